@@ -1,0 +1,212 @@
+#include "engine/database.h"
+
+#include "engine/error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QVariant>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+
+Database::Database(const Location& where, const Schema& schema)
+    : schema_(schema), dialect_(makeSqliteDialect()), path_(where.path),
+      connectionName_(QStringLiteral("dalou-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+
+Database::~Database() {
+    statements_.clear();
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        if (db.isOpen()) {
+            if (depth_ > 0)
+                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+std::unique_ptr<Database> Database::open(const Location& where, const Schema& schema) {
+    if (!QFileInfo(where.path).isFile())
+        throw Error(QStringLiteral("找不到資料庫檔案：%1").arg(where.path));
+    std::unique_ptr<Database> db(new Database(where, schema));
+    db->connect(true);
+    return db;
+}
+
+void Database::create(const Location& where, const Schema& schema) {
+    if (QFileInfo::exists(where.path))
+        throw Error(QStringLiteral("資料庫檔案已經存在，不會覆寫：%1").arg(where.path));
+    const QFileInfo info(where.path);
+    if (!QDir().mkpath(info.absolutePath()))
+        throw Error(QStringLiteral("無法建立資料夾：%1").arg(info.absolutePath()));
+    // Create the file ourselves, owner-only, and only if it is still absent: the database
+    // holds national ID numbers.
+    const QByteArray native = QFile::encodeName(where.path);
+    int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        throw Error(QStringLiteral("無法建立資料庫檔案：%1").arg(where.path));
+    ::close(fd);
+    try {
+        std::unique_ptr<Database> db(new Database(where, schema));
+        db->connect(false);
+        Transaction tx(*db);
+        for (const auto& table : schema.tables())
+            for (const QString& sql : db->dialect().createTable(table))
+                db->exec(sql);
+        tx.commit();
+    } catch (...) {
+        QFile::remove(where.path);
+        QFile::remove(where.path + QStringLiteral("-wal"));
+        QFile::remove(where.path + QStringLiteral("-shm"));
+        throw;
+    }
+}
+
+void Database::connect(bool mustExist) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(dialect_->driverName(), connectionName_);
+    if (!db.isValid())
+        throw Error(QStringLiteral("找不到資料庫驅動程式 %1（請安裝 Qt 的 SQLite 驅動程式）").arg(dialect_->driverName()));
+    db.setDatabaseName(path_);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
+    if (!db.open())
+        fail(db.lastError().driverText() + u' ' + db.lastError().databaseText());
+    dialect_->prepareConnection(db);
+    // The first read finds out whether the file is a database at all.
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+        fail(probe.lastError().databaseText());
+    probe.finish();
+    // Write-ahead log: a crash never leaves half a store; FULL syncs every commit to disk.
+    if (!probe.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+        fail(probe.lastError().databaseText());
+    probe.finish();
+    probe.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    Q_UNUSED(mustExist);
+}
+
+void Database::fail(const QString& driverText, const TableDef* table) const {
+    QString message = dialect_->describe(driverText, table);
+    if (message.startsWith(QStringLiteral("資料庫檔案不是資料庫")) || message.startsWith(QStringLiteral("資料庫正被")))
+        message += QStringLiteral("：") + path_;
+    throw Error(message);
+}
+
+const TableDef& Database::table(QStringView fileName) {
+    const TableDef* def = schema_.find(fileName);
+    if (!def)
+        throw Error(QStringLiteral("找不到資料表：%1").arg(fileName.toString()));
+    if (checkedTables_.contains(def->name()))
+        return *def;
+    // The storage must really hold the table with every field, as the definitions say.
+    QSqlQuery info(QSqlDatabase::database(connectionName_, false));
+    if (!info.exec(dialect_->listColumns(def->name())))
+        fail(info.lastError().databaseText());
+    QStringList columns;
+    while (info.next())
+        columns << info.value(1).toString().toLower();
+    if (columns.isEmpty())
+        throw Error(QStringLiteral("找不到資料表：%1（資料庫 %2）").arg(fileName.toString(), path_));
+    for (const auto& f : def->fields())
+        if (!columns.contains(f.name.toLower()))
+            throw Error(QStringLiteral("資料表 %1 缺少欄位 %2（資料庫 %3）").arg(def->name(), f.name, path_));
+    checkedTables_.insert(def->name(), true);
+    return *def;
+}
+
+QSqlQuery& Database::statement(const QString& sql) {
+    auto it = statements_.find(sql);
+    if (it != statements_.end())
+        return **it;
+    auto q = std::make_shared<QSqlQuery>(QSqlDatabase::database(connectionName_, false));
+    q->setForwardOnly(true);
+    if (!q->prepare(sql))
+        fail(q->lastError().databaseText());
+    statements_.insert(sql, q);
+    return *q;
+}
+
+void Database::exec(QSqlQuery& query, const TableDef* table) {
+    if (!query.exec()) {
+        const QString text = query.lastError().databaseText();
+        query.finish();
+        fail(text, table);
+    }
+}
+
+void Database::exec(const QString& sql) {
+    QSqlQuery q(QSqlDatabase::database(connectionName_, false));
+    if (!q.exec(sql))
+        fail(q.lastError().databaseText());
+}
+
+void Database::beginTransaction() {
+    if (depth_ == 0) {
+        // Take the write lock at once, so a store never fails half-way for want of it.
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        rollbackPending_ = false;
+    }
+    ++depth_;
+}
+
+void Database::commit() {
+    if (depth_ == 0)
+        return;
+    if (--depth_ > 0)
+        return;
+    if (rollbackPending_) {
+        rollbackPending_ = false;
+        exec(QStringLiteral("ROLLBACK"));
+        throw Error(QStringLiteral("資料庫交易中有一步失敗，整筆交易已復原，沒有寫入任何資料"));
+    }
+    try {
+        exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        QSqlQuery(QSqlDatabase::database(connectionName_, false)).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+void Database::rollback() {
+    if (depth_ == 0)
+        return;
+    if (--depth_ > 0) {
+        rollbackPending_ = true;
+        return;
+    }
+    rollbackPending_ = false;
+    exec(QStringLiteral("ROLLBACK"));
+}
+
+// --- Session ---------------------------------------------------------------------------------
+
+Session::Session(AliasTable aliases, Schema schema) : aliases_(std::move(aliases)), schema_(std::move(schema)) {}
+
+Session::~Session() = default;
+
+Database& Session::addLocalName(const QString& localName, const QString& alias) {
+    Database& db = database(alias);
+    localNames_.insert(localName, alias);
+    return db;
+}
+
+Database& Session::database(const QString& name) {
+    const QString alias = localNames_.value(name, name);
+    const Location where = aliases_.resolve(alias);
+    const QString key = QFileInfo(where.path).absoluteFilePath();
+    auto it = open_.find(key);
+    if (it != open_.end())
+        return **it;
+    std::shared_ptr<Database> db = Database::open(where, schema_);
+    open_.insert(key, db);
+    return *db;
+}
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#pragma once
+// A connection to one storage location, with the schema it is expected to hold.
+
+#include "aliases.h"
+#include "dialect.h"
+#include "tabledef.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+
+class QSqlQuery;
+
+namespace engine {
+
+class Database {
+public:
+    // Opens existing storage. A missing file, a file that is not a database or a locked one is
+    // an engine::Error that says so.
+    static std::unique_ptr<Database> open(const Location& where, const Schema& schema);
+    // Creates new storage holding every table of the schema, empty. Refuses to touch a file
+    // that already exists. The file is readable by its owner only (it holds ID numbers).
+    static void create(const Location& where, const Schema& schema);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const Schema& schema() const { return schema_; }
+    const Dialect& dialect() const { return *dialect_; }
+    const QString& path() const { return path_; }
+
+    // The definition of a table named as the windows name it ("house1.DB"). An engine::Error
+    // names the table when the schema or the storage lacks it or one of its fields.
+    const TableDef& table(QStringView fileName);
+
+    // A prepared statement for the SQL text, prepared once and reused.
+    QSqlQuery& statement(const QString& sql);
+    // Runs a statement; a failure is an engine::Error with the storage's reason.
+    void exec(QSqlQuery& query, const TableDef* table = nullptr);
+    void exec(const QString& sql);
+
+    // Transactions nest: only the outermost commit reaches storage, and any rollback undoes
+    // the whole outermost transaction.
+    void beginTransaction();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return depth_; }
+
+private:
+    Database(const Location& where, const Schema& schema);
+    void connect(bool mustExist);
+    [[noreturn]] void fail(const QString& driverText, const TableDef* table = nullptr) const;
+
+    Schema schema_;
+    std::unique_ptr<Dialect> dialect_;
+    QString path_;
+    QString connectionName_;
+    QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
+    QHash<QString, bool> checkedTables_;
+    int depth_ = 0;
+    bool rollbackPending_ = false;
+};
+
+// Commits on commit(), rolls back when left without it (an exception on the way out).
+class Transaction {
+public:
+    explicit Transaction(Database& db) : db_(db) { db_.beginTransaction(); }
+    ~Transaction() {
+        if (!done_) {
+            try { db_.rollback(); } catch (...) {}
+        }
+    }
+    void commit() { db_.commit(); done_ = true; }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+// The databases of one program run, reached by name: an alias, or a local name that a
+// connection gives to an alias ("house" for 大樓). All names for one storage share one
+// connection, so one transaction can span views opened under either name.
+class Session {
+public:
+    Session(AliasTable aliases, Schema schema);
+    ~Session();
+
+    // Gives `localName` to the storage of `alias` and connects it at once.
+    Database& addLocalName(const QString& localName, const QString& alias);
+    // The database a name reaches, connected on first use. Unknown names are an engine::Error.
+    Database& database(const QString& name);
+    const Schema& schema() const { return schema_; }
+
+private:
+    AliasTable aliases_;
+    Schema schema_;
+    QHash<QString, QString> localNames_;               // local name -> alias
+    QHash<QString, std::shared_ptr<Database>> open_;    // storage path -> connection
+};
+
+}  // namespace engine

@@ -1,0 +1,473 @@
+#include "engine/dataset.h"
+
+#include "engine/cp950.h"
+#include "engine/database.h"
+#include "engine/decimal.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QVariant>
+#include <limits>
+
+namespace engine {
+namespace {
+
+QString convert(const FieldDef& field, const QString& value) {
+    switch (field.kind) {
+    case FieldKind::Text: {
+        if (auto bad = cp950::firstUnfit(value))
+            throw Error(QStringLiteral("欄位 %1 不能儲存「%2」這個字（Big5 字集沒有它）").arg(field.name, *bad));
+        return cp950::truncate(value, field.size);
+    }
+    case FieldKind::Integer: {
+        const QString t = value.trimmed();
+        if (t.isEmpty())
+            return QString();
+        bool ok = false;
+        const qlonglong n = t.toLongLong(&ok);
+        if (!ok) {
+            // Tell a number that is too long apart from one that is not a number at all.
+            static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+            if (!digits.match(t).hasMatch())
+                throw Error(QStringLiteral("「%1」不是有效的整數（欄位 %2）").arg(value, field.name));
+        }
+        if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+            throw Error(QStringLiteral("%1 超出欄位 %2 的整數範圍（-2147483648 到 2147483647）").arg(t, field.name));
+        return QString::number(n);
+    }
+    case FieldKind::Decimal: {
+        auto canon = decimal::canonical(value);
+        if (!canon)
+            throw Error(QStringLiteral("「%1」不是有效的數值（欄位 %2，最多 22 位整數、10 位小數）").arg(value, field.name));
+        return *canon;
+    }
+    }
+    return value;
+}
+
+QVariant storageValue(const FieldDef& field, const QString& value) {
+    if (value.isEmpty())
+        return field.kind == FieldKind::Integer ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(QMetaType(QMetaType::QString));
+    if (field.kind == FieldKind::Integer)
+        return QVariant(value.toLongLong());
+    return QVariant(value);
+}
+
+}  // namespace
+
+Dataset::Dataset(Database& db, QString tableFileName) : db_(db), fileName_(std::move(tableFileName)) {}
+
+Dataset::~Dataset() = default;
+
+const TableDef& Dataset::table() const {
+    if (!table_)
+        const_cast<Dataset*>(this)->table_ = &const_cast<Dataset*>(this)->resolveTable();
+    return *table_;
+}
+
+const TableDef& Dataset::resolveTable() { return db_.table(fileName_); }
+
+void Dataset::setNarrowing(QString fieldName, std::function<QString()> value) {
+    narrowField_ = std::move(fieldName);
+    narrowValue_ = std::move(value);
+}
+
+void Dataset::clearNarrowing() {
+    narrowField_.clear();
+    narrowValue_ = nullptr;
+}
+
+// --- reading ---------------------------------------------------------------------------------
+
+void Dataset::readRows(QVector<qint64>& ids, QVector<QVector<QString>>& values) {
+    const TableDef& def = table();
+    int where = -1;
+    QString key;
+    if (!narrowField_.isEmpty() && narrowValue_) {
+        where = def.require(narrowField_);
+        key = narrowValue_();
+    }
+    readSelect(def, where, key, {}, ids, values);
+}
+
+void Dataset::readSelect(const TableDef& def, int where, const QString& key, OrderBy order,
+                         QVector<qint64>& ids, QVector<QVector<QString>>& values) {
+    const bool matchEmpty = where >= 0 && key.isEmpty();
+    QSqlQuery& q = db_.statement(db_.dialect().selectRows(def, where, matchEmpty, order));
+    if (where >= 0 && !matchEmpty)
+        q.bindValue(0, key);
+    db_.exec(q, &def);
+    const int n = def.fieldCount();
+    while (q.next()) {
+        ids.append(q.value(0).toLongLong());
+        QVector<QString> row(n);
+        for (int i = 0; i < n; ++i)
+            row[i] = q.value(i + 1).toString();
+        values.append(std::move(row));
+    }
+    q.finish();
+}
+
+void Dataset::load() {
+    QVector<qint64> ids;
+    QVector<QVector<QString>> values;
+    readRows(ids, values);
+    ids_.clear();
+    rows_.clear();
+    if (!filter_) {
+        ids_ = std::move(ids);
+        rows_ = std::move(values);
+        return;
+    }
+    const TableDef& def = table();
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (filter_(Record(def, values[i]))) {
+            ids_.append(ids[i]);
+            rows_.append(std::move(values[i]));
+        }
+    }
+}
+
+void Dataset::open() {
+    if (isOpen())
+        return;
+    table_ = &resolveTable();
+    load();
+    cur_ = 0;
+    bof_ = true;
+    eof_ = rows_.isEmpty();
+    buffer_.clear();
+    modified_ = false;
+    setMode(Mode::Browse);
+    rowsChanged.notify();
+    dataChanged.notify(-1);
+}
+
+void Dataset::close() {
+    if (!isOpen())
+        return;
+    ids_.clear();
+    rows_.clear();
+    buffer_.clear();
+    modified_ = false;
+    cur_ = 0;
+    bof_ = eof_ = true;
+    setMode(Mode::Inactive);
+    rowsChanged.notify();
+}
+
+void Dataset::refresh() {
+    requireOpen();
+    settle();
+    const qint64 id = rows_.isEmpty() ? 0 : ids_[cur_];
+    load();
+    const qsizetype at = ids_.indexOf(id);
+    cur_ = at >= 0 ? int(at) : std::clamp(cur_, 0, std::max(0, int(rows_.size()) - 1));
+    bof_ = eof_ = rows_.isEmpty();
+    rowsChanged.notify();
+    dataChanged.notify(-1);
+}
+
+// --- state -----------------------------------------------------------------------------------
+
+void Dataset::setMode(Mode m) {
+    if (mode_ == m)
+        return;
+    mode_ = m;
+    modeChanged.notify(m);
+}
+
+void Dataset::requireOpen() const {
+    if (!isOpen())
+        throw Error(QStringLiteral("資料表 %1 沒有開啟").arg(fileName_));
+}
+
+void Dataset::requireEditing() const {
+    requireOpen();
+    if (mode_ != Mode::Edit && mode_ != Mode::Insert)
+        throw Error(QStringLiteral("資料表 %1 不在新增或修改狀態，不能寫入欄位").arg(fileName_));
+}
+
+void Dataset::requireWritable() const {
+    if (readOnly_)
+        throw Error(QStringLiteral("查詢結果是唯讀的，不能修改"));
+}
+
+bool Dataset::isEmpty() const { return rows_.isEmpty(); }
+
+int Dataset::recordCount() const {
+    return int(rows_.size()) - (mode_ == Mode::Insert ? 1 : 0);
+}
+
+// --- moving ----------------------------------------------------------------------------------
+
+void Dataset::first() {
+    requireOpen();
+    settle();
+    cur_ = 0;
+    bof_ = true;
+    eof_ = rows_.isEmpty();
+    dataChanged.notify(-1);
+}
+
+void Dataset::last() {
+    requireOpen();
+    settle();
+    cur_ = std::max(0, int(rows_.size()) - 1);
+    eof_ = true;
+    bof_ = rows_.isEmpty();
+    dataChanged.notify(-1);
+}
+
+void Dataset::moveBy(int distance) {
+    requireOpen();
+    if (distance == 0)
+        return;
+    settle();
+    const int n = int(rows_.size());
+    bof_ = eof_ = false;
+    if (n == 0) {
+        bof_ = eof_ = true;
+        cur_ = 0;
+    } else {
+        long target = long(cur_) + distance;
+        if (target < 0) {
+            target = 0;
+            bof_ = true;
+        } else if (target >= n) {
+            target = n - 1;
+            eof_ = true;
+        }
+        cur_ = int(target);
+    }
+    dataChanged.notify(-1);
+}
+
+void Dataset::moveTo(int row) {
+    requireOpen();
+    if (row == currentRow() || row < 0 || row >= rowCount())
+        return;
+    // Settling may drop a new row and shift the others: aim at the row itself, not its index.
+    const qint64 target = ids_[row];
+    settle();
+    const qsizetype at = target > 0 ? ids_.indexOf(target) : -1;
+    if (at >= 0) {
+        cur_ = int(at);
+    } else if (!rows_.isEmpty()) {
+        cur_ = std::clamp(row, 0, int(rows_.size()) - 1);
+    }
+    bof_ = eof_ = rows_.isEmpty();
+    dataChanged.notify(-1);
+}
+
+bool Dataset::locate(QStringView fieldName, const QString& value) {
+    requireOpen();
+    const int f = requireField(fieldName);
+    settle();
+    for (int i = 0; i < rows_.size(); ++i) {
+        if (rows_[i][f] == value) {
+            cur_ = i;
+            bof_ = eof_ = false;
+            dataChanged.notify(-1);
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- changing --------------------------------------------------------------------------------
+
+void Dataset::insert() { startNew(false); }
+void Dataset::append() { startNew(true); }
+
+void Dataset::startNew(bool atEnd) {
+    requireOpen();
+    requireWritable();
+    settle();
+    if (hooks.beforeInsert)
+        hooks.beforeInsert(*this);
+    const int pos = atEnd || rows_.isEmpty() ? int(rows_.size()) : cur_;
+    insertReturn_ = rows_.isEmpty() ? 0 : ids_[cur_];
+    ids_.insert(pos, 0);
+    rows_.insert(pos, QVector<QString>(table().fieldCount()));
+    cur_ = pos;
+    buffer_ = rows_[pos];
+    modified_ = false;
+    bof_ = eof_ = false;
+    setMode(Mode::Insert);
+    rowsChanged.notify();
+    dataChanged.notify(-1);
+    if (hooks.afterInsert)
+        hooks.afterInsert(*this);
+    // What the after-insert rules wrote is the row's starting point, not a change.
+    modified_ = false;
+}
+
+void Dataset::edit() {
+    requireOpen();
+    if (mode_ == Mode::Edit || mode_ == Mode::Insert)
+        return;
+    if (rows_.isEmpty()) {
+        insert();
+        return;
+    }
+    requireWritable();
+    if (hooks.beforeEdit)
+        hooks.beforeEdit(*this);
+    buffer_ = rows_[cur_];
+    modified_ = false;
+    setMode(Mode::Edit);
+    dataChanged.notify(-1);
+    if (hooks.afterEdit)
+        hooks.afterEdit(*this);
+}
+
+void Dataset::post() {
+    requireOpen();
+    if (mode_ != Mode::Edit && mode_ != Mode::Insert)
+        return;
+    if (hooks.beforePost)
+        hooks.beforePost(*this);
+    const TableDef& def = table();
+    qint64 id = ids_[cur_];
+    {
+        Transaction tx(db_);
+        QSqlQuery& q = db_.statement(mode_ == Mode::Insert ? db_.dialect().insertRow(def) : db_.dialect().updateRow(def));
+        for (int i = 0; i < def.fieldCount(); ++i)
+            q.bindValue(i, storageValue(def.field(i), buffer_[i]));
+        if (mode_ == Mode::Edit)
+            q.bindValue(def.fieldCount(), id);
+        db_.exec(q, &def);
+        if (mode_ == Mode::Insert) {
+            id = db_.dialect().insertedRowId(q);
+        } else if (q.numRowsAffected() == 0) {
+            q.finish();
+            throw Error(QStringLiteral("這筆資料已經被刪除，修改沒有寫入（資料表 %1）").arg(fileName_));
+        }
+        q.finish();
+        tx.commit();
+    }
+    ids_[cur_] = id;
+    rows_[cur_] = buffer_;
+    buffer_.clear();
+    modified_ = false;
+    // A stored row that the view no longer accepts leaves it.
+    const bool rejected = filter_ && !filter_(Record(def, rows_[cur_]));
+    if (rejected) {
+        ids_.remove(cur_);
+        rows_.remove(cur_);
+        cur_ = std::clamp(cur_, 0, std::max(0, int(rows_.size()) - 1));
+    }
+    bof_ = eof_ = rows_.isEmpty();
+    setMode(Mode::Browse);
+    if (rejected)
+        rowsChanged.notify();
+    dataChanged.notify(-1);
+    if (hooks.afterPost)
+        hooks.afterPost(*this);
+}
+
+void Dataset::cancel() {
+    if (mode_ != Mode::Edit && mode_ != Mode::Insert)
+        return;
+    if (hooks.beforeCancel)
+        hooks.beforeCancel(*this);
+    const bool wasInsert = mode_ == Mode::Insert;
+    if (wasInsert) {
+        ids_.remove(cur_);
+        rows_.remove(cur_);
+        const qsizetype back = insertReturn_ > 0 ? ids_.indexOf(insertReturn_) : -1;
+        cur_ = back >= 0 ? int(back) : std::clamp(cur_, 0, std::max(0, int(rows_.size()) - 1));
+    }
+    buffer_.clear();
+    modified_ = false;
+    bof_ = eof_ = rows_.isEmpty();
+    setMode(Mode::Browse);
+    if (wasInsert)
+        rowsChanged.notify();
+    dataChanged.notify(-1);
+    if (hooks.afterCancel)
+        hooks.afterCancel(*this);
+}
+
+void Dataset::remove() {
+    requireOpen();
+    requireWritable();
+    if (mode_ == Mode::Insert) {
+        cancel();
+        return;
+    }
+    if (rows_.isEmpty())
+        throw Error(QStringLiteral("資料表 %1 沒有資料可以刪除").arg(fileName_));
+    if (hooks.beforeDelete)
+        hooks.beforeDelete(*this);
+    const TableDef& def = table();
+    {
+        Transaction tx(db_);
+        QSqlQuery& q = db_.statement(db_.dialect().deleteRow(def));
+        q.bindValue(0, ids_[cur_]);
+        db_.exec(q, &def);
+        q.finish();
+        tx.commit();
+    }
+    ids_.remove(cur_);
+    rows_.remove(cur_);
+    cur_ = std::clamp(cur_, 0, std::max(0, int(rows_.size()) - 1));
+    buffer_.clear();
+    modified_ = false;
+    bof_ = eof_ = rows_.isEmpty();
+    setMode(Mode::Browse);
+    rowsChanged.notify();
+    dataChanged.notify(-1);
+    if (hooks.afterDelete)
+        hooks.afterDelete(*this);
+}
+
+void Dataset::settle() {
+    if (mode_ != Mode::Edit && mode_ != Mode::Insert)
+        return;
+    if (modified_)
+        post();
+    else
+        cancel();
+}
+
+// --- values ----------------------------------------------------------------------------------
+
+int Dataset::requireField(QStringView name) const { return table().require(name); }
+
+QString Dataset::text(QStringView fieldName) const { return text(requireField(fieldName)); }
+
+QString Dataset::text(int field) const {
+    requireOpen();
+    if (mode_ == Mode::Edit || mode_ == Mode::Insert)
+        return buffer_.at(field);
+    if (rows_.isEmpty())
+        return QString();
+    return rows_[cur_].at(field);
+}
+
+QString Dataset::textAt(int row, int field) const {
+    if (row == cur_ && (mode_ == Mode::Edit || mode_ == Mode::Insert))
+        return buffer_.at(field);
+    return rows_.at(row).at(field);
+}
+
+void Dataset::setText(QStringView fieldName, const QString& value) { setText(requireField(fieldName), value); }
+
+void Dataset::setText(int field, const QString& value) {
+    requireEditing();
+    buffer_[field] = convert(table().field(field), value);
+    modified_ = true;
+    dataChanged.notify(field);
+}
+
+Record Dataset::record() const {
+    requireOpen();
+    static const QVector<QString> none;
+    if (mode_ == Mode::Edit || mode_ == Mode::Insert)
+        return Record(table(), buffer_);
+    return Record(table(), rows_.isEmpty() ? none : rows_[cur_]);
+}
+
+}  // namespace engine

@@ -1,0 +1,181 @@
+#pragma once
+// A view of one table: its accepted rows in table order, a current row, position flags, a mode
+// and an edit buffer, with the hooks and notifications the windows' rules are written against.
+//
+// Modes: Inactive (closed), Browse, Edit (changing the current row), Insert (a new row).
+//
+// Position flags: opening sets at-beginning, and at-end too when there are no rows. Every move
+// clears both first; then first() sets at-beginning, last() sets at-end, a backward move that
+// finds no earlier row sets at-beginning and a forward move that finds no later row sets at-end.
+// So a step that lands on the last row leaves at-end clear until the next step fails. Storing,
+// cancelling or deleting leaves both clear, or both set when the view has become empty.
+//
+// Settling: moving, starting another row, re-reading or settle() store a changed row (the
+// before-post hook may refuse, which stops the move) and drop an unchanged one.
+//
+// Hooks: a before-hook refuses by throwing engine::Abort (see engine::abort()); the mode and
+// the row stay as they were. Values are text in and text out; the field's kind converts them.
+
+#include "dialect.h"
+#include "error.h"
+#include "record.h"
+#include "signal.h"
+#include "tabledef.h"
+
+#include <QString>
+#include <QVector>
+#include <functional>
+
+namespace engine {
+
+class Database;
+
+enum class Mode { Inactive, Browse, Edit, Insert };
+
+class Dataset {
+public:
+    using Hook = std::function<void(Dataset&)>;
+    using Filter = std::function<bool(const Record&)>;
+
+    struct Hooks {
+        Hook beforeInsert, afterInsert;
+        Hook beforeEdit, afterEdit;
+        Hook beforePost, afterPost;
+        Hook beforeCancel, afterCancel;
+        Hook beforeDelete, afterDelete;
+    };
+
+    // A view of a table, named as the windows name it ("house1.DB"). Nothing is read until
+    // open(); a missing table is reported then.
+    Dataset(Database& db, QString tableFileName);
+    virtual ~Dataset();
+    Dataset(const Dataset&) = delete;
+    Dataset& operator=(const Dataset&) = delete;
+
+    Database& database() const { return db_; }
+    const QString& tableFileName() const { return fileName_; }
+    // The definition of the table; valid once the view has been opened.
+    const TableDef& table() const;
+
+    // --- opening -------------------------------------------------------------------------
+    void open();
+    // Closes the view; a change that was not stored is lost.
+    void close();
+    bool isOpen() const { return mode_ != Mode::Inactive; }
+    // Settles, then reads the rows again, staying on the same row when it is still there.
+    void refresh();
+
+    // Acceptance callback: rejected rows are invisible to navigation, counting and locating.
+    // Takes effect at the next open or refresh.
+    void setFilter(Filter filter) { filter_ = std::move(filter); }
+    // Also narrows what is read from storage to rows whose field equals the value the function
+    // gives at the time of reading (an indexed lookup instead of reading the whole table).
+    // The filter above still decides; this only saves reading rows it would reject.
+    void setNarrowing(QString fieldName, std::function<QString()> value);
+    void clearNarrowing();
+
+    // --- mode and position ---------------------------------------------------------------
+    Mode mode() const { return mode_; }
+    bool atBeginning() const { return bof_; }
+    bool atEnd() const { return eof_; }
+    // No rows in browse mode (both flags set).
+    bool isEmpty() const;
+    // Stored rows the filter accepts (a new row not yet stored is not counted).
+    int recordCount() const;
+    // Rows shown, including a new row not yet stored.
+    int rowCount() const { return int(rows_.size()); }
+    // Index of the current row among rowCount() rows; -1 when there is none.
+    int currentRow() const { return rows_.isEmpty() ? -1 : cur_; }
+
+    void first();
+    void last();
+    void next() { moveBy(1); }
+    void prior() { moveBy(-1); }
+    void moveBy(int distance);
+    // Moves to a row index (a grid click); a move of zero rows changes nothing.
+    void moveTo(int row);
+    // Moves to the first accepted row whose field equals the text exactly; true when found.
+    // When nothing is found the view stays where it was.
+    bool locate(QStringView fieldName, const QString& value);
+
+    // --- changing ------------------------------------------------------------------------
+    // Starts a new row before the current one (insert) or after the last one (append).
+    void insert();
+    void append();
+    // Starts editing the current row; on an empty view starts a new row; in edit or insert
+    // mode does nothing. This is also the edit request of typing into a bound control.
+    void edit();
+    void editRequest() { edit(); }
+    // Stores the row being edited or inserted.
+    void post();
+    // Drops the changes; a new row disappears. Outside edit and insert mode does nothing.
+    void cancel();
+    // Deletes the current row (a new row not yet stored is just dropped).
+    void remove();
+    // Stores a changed row, drops an unchanged one; does nothing while browsing.
+    void settle();
+    // Whether the row being edited or inserted has changes.
+    bool isModified() const { return modified_; }
+
+    // --- values --------------------------------------------------------------------------
+    QString text(QStringView fieldName) const;
+    QString text(int field) const;
+    // The value of any shown row (for grids): the edit buffer for the current row.
+    QString textAt(int row, int field) const;
+    // Writes a field of the row being edited or inserted. Text longer than the field is cut
+    // to its size; characters outside code page 950, a non-number in a number field or an
+    // integer outside 32 bits are an engine::Error, and the field keeps its value.
+    void setText(QStringView fieldName, const QString& value);
+    void setText(int field, const QString& value);
+    Record record() const;
+
+    // --- hooks and notifications ---------------------------------------------------------
+    Hooks hooks;
+    // Every change of mode, including opening and closing.
+    Signal<Mode> modeChanged;
+    // The current row moved, a row was started, edited, stored, cancelled or deleted, the
+    // view was re-read (field -1); or a field of the current row received a value (its index).
+    Signal<int> dataChanged;
+    // Rows were added, removed or re-read: views of the rows (grids) rebuild.
+    Signal<> rowsChanged;
+
+protected:
+    // Queries replace where the rows come from and forbid changes.
+    virtual void readRows(QVector<qint64>& ids, QVector<QVector<QString>>& values);
+    virtual const TableDef& resolveTable();
+    // Reads the rows of a select on one table: all of them, or those whose field `where`
+    // equals `key`, in table order or the given order.
+    void readSelect(const TableDef& def, int where, const QString& key, OrderBy order,
+                    QVector<qint64>& ids, QVector<QVector<QString>>& values);
+    void requireWritable() const;
+    bool readOnly_ = false;
+
+private:
+    void setMode(Mode m);
+    void requireOpen() const;
+    void requireEditing() const;
+    void startNew(bool atEnd);
+    void load();
+    void afterChange(bool becameEmpty);
+    int requireField(QStringView name) const;
+
+    Database& db_;
+    QString fileName_;
+    const TableDef* table_ = nullptr;
+    Filter filter_;
+    QString narrowField_;
+    std::function<QString()> narrowValue_;
+
+    Mode mode_ = Mode::Inactive;
+    QVector<qint64> ids_;               // row ids of shown rows, 0 for a row not yet stored
+    QVector<QVector<QString>> rows_;    // values of shown rows
+    int cur_ = 0;
+    bool bof_ = true;
+    bool eof_ = true;
+
+    QVector<QString> buffer_;           // edit buffer of the current row
+    bool modified_ = false;
+    int insertReturn_ = -1;             // the row that was current before a new row started
+};
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#include "engine/decimal.h"
+
+namespace engine::decimal {
+namespace {
+
+struct Parts {
+    bool negative = false;
+    QString whole;     // no leading zeros; "" for zero
+    QString fraction;  // no trailing zeros
+};
+
+Parts split(QStringView canon) {
+    Parts p;
+    if (canon.startsWith(u'-')) {
+        p.negative = true;
+        canon = canon.mid(1);
+    }
+    qsizetype dot = canon.indexOf(u'.');
+    p.whole = (dot < 0 ? canon : canon.left(dot)).toString();
+    if (p.whole == QLatin1String("0"))
+        p.whole.clear();
+    if (dot >= 0)
+        p.fraction = canon.mid(dot + 1).toString();
+    return p;
+}
+
+int compareMagnitude(const Parts& a, const Parts& b) {
+    if (a.whole.size() != b.whole.size())
+        return a.whole.size() < b.whole.size() ? -1 : 1;
+    if (int c = a.whole.compare(b.whole))
+        return c < 0 ? -1 : 1;
+    if (int c = a.fraction.compare(b.fraction))  // no trailing zeros: plain text order works
+        return c < 0 ? -1 : 1;
+    return 0;
+}
+
+// Adds one unit in the last place of a digit string; returns false on overflow to a new digit.
+void incrementDigits(QString& digits, bool& carryOut) {
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+        if (digits[i] == u'9') {
+            digits[i] = u'0';
+        } else {
+            digits[i] = QChar(digits[i].unicode() + 1);
+            carryOut = false;
+            return;
+        }
+    }
+    carryOut = true;
+}
+
+}  // namespace
+
+std::optional<QString> canonical(const QString& input) {
+    QString text = input.trimmed();
+    if (text.isEmpty())
+        return QString();
+    bool negative = false;
+    qsizetype i = 0;
+    if (text[0] == u'-' || text[0] == u'+') {
+        negative = text[0] == u'-';
+        i = 1;
+    }
+    QString whole, fraction;
+    bool seenDot = false, seenDigit = false;
+    for (; i < text.size(); ++i) {
+        QChar c = text[i];
+        if (c >= u'0' && c <= u'9') {
+            (seenDot ? fraction : whole).append(c);
+            seenDigit = true;
+        } else if (c == u'.' && !seenDot) {
+            seenDot = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!seenDigit)
+        return std::nullopt;
+
+    // Round half away from zero to the field's ten decimal places.
+    if (fraction.size() > kScale) {
+        bool roundUp = fraction[kScale] >= u'5';
+        fraction.truncate(kScale);
+        if (roundUp) {
+            bool carry = false;
+            incrementDigits(fraction, carry);
+            if (carry) {
+                if (whole.isEmpty())
+                    whole = QStringLiteral("0");
+                incrementDigits(whole, carry);
+                if (carry)
+                    whole.prepend(u'1');
+            }
+        }
+    }
+    while (whole.size() > 1 && whole[0] == u'0')
+        whole.remove(0, 1);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    while (!fraction.isEmpty() && fraction.back() == u'0')
+        fraction.chop(1);
+    if (whole.size() > kMaxDigits - kScale)
+        return std::nullopt;
+
+    QString out = whole;
+    if (!fraction.isEmpty())
+        out += u'.' + fraction;
+    if (negative && out != QLatin1String("0"))
+        out.prepend(u'-');
+    return out;
+}
+
+int compare(QStringView a, QStringView b) {
+    if (a.isEmpty() || b.isEmpty())
+        return a.isEmpty() == b.isEmpty() ? 0 : (a.isEmpty() ? -1 : 1);
+    Parts pa = split(a), pb = split(b);
+    if (pa.negative != pb.negative)
+        return pa.negative ? -1 : 1;
+    int c = compareMagnitude(pa, pb);
+    return pa.negative ? -c : c;
+}
+
+}  // namespace engine::decimal

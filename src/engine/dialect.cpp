@@ -1,0 +1,75 @@
+#include "engine/dialect.h"
+
+#include <QStringList>
+
+namespace engine {
+
+QString Dialect::quote(const QString& identifier) {
+    QString q = identifier;
+    q.replace(u'"', QLatin1String("\"\""));
+    return u'"' + q + u'"';
+}
+
+QString Dialect::selectRows(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const {
+    QStringList cols{kRowId};
+    for (const auto& f : table.fields())
+        cols << quote(f.name);
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(u','), quote(table.name()));
+    if (whereField >= 0) {
+        // Never-set text is stored as NULL, and it reads as empty: an empty value matches both.
+        // Two plain forms keep the lookup on the field's index.
+        const QString f = quote(table.field(whereField).name);
+        sql += matchEmpty ? QStringLiteral(" WHERE (%1 = '' OR %1 IS NULL)").arg(f)
+                          : QStringLiteral(" WHERE %1 = ?").arg(f);
+    }
+    if (order.field >= 0)
+        sql += QStringLiteral(" ORDER BY %1 %2, %3")
+                   .arg(orderExpression(table.field(order.field)),
+                        order.descending ? QStringLiteral("DESC") : QStringLiteral("ASC"), kRowId);
+    else
+        sql += QStringLiteral(" ORDER BY ") + kRowId;
+    return sql;
+}
+
+QString Dialect::insertRow(const TableDef& table) const {
+    QStringList cols, marks;
+    for (const auto& f : table.fields()) {
+        cols << quote(f.name);
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(quote(table.name()), cols.join(u','), marks.join(u','));
+}
+
+QString Dialect::updateRow(const TableDef& table) const {
+    QStringList sets;
+    for (const auto& f : table.fields())
+        sets << quote(f.name) + QStringLiteral(" = ?");
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(quote(table.name()), sets.join(u','), kRowId);
+}
+
+QString Dialect::deleteRow(const TableDef& table) const {
+    return QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quote(table.name()), kRowId);
+}
+
+QString Dialect::describe(const QString& driverText, const TableDef* table) const {
+    const QString t = driverText.trimmed();
+    if (t.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive)) {
+        const QString what = t.section(u':', 1).trimmed();
+        return QStringLiteral("鍵值重複：資料表 %1 已有相同鍵值的資料（%2），這筆資料沒有寫入")
+            .arg(table ? table->name() : QString(), what);
+    }
+    if (t.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)
+        || t.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive))
+        return QStringLiteral("資料庫正被其他程式鎖定，請稍後再試");
+    if (t.contains(QLatin1String("not a database"), Qt::CaseInsensitive)
+        || t.contains(QLatin1String("malformed"), Qt::CaseInsensitive))
+        return QStringLiteral("資料庫檔案不是資料庫，或已經損壞");
+    if (t.contains(QLatin1String("readonly"), Qt::CaseInsensitive))
+        return QStringLiteral("資料庫檔案唯讀，無法寫入");
+    if (t.contains(QLatin1String("disk is full"), Qt::CaseInsensitive))
+        return QStringLiteral("磁碟已滿，資料沒有寫入");
+    return QStringLiteral("資料庫錯誤：%1").arg(t);
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// The one place that writes SQL. Callers describe what they want (a table, its fields, one
+// equality, one order) and the dialect spells it for its storage. Identifiers come only from
+// table definitions; every value from outside is a bound parameter.
+
+#include "tabledef.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QSqlDatabase;
+class QSqlQuery;
+
+namespace engine {
+
+// Name of the hidden surrogate row id every table carries: it gives rows their table order
+// (the order of first storing) and lets every update and delete hit exactly one row.
+inline const QString kRowId = QStringLiteral("rid");
+
+struct OrderBy {
+    int field = -1;  // index in the table definition; -1 means table order
+    bool descending = false;
+};
+
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+
+    virtual QString driverName() const = 0;
+    // Makes a fresh connection ready: pragmas, collations, time-outs.
+    virtual void prepareConnection(QSqlDatabase& db) const = 0;
+    // Statements that create a table with its row id and indexes.
+    virtual QStringList createTable(const TableDef& table) const = 0;
+    // Whether a table exists in storage, and its column names (lower case).
+    virtual QString listColumns(const QString& table) const = 0;
+
+    // select rid, fields... from table [where field = ?] order by ...
+    // With a where field the statement takes the compared text as its one parameter; with
+    // matchEmpty it takes none and selects the rows whose field is empty or never set.
+    virtual QString selectRows(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const;
+    virtual QString insertRow(const TableDef& table) const;   // parameters: every field
+    virtual QString updateRow(const TableDef& table) const;   // every field, then the row id
+    virtual QString deleteRow(const TableDef& table) const;   // the row id
+    // The row id the last insert produced.
+    virtual qint64 insertedRowId(QSqlQuery& insert) const = 0;
+    // Turns a storage error into the message the operator sees.
+    virtual QString describe(const QString& driverText, const TableDef* table) const;
+
+protected:
+    virtual QString orderExpression(const FieldDef& field) const = 0;
+    static QString quote(const QString& identifier);
+};
+
+std::unique_ptr<Dialect> makeSqliteDialect();
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+// Definitions of tables and their fields: what storage creates, what views convert values
+// with, and what grids take their titles and widths from.
+
+#include <QList>
+#include <QString>
+#include <vector>
+
+namespace engine {
+
+enum class FieldKind {
+    Text,     // at most `size` bytes in code page 950
+    Integer,  // 32-bit signed
+    Decimal,  // fixed point, 32 digits, 10 after the point
+};
+
+struct FieldDef {
+    QString name;          // "A001": a table letter and three digits
+    FieldKind kind = FieldKind::Text;
+    int size = 20;         // bytes, for text fields
+    QString label;         // column title; may be empty
+    int displayWidth = 0;  // in characters; 0 means "use the size"
+    enum class Index { None, Plain, Unique };
+    Index index = Index::None;  // how storage indexes the field
+
+    // The width grids use: the display width, or the size when none is given.
+    int gridWidth() const;
+};
+
+class TableDef {
+public:
+    TableDef() = default;
+    TableDef(QString name, std::vector<FieldDef> fields);
+
+    const QString& name() const { return name_; }
+    const std::vector<FieldDef>& fields() const { return fields_; }
+    int fieldCount() const { return int(fields_.size()); }
+    const FieldDef& field(int index) const { return fields_.at(size_t(index)); }
+
+    // Index of a field by name, matched without regard to case; -1 when absent.
+    int indexOf(QStringView fieldName) const;
+    // Same, but a missing field is an engine::Error naming it.
+    int require(QStringView fieldName) const;
+
+private:
+    QString name_;
+    std::vector<FieldDef> fields_;
+};
+
+// The tables a database is expected to hold. Storage is created from it and every view
+// converts values through it.
+class Schema {
+public:
+    void add(TableDef table);
+    const std::vector<TableDef>& tables() const { return tables_; }
+    // The definition of a table from a file name as the windows write it: "house1.DB",
+    // "house9.db" and "HOUSE9" all name house1/house9. Null when the schema has no such table.
+    const TableDef* find(QStringView tableOrFileName) const;
+
+    // "house1.DB" -> "house1": drops a ".db" extension and folds case.
+    static QString tableNameOf(QStringView tableOrFileName);
+
+private:
+    std::vector<TableDef> tables_;
+};
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#include "ui/look.h"
+
+#include <QPalette>
+#include <QWidget>
+
+namespace ui {
+
+void installFontSubstitutions() {
+    QFont::insertSubstitution(QStringLiteral("新細明體"), QStringLiteral("AR PL UMing TW"));
+    QFont::insertSubstitution(QStringLiteral("標楷體"), QStringLiteral("AR PL UKai TW"));
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+}
+
+QFont mingFont(int pixelSize, bool bold) {
+    QFont f(QStringLiteral("新細明體"));
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+QFont kaiFont(int pixelSize) {
+    QFont f(QStringLiteral("標楷體"));
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
+void applyWorkWindowLook(QWidget* window) {
+    window->setFont(mingFont());
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::WindowText, kTextBlue);
+    pal.setColor(QPalette::Text, kTextBlue);
+    pal.setColor(QPalette::ButtonText, kTextBlue);
+    window->setPalette(pal);
+    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                           | Qt::MSWindowsFixedSizeDialogHint);
+}
+
+}  // namespace ui
