@@ -1,0 +1,80 @@
+#include "commands.h"
+
+#include "demo_community.h"
+#include "progress.h"
+#include "row_writer.h"
+
+#include "data/tables.h"
+#include "engine/aliases.h"
+#include "engine/database.h"
+#include "engine/dataset.h"
+#include "engine/error.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace admin {
+namespace {
+
+void say(const QString& text) {
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// The first table that already holds a row, or an empty text when all are empty.
+QString firstFilledTable(engine::Database& db) {
+    for (const engine::TableDef& table : db.schema().tables()) {
+        engine::Dataset view(db, table.name());
+        view.open();
+        if (!view.isEmpty())
+            return table.name();
+    }
+    return QString();
+}
+
+}  // namespace
+
+int runInit(const QString& alias) {
+    const engine::Location where = engine::AliasTable::load().resolve(alias);
+    engine::Database::create(where, data::schema());
+    say(QStringLiteral("Created database %1 with %2 empty tables: %3")
+            .arg(alias).arg(data::schema().tables().size()).arg(where.path));
+    return 0;
+}
+
+int runDemo(const QString& alias, int units) {
+    const engine::Location where = engine::AliasTable::load().resolve(alias);
+    if (!QFileInfo::exists(where.path)) {
+        engine::Database::create(where, data::schema());
+        say(QStringLiteral("Created database %1: %2").arg(alias, where.path));
+    }
+    std::unique_ptr<engine::Database> db = engine::Database::open(where, data::schema());
+    const QString filled = firstFilledTable(*db);
+    if (!filled.isEmpty())
+        throw engine::Error(QStringLiteral("資料庫 %1 的資料表 %2 已經有資料；示範資料只寫入空的資料庫（%3）")
+                                .arg(alias, filled, where.path));
+
+    QElapsedTimer timer;
+    timer.start();
+    DemoCounts counts;
+    {
+        engine::Transaction tx(*db);
+        RowWriter writer(*db);
+        ProgressBar bar(QStringLiteral("demo units"));
+        counts = buildDemoCommunity(units, writer, [&bar](int done, int total) { bar.update(done, total); });
+        bar.finish();
+        tx.commit();
+    }
+    say(QStringLiteral("Filled database %1 (%2) in %3 s:").arg(alias, where.path).arg(timer.elapsed() / 1000.0, 0, 'f', 1));
+    say(QStringLiteral("  %1 units in %2 buildings, %3 owners, %4 residents, %5 fee settings, %6 parking rows")
+            .arg(counts.units).arg(counts.buildings).arg(counts.owners).arg(counts.residents)
+            .arg(counts.feeRows).arg(counts.parkingRows));
+    say(QStringLiteral("  unit numbers: %1 (%2 idle); parking-space numbers: %3 (%4 idle)")
+            .arg(counts.unitNumbers).arg(counts.idleUnitNumbers).arg(counts.spaceNumbers).arg(counts.idleSpaceNumbers));
+    say(QStringLiteral("  %1 receipts with %2 items").arg(counts.receipts).arg(counts.items));
+    return 0;
+}
+
+}  // namespace admin

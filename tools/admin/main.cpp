@@ -1,0 +1,159 @@
+// dalou-admin: creates the program's database and fills it with a demo community.
+//
+//   dalou-admin init [ALIAS]
+//   dalou-admin demo [--units N] [ALIAS]
+//   dalou-admin --help | help [COMMAND]
+//
+// Exit codes: 0 done, 1 the work failed (message on stderr), 2 the command line is wrong.
+
+#include "commands.h"
+
+#include "engine/aliases.h"
+#include "engine/error.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+constexpr int kMaxUnits = 1000000;
+
+const char kUsage[] =
+    "Usage: dalou-admin COMMAND [OPTIONS] [ALIAS]\n"
+    "\n"
+    "Commands:\n"
+    "  init [ALIAS]              create the database with its eleven empty tables\n"
+    "  demo [--units N] [ALIAS]  fill a database with a demo community (default 100 units)\n"
+    "  help [COMMAND]            explain a command\n"
+    "\n"
+    "ALIAS is a database name from the alias table (default: 大樓).\n"
+    "Run 'dalou-admin help init' or 'dalou-admin help demo' for details.\n";
+
+const char kInitHelp[] =
+    "Usage: dalou-admin init [ALIAS]\n"
+    "\n"
+    "Creates the database that ALIAS (default 大樓) names in the alias table\n"
+    "($XDG_CONFIG_HOME/dalou/aliases.conf; without it, 大樓 is the file\n"
+    "$XDG_DATA_HOME/dalou/大樓.sqlite), holding the eleven tables house1 to house11,\n"
+    "all empty. The file is readable and writable by its owner only, since it will\n"
+    "hold national ID numbers. An existing file is never touched: init refuses and\n"
+    "exits with status 1.\n";
+
+const char kDemoHelp[] =
+    "Usage: dalou-admin demo [--units N] [ALIAS]\n"
+    "\n"
+    "Fills the database that ALIAS (default 大樓) names with a demo community of N\n"
+    "units (default 100, at most 1000000). The database is created when its file is\n"
+    "absent; a database that already holds rows is refused, so demo data never mixes\n"
+    "with real data. The same N always gives the same rows.\n"
+    "\n"
+    "Written: the community name, its buildings (15 floors, 4 units a floor), the\n"
+    "unit-number and parking-space-number pools with idle (閒置) and in-use (使用中)\n"
+    "numbers, the units, one owner each (valid national ID numbers), their residents,\n"
+    "fee settings, parking rows (plus some let to outsiders, of no unit), and one\n"
+    "payment receipt per unit with its items. A number is in use exactly when a unit\n"
+    "or a parking row holds it. Everything is written in one transaction: on failure\n"
+    "nothing is stored. A progress bar is drawn on standard error.\n";
+
+void print(FILE* to, const QString& text) {
+    std::fputs(text.toUtf8().constData(), to);
+    std::fflush(to);
+}
+
+// Reports a wrong command line: the reason and the usage on stderr, status 2.
+int usageError(const QString& reason, const char* help = kUsage) {
+    print(stderr, QStringLiteral("dalou-admin: %1\n\n").arg(reason) + QString::fromUtf8(help));
+    return 2;
+}
+
+int help(const QStringList& args) {
+    if (args.isEmpty()) {
+        print(stdout, QString::fromUtf8(kUsage));
+        return 0;
+    }
+    if (args.size() > 1)
+        return usageError(QStringLiteral("help takes at most one command"));
+    if (args[0] == QLatin1String("init"))
+        print(stdout, QString::fromUtf8(kInitHelp));
+    else if (args[0] == QLatin1String("demo"))
+        print(stdout, QString::fromUtf8(kDemoHelp));
+    else
+        return usageError(QStringLiteral("unknown command '%1'").arg(args[0]));
+    return 0;
+}
+
+bool isHelp(const QString& arg) { return arg == QLatin1String("--help") || arg == QLatin1String("-h"); }
+
+int init(const QStringList& args) {
+    QString alias = engine::kMainAlias;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (isHelp(args[i]))
+            return help({QStringLiteral("init")});
+        if (args[i].startsWith(u'-'))
+            return usageError(QStringLiteral("init: unknown option '%1'").arg(args[i]), kInitHelp);
+        if (i > 0)
+            return usageError(QStringLiteral("init: too many arguments"), kInitHelp);
+        alias = args[i];
+    }
+    return admin::runInit(alias);
+}
+
+int demo(const QStringList& args) {
+    QString alias = engine::kMainAlias;
+    bool aliasGiven = false;
+    int units = 100;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (isHelp(arg))
+            return help({QStringLiteral("demo")});
+        if (arg == QLatin1String("--units") || arg.startsWith(QLatin1String("--units="))) {
+            QString value;
+            if (arg.contains(u'='))
+                value = arg.section(u'=', 1);
+            else if (i + 1 < args.size())
+                value = args[++i];
+            else
+                return usageError(QStringLiteral("demo: --units needs a number"), kDemoHelp);
+            bool ok = false;
+            units = value.toInt(&ok);
+            if (!ok || units < 1 || units > kMaxUnits)
+                return usageError(QStringLiteral("demo: --units takes a whole number from 1 to %1, not '%2'")
+                                      .arg(kMaxUnits).arg(value), kDemoHelp);
+            continue;
+        }
+        if (arg.startsWith(u'-'))
+            return usageError(QStringLiteral("demo: unknown option '%1'").arg(arg), kDemoHelp);
+        if (aliasGiven)
+            return usageError(QStringLiteral("demo: too many arguments"), kDemoHelp);
+        alias = arg;
+        aliasGiven = true;
+    }
+    return admin::runDemo(alias, units);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("dalou-admin"));
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty())
+        return usageError(QStringLiteral("no command given"));
+    const QString command = args.takeFirst();
+    try {
+        if (isHelp(command) || command == QLatin1String("help"))
+            return help(args);
+        if (command == QLatin1String("init"))
+            return init(args);
+        if (command == QLatin1String("demo"))
+            return demo(args);
+        return usageError(QStringLiteral("unknown command '%1'").arg(command));
+    } catch (const engine::Error& e) {
+        print(stderr, QStringLiteral("dalou-admin: %1\n").arg(e.message()));
+    } catch (const std::exception& e) {
+        print(stderr, QStringLiteral("dalou-admin: %1\n").arg(QString::fromUtf8(e.what())));
+    }
+    return 1;
+}

@@ -1,0 +1,27 @@
+#include "progress.h"
+
+#include <cstdio>
+
+namespace admin {
+
+void ProgressBar::update(long long done, long long total) {
+    constexpr int kWidth = 30;
+    const int percent = total > 0 ? int(done * 100 / total) : 100;
+    if (percent == shown_)
+        return;
+    shown_ = percent;
+    const int filled = percent * kWidth / 100;
+    const QByteArray bar = QByteArray(filled, '#') + QByteArray(kWidth - filled, ' ');
+    std::fprintf(stderr, "\r[%s] %3d%% %s", bar.constData(), percent, label_.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+void ProgressBar::finish() {
+    if (shown_ < 0)
+        return;
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+    shown_ = -1;
+}
+
+}  // namespace admin

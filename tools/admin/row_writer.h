@@ -1,0 +1,28 @@
+#pragma once
+// Stores demo rows in a database: one prepared insert per table, reused for every row.
+// Each value is checked and converted exactly as a view would store it (code page 950 and
+// size for text, 32-bit range for integers, the canonical form for decimals), so a row that
+// a view would refuse is refused here too, with the same kind of message.
+
+#include "demo_community.h"
+
+#include "engine/database.h"
+
+#include <vector>
+
+class QSqlQuery;
+
+namespace admin {
+
+class RowWriter : public RowSink {
+public:
+    explicit RowWriter(engine::Database& db);
+    void add(int table, const QStringList& values) override;
+
+private:
+    engine::Database& db_;
+    std::vector<const engine::TableDef*> tables_;  // house1 .. house11
+    std::vector<QSqlQuery*> inserts_;
+};
+
+}  // namespace admin
