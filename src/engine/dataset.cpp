@@ -260,7 +260,7 @@ void Dataset::moveTo(int row) {
     dataChanged.notify(-1);
 }
 
-bool Dataset::locate(QStringView fieldName, const QString& value) {
+bool Dataset::locate(const QString& fieldName, const QString& value) {
     requireOpen();
     const int f = requireField(fieldName);
     settle();
@@ -434,9 +434,9 @@ void Dataset::settle() {
 
 // --- values ----------------------------------------------------------------------------------
 
-int Dataset::requireField(QStringView name) const { return table().require(name); }
+int Dataset::requireField(const QString& name) const { return table().require(name); }
 
-QString Dataset::text(QStringView fieldName) const { return text(requireField(fieldName)); }
+QString Dataset::text(const QString& fieldName) const { return text(requireField(fieldName)); }
 
 QString Dataset::text(int field) const {
     requireOpen();
@@ -453,7 +453,7 @@ QString Dataset::textAt(int row, int field) const {
     return rows_.at(row).at(field);
 }
 
-void Dataset::setText(QStringView fieldName, const QString& value) { setText(requireField(fieldName), value); }
+void Dataset::setText(const QString& fieldName, const QString& value) { setText(requireField(fieldName), value); }
 
 void Dataset::setText(int field, const QString& value) {
     requireEditing();

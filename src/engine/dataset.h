@@ -96,7 +96,7 @@ public:
     void moveTo(int row);
     // Moves to the first accepted row whose field equals the text exactly; true when found.
     // When nothing is found the view stays where it was.
-    bool locate(QStringView fieldName, const QString& value);
+    bool locate(const QString& fieldName, const QString& value);
 
     // --- changing ------------------------------------------------------------------------
     // Starts a new row before the current one (insert) or after the last one (append).
@@ -118,14 +118,14 @@ public:
     bool isModified() const { return modified_; }
 
     // --- values --------------------------------------------------------------------------
-    QString text(QStringView fieldName) const;
+    QString text(const QString& fieldName) const;
     QString text(int field) const;
     // The value of any shown row (for grids): the edit buffer for the current row.
     QString textAt(int row, int field) const;
     // Writes a field of the row being edited or inserted. Text longer than the field is cut
     // to its size; characters outside code page 950, a non-number in a number field or an
     // integer outside 32 bits are an engine::Error, and the field keeps its value.
-    void setText(QStringView fieldName, const QString& value);
+    void setText(const QString& fieldName, const QString& value);
     void setText(int field, const QString& value);
     Record record() const;
 
@@ -157,7 +157,7 @@ private:
     void startNew(bool atEnd);
     void load();
     void afterChange(bool becameEmpty);
-    int requireField(QStringView name) const;
+    int requireField(const QString& name) const;
 
     Database& db_;
     QString fileName_;

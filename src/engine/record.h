@@ -12,7 +12,7 @@ class Record {
 public:
     Record(const TableDef& table, const QVector<QString>& values) : table_(table), values_(values) {}
     // The value as text; an empty text for a field that was never set. Names ignore case.
-    QString text(QStringView fieldName) const { return text(table_.require(fieldName)); }
+    QString text(const QString& fieldName) const { return text(table_.require(fieldName)); }
     QString text(int index) const { return index < values_.size() ? values_.at(index) : QString(); }
     const TableDef& table() const { return table_; }
 
