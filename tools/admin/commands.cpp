@@ -68,12 +68,12 @@ int runDemo(const QString& alias, int units) {
         tx.commit();
     }
     say(QStringLiteral("Filled database %1 (%2) in %3 s:").arg(alias, where.path).arg(timer.elapsed() / 1000.0, 0, 'f', 1));
-    say(QStringLiteral("  %1 units in %2 buildings, %3 owners, %4 residents, %5 fee settings, %6 parking rows")
+    say(QStringLiteral("  units %1, buildings %2, owners %3, residents %4, fee settings %5, parking rows %6")
             .arg(counts.units).arg(counts.buildings).arg(counts.owners).arg(counts.residents)
             .arg(counts.feeRows).arg(counts.parkingRows));
     say(QStringLiteral("  unit numbers: %1 (%2 idle); parking-space numbers: %3 (%4 idle)")
             .arg(counts.unitNumbers).arg(counts.idleUnitNumbers).arg(counts.spaceNumbers).arg(counts.idleSpaceNumbers));
-    say(QStringLiteral("  %1 receipts with %2 items").arg(counts.receipts).arg(counts.items));
+    say(QStringLiteral("  receipts %1 with %2 items").arg(counts.receipts).arg(counts.items));
     return 0;
 }
 

@@ -109,7 +109,7 @@ private:
             const int building = slot / kSlotsPerBuilding;
             if (building == int(buildings_.size())) {
                 BuildingPlan b;
-                b.outsider = slotHash(building, 7) % 2 == 0;
+                b.outsider = building % 2 == 0;
                 buildings_.push_back(b);
             }
             SlotPlan s;
@@ -321,7 +321,7 @@ private:
             const BuildingPlan& plan = buildings_[size_t(b)];
             if (!plan.outsider)
                 continue;
-            const QDate start = dateOf(clock_).addDays(-rnd_.below(365));
+            const QDate start = dateOf(86400 * qint64(rnd_.below(int(clock_ / 86400) + 1)));
             const Person tenant = newPerson(rnd_.chance(60), QString(), false);
             sink_.add(5, {QString(), rocDate(start), carSpace(b, plan.carsTaken), QString(), QStringLiteral("管理委員會"),
                           QStringLiteral("02-2938-0000"), QStringLiteral("汽車位"), QStringLiteral("承租"),
