@@ -1,6 +1,9 @@
 #include "ui/look.h"
 
+#include <QGuiApplication>
 #include <QPalette>
+#include <QPushButton>
+#include <QScreen>
 #include <QWidget>
 
 namespace ui {
@@ -35,6 +38,32 @@ void applyWorkWindowLook(QWidget* window) {
     window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                            | Qt::MSWindowsFixedSizeDialogHint);
+}
+
+void useMagentaCaption(QAbstractButton* button) {
+    QPalette pal = button->palette();
+    pal.setColor(QPalette::ButtonText, kCaptionMagenta);
+    pal.setColor(QPalette::WindowText, kCaptionMagenta);
+    button->setPalette(pal);
+}
+
+QPushButton* makeSmallButton(const QString& caption, const QString& objectName, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    useMagentaCaption(b);
+    return b;
+}
+
+void centreOnScreen(QWidget* window) {
+    QScreen* screen = window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
 }
 
 }  // namespace ui

@@ -1,0 +1,125 @@
+#include "ui/celleditor.h"
+
+#include "ui/fieldvalidator.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace ui {
+namespace {
+
+void prepareLine(QLineEdit* line) {
+    line->setObjectName(QStringLiteral("cellText"));
+    line->setContextMenuPolicy(Qt::NoContextMenu);
+    line->setAcceptDrops(false);
+    line->setFrame(false);
+    line->setValidator(new FieldLengthValidator(line));
+}
+
+}  // namespace
+
+CellEditor::CellEditor(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("cellEditor"));
+    setAutoFillBackground(true);
+    auto* box = new QHBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+
+    plain_ = new QLineEdit(this);
+    prepareLine(plain_);
+    plain_->setFocusPolicy(Qt::ClickFocus);
+    box->addWidget(plain_);
+
+    combo_ = new QComboBox(this);
+    combo_->setObjectName(QStringLiteral("pickList"));
+    combo_->setEditable(true);
+    combo_->setInsertPolicy(QComboBox::NoInsert);
+    combo_->setMaxVisibleItems(15);
+    combo_->setFrame(false);
+    combo_->setCompleter(nullptr);
+    combo_->setFocusPolicy(Qt::ClickFocus);
+    prepareLine(combo_->lineEdit());
+    box->addWidget(combo_);
+
+    dots_ = new QToolButton(this);
+    dots_->setObjectName(QStringLiteral("ellipsis"));
+    dots_->setText(QStringLiteral("..."));
+    dots_->setFocusPolicy(Qt::NoFocus);
+    dots_->setFixedWidth(16);
+    dots_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    box->addWidget(dots_);
+
+    for (QLineEdit* line : {plain_, combo_->lineEdit()})
+        connect(line, &QLineEdit::textEdited, this, [this] { modified_ = true; });
+    connect(combo_, &QComboBox::textActivated, this, [this] {
+        modified_ = true;
+        emit picked();
+    });
+    connect(dots_, &QToolButton::clicked, this, &CellEditor::ellipsisClicked);
+    configure({});
+}
+
+void CellEditor::configure(const Setup& setup) {
+    const bool useCombo = setup.hasPickList && !setup.readOnly;
+    combo_->setVisible(useCombo);
+    plain_->setVisible(!useCombo);
+    if (useCombo) {
+        combo_->clear();
+        combo_->addItems(setup.pickList);
+    }
+    line_ = useCombo ? combo_->lineEdit() : plain_;
+    line_->setReadOnly(setup.readOnly);
+    const bool number = setup.field && setup.field->kind != engine::FieldKind::Text;
+    line_->setAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    if (auto* v = dynamic_cast<const FieldLengthValidator*>(line_->validator()))
+        const_cast<FieldLengthValidator*>(v)->setField(setup.readOnly ? nullptr : setup.field);
+    dots_->setVisible(setup.ellipsis);
+    setFocusProxy(keyTarget());
+    modified_ = false;
+}
+
+void CellEditor::setPickList(const QStringList& items) {
+    if (!combo_->isVisibleTo(this))
+        return;
+    const QString keep = line_->text();
+    const bool wasModified = modified_;
+    combo_->clear();
+    combo_->addItems(items);
+    combo_->setEditText(keep);
+    modified_ = wasModified;
+}
+
+void CellEditor::load(const QString& value) {
+    if (line_ == plain_)
+        plain_->setText(value);
+    else
+        combo_->setEditText(value);
+    line_->selectAll();
+    modified_ = false;
+}
+
+void CellEditor::refresh(const QString& value) {
+    if (line_->text() != value)
+        load(value);
+    modified_ = false;
+}
+
+QString CellEditor::text() const { return line_->text(); }
+
+QList<QWidget*> CellEditor::keyWidgets() const { return {plain_, combo_}; }
+
+QWidget* CellEditor::keyTarget() const {
+    if (line_ == plain_)
+        return plain_;
+    return combo_;
+}
+
+bool CellEditor::caretAtStart() const { return !line_->hasSelectedText() && line_->cursorPosition() == 0; }
+
+bool CellEditor::caretAtEnd() const {
+    return !line_->hasSelectedText() && line_->cursorPosition() == line_->text().size();
+}
+
+}  // namespace ui

@@ -1,0 +1,23 @@
+#pragma once
+// Keeps typed text within a text field's size in code page 950 bytes: the key that would make
+// it longer is refused, as a fixed-length field's editor refuses it. Numbers are not checked
+// here; the list refuses a non-number with its own message when the value is written.
+
+#include "engine/tabledef.h"
+
+#include <QValidator>
+
+namespace ui {
+
+class FieldLengthValidator : public QValidator {
+public:
+    explicit FieldLengthValidator(QObject* parent) : QValidator(parent) {}
+    // Sets the limit from the field: its size for a text field, none for a number.
+    void setField(const engine::FieldDef* field);
+    State validate(QString& input, int& pos) const override;
+
+private:
+    int maxBytes_ = -1;  // -1: no limit
+};
+
+}  // namespace ui
