@@ -1,0 +1,189 @@
+#pragma once
+// A database of N units for the benchmarks: per unit one owner, three residents, one fee row
+// and one parking row, in a file made by the engine and bulk-loaded with raw SQLite. Also the
+// raw SQLite side of each measurement: prepared statements, reused, that read the same rows
+// and values as text.
+
+#include "data/tables.h"
+#include "engine/database.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// The four lists of one unit, with the link field of each.
+struct UnitList {
+    const char* table;
+    const char* linkField;
+};
+inline constexpr UnitList kUnitLists[] = {
+    {"house2", "B001"}, {"house3", "C001"}, {"house4", "D001"}, {"house5", "E001"}};
+
+inline const engine::TableDef& tableDef(const char* name) {
+    const engine::TableDef* def = data::schema().find(QString::fromLatin1(name));
+    if (!def)
+        throw std::runtime_error(std::string("no table ") + name);
+    return *def;
+}
+
+inline QString selectSql(const engine::TableDef& def, const QString& whereField) {
+    QStringList cols{QStringLiteral("rid")};
+    for (const auto& f : def.fields())
+        cols << f.name;
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(u','), def.name());
+    if (!whereField.isEmpty())
+        sql += QStringLiteral(" WHERE %1 = ?").arg(whereField);
+    return sql + QStringLiteral(" ORDER BY rid");
+}
+
+class RawStatement {
+public:
+    RawStatement(sqlite3* db, const QString& sql) {
+        if (sqlite3_prepare_v3(db, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &st_, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string("prepare failed: ") + sqlite3_errmsg(db) + " in " + sql.toStdString());
+    }
+    ~RawStatement() { sqlite3_finalize(st_); }
+    RawStatement(const RawStatement&) = delete;
+    RawStatement& operator=(const RawStatement&) = delete;
+    sqlite3_stmt* get() const { return st_; }
+
+    // Runs an insert with the values (empty = NULL; integer fields bound as integers).
+    void insert(const engine::TableDef& def, const QStringList& values) {
+        sqlite3_reset(st_);
+        for (int i = 0; i < def.fieldCount(); ++i) {
+            const QString& v = values.at(i);
+            if (v.isEmpty())
+                sqlite3_bind_null(st_, i + 1);
+            else if (def.field(i).kind == engine::FieldKind::Integer)
+                sqlite3_bind_int64(st_, i + 1, v.toLongLong());
+            else
+                sqlite3_bind_text(st_, i + 1, v.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        }
+        if (sqlite3_step(st_) != SQLITE_DONE)
+            throw std::runtime_error("insert failed");
+    }
+
+    // Reads every row as text into `cells` (row id first, then the fields; NULL as empty),
+    // reusing its strings; returns the number of rows.
+    int readInto(std::vector<std::string>& cells, const std::string* key = nullptr) {
+        sqlite3_reset(st_);
+        if (key)
+            sqlite3_bind_text(st_, 1, key->data(), int(key->size()), SQLITE_STATIC);
+        const int columns = sqlite3_column_count(st_);
+        size_t used = 0;
+        int rows = 0;
+        while (sqlite3_step(st_) == SQLITE_ROW) {
+            if (cells.size() < used + size_t(columns))
+                cells.resize(used + size_t(columns));
+            for (int c = 0; c < columns; ++c) {
+                const unsigned char* text = sqlite3_column_text(st_, c);
+                cells[used++].assign(text ? reinterpret_cast<const char*>(text) : "", size_t(sqlite3_column_bytes(st_, c)));
+            }
+            ++rows;
+        }
+        return rows;
+    }
+
+private:
+    sqlite3_stmt* st_ = nullptr;
+};
+
+class UnitFixture {
+public:
+    explicit UnitFixture(int units) : units_(units) {
+        if (!dir_.isValid())
+            throw std::runtime_error("no temporary folder");
+        location_ = {engine::Location::Backend::Sqlite, dir_.path() + QStringLiteral("/bench.sqlite")};
+        engine::Database::create(location_, data::schema());
+        if (sqlite3_open_v2(location_.path.toUtf8().constData(), &raw_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            throw std::runtime_error("cannot open the benchmark database");
+        load();
+        for (const UnitList& list : kUnitLists)
+            restricted_.push_back(std::make_unique<RawStatement>(
+                raw_, selectSql(tableDef(list.table), QString::fromLatin1(list.linkField))));
+        allUnits_ = std::make_unique<RawStatement>(raw_, selectSql(tableDef("house1"), QString()));
+        db_ = engine::Database::open(location_, data::schema());
+    }
+    ~UnitFixture() {
+        restricted_.clear();
+        allUnits_.reset();
+        sqlite3_close(raw_);
+    }
+
+    int units() const { return units_; }
+    engine::Database& db() { return *db_; }
+    // The key of the unit a run visits at step i: spread over the whole table.
+    const QString& key(long long i) const { return keys_[size_t((i * 7919) % units_)]; }
+    const std::string& keyUtf8(long long i) const { return keysUtf8_[size_t((i * 7919) % units_)]; }
+    RawStatement& restricted(int list) { return *restricted_[size_t(list)]; }
+    RawStatement& allUnits() { return *allUnits_; }
+
+private:
+    void load() {
+        sqlite3_exec(raw_, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr);
+        std::vector<std::unique_ptr<RawStatement>> inserts;
+        for (int t = 1; t <= 5; ++t) {
+            const engine::TableDef& def = tableDef(QStringLiteral("house%1").arg(t).toLatin1().constData());
+            QStringList cols, marks;
+            for (const auto& f : def.fields()) {
+                cols << f.name;
+                marks << QStringLiteral("?");
+            }
+            inserts.push_back(std::make_unique<RawStatement>(
+                raw_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(def.name(), cols.join(u','), marks.join(u','))));
+        }
+        const QDateTime base(QDate(2004, 3, 1), QTime(9, 0), Qt::UTC);
+        const QString community = QStringLiteral("木柵翠湖花園社區");
+        static const char* const kNames[] = {"陳志明", "林淑芬", "黃建宏", "張雅婷", "李俊傑", "王美玲"};
+        for (int i = 0; i < units_; ++i) {
+            const QString key = base.addSecs(qint64(i) * 97).toString(QStringLiteral("yyyyMMddhhmmss"));
+            keys_.push_back(key);
+            keysUtf8_.push_back(key.toStdString());
+            const int building = i / 60, floor = i % 60 / 4 + 1, door = i % 4 + 1;
+            const QString number = QStringLiteral("B%1-%2%3").arg(building).arg(floor, 2, 10, QLatin1Char('0')).arg(door, 2, 10, QLatin1Char('0'));
+            const QString address = QStringLiteral("台北市文山區木柵路三段%1號%2樓之%3").arg(50 + 2 * building).arg(floor).arg(door);
+            const QString name = QString::fromUtf8(kNames[i % 6]);
+            const QString phone = QStringLiteral("02-2938-%1").arg(i % 10000, 4, 10, QLatin1Char('0'));
+            inserts[0]->insert(tableDef("house1"), {key, community, QStringLiteral("第%1棟").arg(building + 1), QString::number(floor),
+                                                    number, QStringLiteral("自住"), QStringLiteral("住宅"), address,
+                                                    QStringLiteral("35.1"), QStringLiteral("116")});
+            inserts[1]->insert(tableDef("house2"), {key, name, QStringLiteral("A123456789"), QStringLiteral("男"),
+                                                    QStringLiteral("93年3月1日"), QString(), phone, address,
+                                                    QStringLiteral("116"), QString(), QString()});
+            for (int r = 0; r < 3; ++r)
+                inserts[2]->insert(tableDef("house3"), {key, QString::fromUtf8(kNames[(i + r) % 6]), QStringLiteral("A223456780"),
+                                                        QStringLiteral("女"), QStringLiteral("自宅"), QStringLiteral("93年3月15日"),
+                                                        QStringLiteral("P%1").arg(i), phone, address, QStringLiteral("116"),
+                                                        QString(), QString(), base.addSecs(qint64(i) * 97 + r + 1).toString(QStringLiteral("yyyyMMddhhmmss"))});
+            inserts[3]->insert(tableDef("house4"), {key, QStringLiteral("93年4月1日"), QStringLiteral("2004"), QStringLiteral("4"),
+                                                    QStringLiteral("1"), QStringLiteral("2004/04/01"), QStringLiteral("30"),
+                                                    QStringLiteral("面積(坪)"), QStringLiteral("300"), QStringLiteral("450"), QStringLiteral("0")});
+            inserts[4]->insert(tableDef("house5"), {key, QStringLiteral("93年4月1日"), QStringLiteral("P-%1").arg(i), number, name, phone,
+                                                    QStringLiteral("汽車位"), QStringLiteral("私有"), QStringLiteral("500"), QStringLiteral("0"),
+                                                    QString(), QString(), QStringLiteral("ABC-%1").arg(i % 10000, 4, 10, QLatin1Char('0')),
+                                                    QStringLiteral("2004/04/01"), QStringLiteral("4"), key});
+        }
+        inserts.clear();
+        if (sqlite3_exec(raw_, "COMMIT; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string("bulk load failed: ") + sqlite3_errmsg(raw_));
+    }
+
+    int units_;
+    QTemporaryDir dir_;
+    engine::Location location_;
+    sqlite3* raw_ = nullptr;
+    std::vector<QString> keys_;
+    std::vector<std::string> keysUtf8_;
+    std::vector<std::unique_ptr<RawStatement>> restricted_;
+    std::unique_ptr<RawStatement> allUnits_;
+    std::unique_ptr<engine::Database> db_;
+};
+
+}  // namespace bench
