@@ -5,6 +5,7 @@
 #include "engine/decimal.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QVariant>
 #include <limits>
@@ -79,53 +80,86 @@ void Dataset::clearNarrowing() {
 
 // --- reading ---------------------------------------------------------------------------------
 
-void Dataset::readRows(QVector<qint64>& ids, QVector<QVector<QString>>& values) {
-    const TableDef& def = table();
-    int where = -1;
-    QString key;
+namespace {
+// Rows kept in a view's cache; a grid shows a few dozen, and a unit's detail lists fit whole.
+constexpr int kCacheLimit = 4096;
+}  // namespace
+
+Dataset::Selection Dataset::selection() {
+    Selection sel;
     if (!narrowField_.isEmpty() && narrowValue_) {
-        where = def.require(narrowField_);
-        key = narrowValue_();
+        sel.where = table().require(narrowField_);
+        sel.key = narrowValue_();
     }
-    readSelect(def, where, key, {}, ids, values);
+    return sel;
 }
 
-void Dataset::readSelect(const TableDef& def, int where, const QString& key, OrderBy order,
-                         QVector<qint64>& ids, QVector<QVector<QString>>& values) {
-    const bool matchEmpty = where >= 0 && key.isEmpty();
-    QSqlQuery& q = db_.statement(db_.dialect().selectRows(def, where, matchEmpty, order));
-    if (where >= 0 && !matchEmpty)
-        q.bindValue(0, key);
+void Dataset::load() {
+    const TableDef& def = table();
+    const Selection sel = selection();
+    const bool matchEmpty = sel.where >= 0 && sel.key.isEmpty();
+    const Dialect& dialect = db_.dialect();
+    ids_.clear();
+    cache_.clear();
+    // Without an acceptance callback only the row ids are read; with one, every row's values
+    // are read once to ask the callback, and the accepted rows' values start the cache.
+    QSqlQuery& q = db_.statement(filter_ ? dialect.selectRows(def, sel.where, matchEmpty, sel.order)
+                                         : dialect.selectIds(def, sel.where, matchEmpty, sel.order));
+    if (sel.where >= 0 && !matchEmpty)
+        q.bindValue(0, sel.key);
     db_.exec(q, &def);
-    const int n = def.fieldCount();
-    while (q.next()) {
-        ids.append(q.value(0).toLongLong());
+    if (!filter_) {
+        while (q.next())
+            ids_.append(q.value(0).toLongLong());
+    } else {
+        const int n = def.fieldCount();
         QVector<QString> row(n);
-        for (int i = 0; i < n; ++i)
-            row[i] = q.value(i + 1).toString();
-        values.append(std::move(row));
+        while (q.next()) {
+            for (int i = 0; i < n; ++i)
+                row[i] = q.value(i + 1).toString();
+            if (filter_(Record(def, row))) {
+                const qint64 id = q.value(0).toLongLong();
+                ids_.append(id);
+                if (cache_.size() < kCacheLimit)
+                    cache_.insert(id, row);
+            }
+        }
     }
     q.finish();
 }
 
-void Dataset::load() {
-    QVector<qint64> ids;
-    QVector<QVector<QString>> values;
-    readRows(ids, values);
-    ids_.clear();
-    rows_.clear();
-    if (!filter_) {
-        ids_ = std::move(ids);
-        rows_ = std::move(values);
-        return;
-    }
+QVector<QString> Dataset::fetch(qint64 id) const {
     const TableDef& def = table();
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (filter_(Record(def, values[i]))) {
-            ids_.append(ids[i]);
-            rows_.append(std::move(values[i]));
-        }
-    }
+    QSqlQuery& q = db_.statement(db_.dialect().selectRow(def));
+    q.bindValue(0, id);
+    db_.exec(q, &def);
+    QVector<QString> row(def.fieldCount());
+    // A row deleted through another view since this one was read shows as empty.
+    if (q.next())
+        for (int i = 0; i < row.size(); ++i)
+            row[i] = q.value(i).toString();
+    q.finish();
+    return row;
+}
+
+void Dataset::remember(qint64 id, const QVector<QString>& values) const {
+    if (cache_.size() >= kCacheLimit)
+        cache_.clear();
+    cache_.insert(id, values);
+}
+
+QVector<QString> Dataset::rowValues(int row) const {
+    if (row == cur_ && (mode_ == Mode::Edit || mode_ == Mode::Insert))
+        return buffer_;
+    const qint64 id = ids_.at(row);
+    if (id == 0)
+        return QVector<QString>(table().fieldCount());
+    auto it = cache_.constFind(id);
+    if (it != cache_.constEnd())
+        return *it;
+    QVector<QString> values = fetch(id);
+    remember(id, values);
+    return values;
 }
 
 void Dataset::open() {
@@ -135,7 +169,7 @@ void Dataset::open() {
     load();
     cur_ = 0;
     bof_ = true;
-    eof_ = rows_.isEmpty();
+    eof_ = ids_.isEmpty();
     buffer_.clear();
     modified_ = false;
     setMode(Mode::Browse);
@@ -147,7 +181,7 @@ void Dataset::close() {
     if (!isOpen())
         return;
     ids_.clear();
-    rows_.clear();
+    cache_.clear();
     buffer_.clear();
     modified_ = false;
     cur_ = 0;
@@ -159,11 +193,11 @@ void Dataset::close() {
 void Dataset::refresh() {
     requireOpen();
     settle();
-    const qint64 id = rows_.isEmpty() ? 0 : ids_[cur_];
+    const qint64 id = ids_.isEmpty() ? 0 : ids_[cur_];
     load();
     const qsizetype at = ids_.indexOf(id);
-    cur_ = at >= 0 ? int(at) : std::clamp(cur_, 0, std::max(0, int(rows_.size()) - 1));
-    bof_ = eof_ = rows_.isEmpty();
+    cur_ = at >= 0 ? int(at) : std::clamp(cur_, 0, std::max(0, int(ids_.size()) - 1));
+    bof_ = eof_ = ids_.isEmpty();
     rowsChanged.notify();
     dataChanged.notify(-1);
 }
@@ -193,10 +227,10 @@ void Dataset::requireWritable() const {
         throw Error(QStringLiteral("查詢結果是唯讀的，不能修改"));
 }
 
-bool Dataset::isEmpty() const { return rows_.isEmpty(); }
+bool Dataset::isEmpty() const { return ids_.isEmpty(); }
 
 int Dataset::recordCount() const {
-    return int(rows_.size()) - (mode_ == Mode::Insert ? 1 : 0);
+    return int(ids_.size()) - (mode_ == Mode::Insert ? 1 : 0);
 }
 
 // --- moving ----------------------------------------------------------------------------------
@@ -206,16 +240,16 @@ void Dataset::first() {
     settle();
     cur_ = 0;
     bof_ = true;
-    eof_ = rows_.isEmpty();
+    eof_ = ids_.isEmpty();
     dataChanged.notify(-1);
 }
 
 void Dataset::last() {
     requireOpen();
     settle();
-    cur_ = std::max(0, int(rows_.size()) - 1);
+    cur_ = std::max(0, int(ids_.size()) - 1);
     eof_ = true;
-    bof_ = rows_.isEmpty();
+    bof_ = ids_.isEmpty();
     dataChanged.notify(-1);
 }
 
@@ -224,7 +258,7 @@ void Dataset::moveBy(int distance) {
     if (distance == 0)
         return;
     settle();
-    const int n = int(rows_.size());
+    const int n = int(ids_.size());
     bof_ = eof_ = false;
     if (n == 0) {
         bof_ = eof_ = true;
@@ -253,10 +287,10 @@ void Dataset::moveTo(int row) {
     const qsizetype at = target > 0 ? ids_.indexOf(target) : -1;
     if (at >= 0) {
         cur_ = int(at);
-    } else if (!rows_.isEmpty()) {
-        cur_ = std::clamp(row, 0, int(rows_.size()) - 1);
+    } else if (!ids_.isEmpty()) {
+        cur_ = std::clamp(row, 0, int(ids_.size()) - 1);
     }
-    bof_ = eof_ = rows_.isEmpty();
+    bof_ = eof_ = ids_.isEmpty();
     dataChanged.notify(-1);
 }
 
@@ -264,8 +298,21 @@ bool Dataset::locate(const QString& fieldName, const QString& value) {
     requireOpen();
     const int f = requireField(fieldName);
     settle();
-    for (int i = 0; i < rows_.size(); ++i) {
-        if (rows_[i][f] == value) {
+    // Storage finds the matching rows (on the field's index where it has one); the first of
+    // them in this view's order is the one.
+    const TableDef& def = table();
+    QSqlQuery& q = db_.statement(db_.dialect().selectIds(def, f, value.isEmpty(), {}));
+    if (!value.isEmpty())
+        q.bindValue(0, value);
+    db_.exec(q, &def);
+    QSet<qint64> matches;
+    while (q.next())
+        matches.insert(q.value(0).toLongLong());
+    q.finish();
+    if (matches.isEmpty())
+        return false;
+    for (int i = 0; i < ids_.size(); ++i) {
+        if (matches.contains(ids_[i])) {
             cur_ = i;
             bof_ = eof_ = false;
             dataChanged.notify(-1);
@@ -286,12 +333,11 @@ void Dataset::startNew(bool atEnd) {
     settle();
     if (hooks.beforeInsert)
         hooks.beforeInsert(*this);
-    const int pos = atEnd || rows_.isEmpty() ? int(rows_.size()) : cur_;
-    insertReturn_ = rows_.isEmpty() ? 0 : ids_[cur_];
+    const int pos = atEnd || ids_.isEmpty() ? int(ids_.size()) : cur_;
+    insertReturn_ = ids_.isEmpty() ? 0 : ids_[cur_];
     ids_.insert(pos, 0);
-    rows_.insert(pos, QVector<QString>(table().fieldCount()));
     cur_ = pos;
-    buffer_ = rows_[pos];
+    buffer_ = QVector<QString>(table().fieldCount());
     modified_ = false;
     bof_ = eof_ = false;
     setMode(Mode::Insert);
@@ -307,14 +353,14 @@ void Dataset::edit() {
     requireOpen();
     if (mode_ == Mode::Edit || mode_ == Mode::Insert)
         return;
-    if (rows_.isEmpty()) {
+    if (ids_.isEmpty()) {
         insert();
         return;
     }
     requireWritable();
     if (hooks.beforeEdit)
         hooks.beforeEdit(*this);
-    buffer_ = rows_[cur_];
+    buffer_ = rowValues(cur_);
     modified_ = false;
     setMode(Mode::Edit);
     dataChanged.notify(-1);
@@ -348,17 +394,16 @@ void Dataset::post() {
         tx.commit();
     }
     ids_[cur_] = id;
-    rows_[cur_] = buffer_;
+    remember(id, buffer_);
+    // A stored row that the view no longer accepts leaves it.
+    const bool rejected = filter_ && !filter_(Record(def, buffer_));
     buffer_.clear();
     modified_ = false;
-    // A stored row that the view no longer accepts leaves it.
-    const bool rejected = filter_ && !filter_(Record(def, rows_[cur_]));
     if (rejected) {
         ids_.remove(cur_);
-        rows_.remove(cur_);
-        cur_ = std::clamp(cur_, 0, std::max(0, int(rows_.size()) - 1));
+        cur_ = std::clamp(cur_, 0, std::max(0, int(ids_.size()) - 1));
     }
-    bof_ = eof_ = rows_.isEmpty();
+    bof_ = eof_ = ids_.isEmpty();
     setMode(Mode::Browse);
     if (rejected)
         rowsChanged.notify();
@@ -375,13 +420,12 @@ void Dataset::cancel() {
     const bool wasInsert = mode_ == Mode::Insert;
     if (wasInsert) {
         ids_.remove(cur_);
-        rows_.remove(cur_);
         const qsizetype back = insertReturn_ > 0 ? ids_.indexOf(insertReturn_) : -1;
-        cur_ = back >= 0 ? int(back) : std::clamp(cur_, 0, std::max(0, int(rows_.size()) - 1));
+        cur_ = back >= 0 ? int(back) : std::clamp(cur_, 0, std::max(0, int(ids_.size()) - 1));
     }
     buffer_.clear();
     modified_ = false;
-    bof_ = eof_ = rows_.isEmpty();
+    bof_ = eof_ = ids_.isEmpty();
     setMode(Mode::Browse);
     if (wasInsert)
         rowsChanged.notify();
@@ -397,7 +441,7 @@ void Dataset::remove() {
         cancel();
         return;
     }
-    if (rows_.isEmpty())
+    if (ids_.isEmpty())
         throw Error(QStringLiteral("資料表 %1 沒有資料可以刪除").arg(fileName_));
     if (hooks.beforeDelete)
         hooks.beforeDelete(*this);
@@ -410,12 +454,12 @@ void Dataset::remove() {
         q.finish();
         tx.commit();
     }
+    cache_.remove(ids_[cur_]);
     ids_.remove(cur_);
-    rows_.remove(cur_);
-    cur_ = std::clamp(cur_, 0, std::max(0, int(rows_.size()) - 1));
+    cur_ = std::clamp(cur_, 0, std::max(0, int(ids_.size()) - 1));
     buffer_.clear();
     modified_ = false;
-    bof_ = eof_ = rows_.isEmpty();
+    bof_ = eof_ = ids_.isEmpty();
     setMode(Mode::Browse);
     rowsChanged.notify();
     dataChanged.notify(-1);
@@ -440,17 +484,13 @@ QString Dataset::text(const QString& fieldName) const { return text(requireField
 
 QString Dataset::text(int field) const {
     requireOpen();
-    if (mode_ == Mode::Edit || mode_ == Mode::Insert)
-        return buffer_.at(field);
-    if (rows_.isEmpty())
+    if (ids_.isEmpty())
         return QString();
-    return rows_[cur_].at(field);
+    return rowValues(cur_).at(field);
 }
 
 QString Dataset::textAt(int row, int field) const {
-    if (row == cur_ && (mode_ == Mode::Edit || mode_ == Mode::Insert))
-        return buffer_.at(field);
-    return rows_.at(row).at(field);
+    return rowValues(row).at(field);
 }
 
 void Dataset::setText(const QString& fieldName, const QString& value) { setText(requireField(fieldName), value); }
@@ -464,10 +504,10 @@ void Dataset::setText(int field, const QString& value) {
 
 Record Dataset::record() const {
     requireOpen();
-    static const QVector<QString> none;
     if (mode_ == Mode::Edit || mode_ == Mode::Insert)
         return Record(table(), buffer_);
-    return Record(table(), rows_.isEmpty() ? none : rows_[cur_]);
+    current_ = ids_.isEmpty() ? QVector<QString>() : rowValues(cur_);
+    return Record(table(), current_);
 }
 
 }  // namespace engine

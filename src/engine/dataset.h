@@ -22,6 +22,7 @@
 #include "signal.h"
 #include "tabledef.h"
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -83,9 +84,9 @@ public:
     // Stored rows the filter accepts (a new row not yet stored is not counted).
     int recordCount() const;
     // Rows shown, including a new row not yet stored.
-    int rowCount() const { return int(rows_.size()); }
+    int rowCount() const { return int(ids_.size()); }
     // Index of the current row among rowCount() rows; -1 when there is none.
-    int currentRow() const { return rows_.isEmpty() ? -1 : cur_; }
+    int currentRow() const { return ids_.isEmpty() ? -1 : cur_; }
 
     void first();
     void last();
@@ -140,13 +141,15 @@ public:
     Signal<> rowsChanged;
 
 protected:
-    // Queries replace where the rows come from and forbid changes.
-    virtual void readRows(QVector<qint64>& ids, QVector<QVector<QString>>& values);
+    // Which rows a view reads: all of them or those whose field `where` equals `key`, in table
+    // order or the given order. Queries replace it.
+    struct Selection {
+        int where = -1;
+        QString key;
+        OrderBy order;
+    };
+    virtual Selection selection();
     virtual const TableDef& resolveTable();
-    // Reads the rows of a select on one table: all of them, or those whose field `where`
-    // equals `key`, in table order or the given order.
-    void readSelect(const TableDef& def, int where, const QString& key, OrderBy order,
-                    QVector<qint64>& ids, QVector<QVector<QString>>& values);
     void requireWritable() const;
     bool readOnly_ = false;
 
@@ -156,8 +159,12 @@ private:
     void requireEditing() const;
     void startNew(bool atEnd);
     void load();
-    void afterChange(bool becameEmpty);
     int requireField(const QString& name) const;
+    // Values of a shown row: the edit buffer for the row being changed, else the row cache,
+    // which reads the row from storage on a miss.
+    QVector<QString> rowValues(int row) const;
+    QVector<QString> fetch(qint64 id) const;
+    void remember(qint64 id, const QVector<QString>& values) const;
 
     Database& db_;
     QString fileName_;
@@ -167,15 +174,19 @@ private:
     std::function<QString()> narrowValue_;
 
     Mode mode_ = Mode::Inactive;
-    QVector<qint64> ids_;               // row ids of shown rows, 0 for a row not yet stored
-    QVector<QVector<QString>> rows_;    // values of shown rows
+    // Row ids of the shown rows, in view order; 0 marks a new row not yet stored. Only the ids
+    // are kept for every row: values are read on demand and a bounded number of rows is kept
+    // in the cache, so a view of 100,000 rows costs under a megabyte.
+    QVector<qint64> ids_;
+    mutable QHash<qint64, QVector<QString>> cache_;
     int cur_ = 0;
     bool bof_ = true;
     bool eof_ = true;
 
     QVector<QString> buffer_;           // edit buffer of the current row
+    mutable QVector<QString> current_;  // what record() last handed out while browsing
     bool modified_ = false;
-    int insertReturn_ = -1;             // the row that was current before a new row started
+    qint64 insertReturn_ = 0;           // the row that was current before a new row started
 };
 
 }  // namespace engine

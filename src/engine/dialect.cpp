@@ -10,11 +10,33 @@ QString Dialect::quote(const QString& identifier) {
     return u'"' + q + u'"';
 }
 
-QString Dialect::selectRows(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const {
-    QStringList cols{kRowId};
+namespace {
+QString fieldList(const TableDef& table, bool withRowId) {
+    QStringList cols;
+    if (withRowId)
+        cols << kRowId;
     for (const auto& f : table.fields())
-        cols << quote(f.name);
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(u','), quote(table.name()));
+        cols << u'"' + f.name + u'"';
+    return cols.join(u',');
+}
+}  // namespace
+
+QString Dialect::selectRows(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const {
+    return QStringLiteral("SELECT %1 FROM %2%3").arg(fieldList(table, true), quote(table.name()),
+                                                     whereAndOrder(table, whereField, matchEmpty, order));
+}
+
+QString Dialect::selectIds(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const {
+    return QStringLiteral("SELECT %1 FROM %2%3").arg(kRowId, quote(table.name()),
+                                                     whereAndOrder(table, whereField, matchEmpty, order));
+}
+
+QString Dialect::selectRow(const TableDef& table) const {
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(fieldList(table, false), quote(table.name()), kRowId);
+}
+
+QString Dialect::whereAndOrder(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const {
+    QString sql;
     if (whereField >= 0) {
         // Never-set text is stored as NULL, and it reads as empty: an empty value matches both.
         // Two plain forms keep the lookup on the field's index.

@@ -39,6 +39,10 @@ public:
     // With a where field the statement takes the compared text as its one parameter; with
     // matchEmpty it takes none and selects the rows whose field is empty or never set.
     virtual QString selectRows(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const;
+    // The same selection, row ids only.
+    virtual QString selectIds(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const;
+    // select fields... from table where rid = ?
+    virtual QString selectRow(const TableDef& table) const;
     virtual QString insertRow(const TableDef& table) const;   // parameters: every field
     virtual QString updateRow(const TableDef& table) const;   // every field, then the row id
     virtual QString deleteRow(const TableDef& table) const;   // the row id
@@ -49,6 +53,7 @@ public:
 
 protected:
     virtual QString orderExpression(const FieldDef& field) const = 0;
+    QString whereAndOrder(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const;
     static QString quote(const QString& identifier);
 };
 

@@ -40,16 +40,18 @@ const TableDef& Query::resolveTable() {
     return database().table(tableName_);
 }
 
-void Query::readRows(QVector<qint64>& ids, QVector<QVector<QString>>& values) {
-    // The table may differ from the last statement's: look it up again.
-    const TableDef& def = resolveTable();
-    const int where = whereField_.isEmpty() ? -1 : def.require(whereField_);
-    OrderBy order;
-    if (!orderField_.isEmpty()) {
-        order.field = def.require(orderField_);
-        order.descending = descending_;
+Dataset::Selection Query::selection() {
+    const TableDef& def = table();
+    Selection sel;
+    if (!whereField_.isEmpty()) {
+        sel.where = def.require(whereField_);
+        sel.key = param_;
     }
-    readSelect(def, where, param_, order, ids, values);
+    if (!orderField_.isEmpty()) {
+        sel.order.field = def.require(orderField_);
+        sel.order.descending = descending_;
+    }
+    return sel;
 }
 
 }  // namespace engine

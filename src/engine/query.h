@@ -20,7 +20,7 @@ public:
     void setParam(const QString& value) { param_ = value; }
 
 protected:
-    void readRows(QVector<qint64>& ids, QVector<QVector<QString>>& values) override;
+    Selection selection() override;
     const TableDef& resolveTable() override;
 
 private:
