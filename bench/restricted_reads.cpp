@@ -5,6 +5,7 @@
 //     settings, parking rows), each closed and opened again with the acceptance callback
 //     "link field == unit key" and the matching narrowing, as a change of unit does.
 //   all_units_open: opening the list of all units.
+//   all_units_read: opening it and reading every value of every row as text.
 //
 // After the runs a summary gives ours / raw for each size and the cost of the restricted
 // re-read at 100k units against 1k units.
@@ -129,6 +130,24 @@ void allUnitsOurs(benchmark::State& state) {
     }
 }
 
+// Opening the list and reading every value of every row as text, as a full scroll through
+// the grid or an export would.
+void allUnitsReadOurs(benchmark::State& state) {
+    bench::UnitFixture& f = fixture(int(state.range(0)));
+    engine::Dataset units(f.db(), QStringLiteral("house1.DB"));
+    units.open();
+    const int fields = units.table().fieldCount();
+    long long chars = 0;
+    for (auto _ : state) {
+        units.close();
+        units.open();
+        for (int r = 0; r < units.rowCount(); ++r)
+            for (int c = 0; c < fields; ++c)
+                chars += units.textAt(r, c).size();
+    }
+    benchmark::DoNotOptimize(chars);
+}
+
 void allUnitsRaw(benchmark::State& state) {
     bench::UnitFixture& f = fixture(int(state.range(0)));
     std::vector<std::string> cells;
@@ -160,6 +179,7 @@ void printSummary(const std::map<std::string, double>& t) {
     const struct { const char* what; const char* title; double target; } cases[] = {
         {"restricted_reread", "restricted re-read of one unit's four lists", 3.0},
         {"all_units_open", "opening the all-units list", 0.0},
+        {"all_units_read", "all-units list opened and every value read", 0.0},
     };
     for (const auto& c : cases) {
         for (int units : kSizes) {
@@ -190,6 +210,10 @@ int main(int argc, char** argv) {
     for (int units : kSizes) {
         benchmark::RegisterBenchmark("all_units_open/ours", allUnitsOurs)->Arg(units)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("all_units_open/raw", allUnitsRaw)->Arg(units)->Unit(benchmark::kMicrosecond);
+    }
+    for (int units : kSizes) {
+        benchmark::RegisterBenchmark("all_units_read/ours", allUnitsReadOurs)->Arg(units)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("all_units_read/raw", allUnitsRaw)->Arg(units)->Unit(benchmark::kMicrosecond);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
