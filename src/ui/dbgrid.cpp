@@ -358,8 +358,8 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
 // --- the cell editor -----------------------------------------------------------------------
 
 void DBGrid::placeEditor(bool reload) {
-    if (placing_)
-        return;
+    if (placing_ || !editor_)
+        return;  // (the view lays itself out while it is being built)
     placing_ = true;
     const bool show = wantEditor_ && hasCurrentCell() && currentIndex().isValid();
     if (!show) {
@@ -411,7 +411,7 @@ void DBGrid::loadEditor(bool force) {
         editor_->refresh(value);
 }
 
-bool DBGrid::editorShown() const { return !editor_->isHidden(); }
+bool DBGrid::editorShown() const { return editor_ && !editor_->isHidden(); }
 
 bool DBGrid::editorModified() const { return editorShown() && editor_->isModified(); }
 
