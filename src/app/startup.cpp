@@ -1,0 +1,73 @@
+#include "app/startup.h"
+
+#include "app/umain.h"
+#include "data/tables.h"
+#include "data/udatamodule1.h"
+#include "engine/error.h"
+#include "ui/dialogs.h"
+#include "ui/look.h"
+
+#include <QApplication>
+#include <memory>
+
+namespace app {
+namespace {
+
+// Ends the event loop when the main window closes, even while other windows (the hidden
+// number pickers) still exist.
+class QuitWhenClosed : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close)
+            QCoreApplication::quit();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+int run(QApplication& application) {
+    // Step 1, the application object, is the caller's. The fonts the windows name are mapped
+    // before any window is made.
+    ui::installFontSubstitutions();
+
+    // Declared so that they are destroyed in reverse: the number pickers, the data module
+    // (closing its views), the main window, and last the connections.
+    std::unique_ptr<engine::Session> session;
+    std::unique_ptr<Thmain> hmain;
+    std::unique_ptr<data::TDataModule1> DataModule1;
+    try {
+        // Step 2: the main window, not yet shown.
+        hmain = std::make_unique<Thmain>();
+        // Step 3: the data module connects "house" to 大樓 and opens the shared views.
+        session = std::make_unique<engine::Session>(engine::AliasTable::load(), data::schema());
+        DataModule1 = std::make_unique<data::TDataModule1>(*session);
+        hmain->setDataModule(DataModule1.get());
+
+        // Steps 4 and 5: the space-number picker hname3select and the unit-number picker
+        // hname4select are created here, hidden, once their windows exist. Declare them after
+        // DataModule1 so that they go before it.
+    } catch (const engine::Error& e) {
+        ui::dialogs().error(nullptr, e.message());
+        return 1;
+    }
+
+    // Step 6: show the main window and run until it closes. Closing hmain is the one way to
+    // end: a number picker left open does not keep the program alive, and closing the last
+    // other window does not end it either.
+    QuitWhenClosed quitWhenClosed;
+    hmain->installEventFilter(&quitWhenClosed);
+    const bool quitOnLastWindowClosed = application.quitOnLastWindowClosed();
+    application.setQuitOnLastWindowClosed(false);
+    hmain->showCentred();
+    const int result = application.exec();
+    application.setQuitOnLastWindowClosed(quitOnLastWindowClosed);
+    hmain->removeEventFilter(&quitWhenClosed);
+    // Step 7: everything is destroyed on the way out.
+    return result;
+}
+
+}  // namespace app

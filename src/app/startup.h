@@ -1,0 +1,15 @@
+#pragma once
+// The program's start-up and run, kept apart from main() so that it can be tested.
+
+class QApplication;
+
+namespace app {
+
+// Creates, in this order, the main window hmain (not yet shown) and the data module on the
+// database 大樓, then shows hmain centred and runs the event loop until hmain is closed.
+// When the database cannot be reached (missing alias, file or table, not a database, locked),
+// shows the engine's error, shows no window and returns non-zero. Otherwise returns the event
+// loop's result; every window and the data module are gone when it returns.
+int run(QApplication& application);
+
+}  // namespace app

@@ -1,0 +1,60 @@
+#include "app/umain.h"
+
+#include "app/workwindow.h"
+#include "data/udatamodule1.h"
+#include "payments/upaymoney1.h"
+#include "ui/look.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace app {
+
+Thmain::Thmain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("hmain"));
+    setWindowTitle(QStringLiteral("hmain"));
+    // A fixed border with only the close box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(8);
+    setFont(font);
+
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    N1 = MainMenu1->addMenu(QStringLiteral("aaa"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N2 = N1->addAction(QStringLiteral("房屋資料"));
+    N2->setObjectName(QStringLiteral("N2"));
+    N3 = N1->addAction(QStringLiteral("停車場管理"));
+    N3->setObjectName(QStringLiteral("N3"));
+    N4 = N1->addAction(QStringLiteral("繳費"));
+    N4->setObjectName(QStringLiteral("N4"));
+
+    // A command stays disabled until its window exists.
+    N2->setEnabled(false);
+    N3->setEnabled(false);
+    connect(N4, &QAction::triggered, this, &Thmain::N4Click);
+
+    // The client area below the menu is 792 x 546 and the window cannot be resized.
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+    setFixedSize(792, 546 + MainMenu1->sizeHint().height());
+}
+
+void Thmain::showCentred() {
+    ui::centreOnScreen(this);
+    show();
+}
+
+void Thmain::N4Click() {
+    Q_ASSERT(dataModule_);
+    openWorkWindow(this, [this] {
+        return std::make_unique<payments::Thpaymoney1>(dataModule_->session(), this);
+    });
+}
+
+}  // namespace app

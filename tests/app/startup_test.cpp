@@ -1,0 +1,134 @@
+// The start-up: a database that cannot be reached is reported and no window is ever shown;
+// a good one brings up hmain, and closing it ends the run with 0 and leaves nothing behind.
+#include "app/startup.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_database.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::ScriptedDialogs;
+using testing_support::ShownBox;
+using testing_support::TempDatabase;
+
+void writeAliases(const TempDatabase& db, const QByteArray& content) {
+    const QString dir = db.dir() + QStringLiteral("/config/dalou");
+    QDir().mkpath(dir);
+    QFile f(dir + QStringLiteral("/aliases.conf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+bool anyWindowVisible() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            return true;
+    return false;
+}
+
+QWidget* findMainWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("hmain"))
+            return w;
+    return nullptr;
+}
+
+// Ends a run that would otherwise wait for an operator forever.
+class Watchdog {
+public:
+    Watchdog() {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        timer_.start(10000);
+    }
+
+private:
+    QTimer timer_;
+};
+
+struct Failure {
+    const char* name;
+    std::function<void(TempDatabase&)> breakIt;
+    const char* mustMention;  // UTF-8
+};
+
+TEST(StartUp, UnreachableDatabaseIsReportedAndNoWindowIsShown) {
+    const Failure failures[] = {
+        {"alias 大樓 not defined",
+         [](TempDatabase& db) { writeAliases(db, "other = /nonexistent/other.db\n"); }, "大樓"},
+        {"table missing", [](TempDatabase& db) { db.sql("drop table house7"); }, "house7"},
+        {"database file missing", [](TempDatabase& db) { QFile::remove(db.path()); }, "找不到資料庫檔案"},
+        {"not a database",
+         [](TempDatabase& db) {
+             QFile f(db.path());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(QByteArray(4096, 'x'));
+         },
+         nullptr},
+    };
+    for (const Failure& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        TempDatabase db;
+        failure.breakIt(db);
+        ScriptedDialogs dialogs;
+
+        // Should the window come up after all, close it so that the test ends.
+        const Watchdog watchdog;
+        bool mainWindowShown = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* w = findMainWindow(); w && w->isVisible()) {
+                mainWindowShown = true;
+                w->close();
+            }
+        });
+        const int status = app::run(*qApp);
+        QApplication::processEvents();
+
+        EXPECT_NE(status, 0);
+        EXPECT_FALSE(mainWindowShown);
+        EXPECT_FALSE(anyWindowVisible());
+        EXPECT_EQ(findMainWindow(), nullptr);
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].kind, ShownBox::Error);
+        if (failure.mustMention) {
+            EXPECT_TRUE(dialogs.shown[0].text.contains(QString::fromUtf8(failure.mustMention)))
+                << dialogs.shown[0].text.toStdString();
+        }
+    }
+}
+
+TEST(StartUp, ShowsMainWindowCentredAndClosingItEndsWithZero) {
+    TempDatabase db;
+    ScriptedDialogs dialogs;
+    QString caption;
+    QPoint centre, screenCentre;
+    const Watchdog watchdog;
+    QTimer::singleShot(0, [&] {
+        QWidget* w = findMainWindow();
+        if (!w || !w->isVisible())
+            return;  // the watchdog ends the loop and the checks below fail
+        caption = w->windowTitle();
+        centre = w->frameGeometry().center();
+        screenCentre = w->screen()->availableGeometry().center();
+        w->close();
+    });
+    const int status = app::run(*qApp);
+    QApplication::processEvents();
+
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(caption, QStringLiteral("hmain"));
+    // Placed before it is shown, when its frame is not yet known: centred within the frame's width.
+    EXPECT_LE((centre - screenCentre).manhattanLength(), 8);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(findMainWindow(), nullptr);  // destroyed on the way out
+}
+
+}  // namespace
