@@ -1,0 +1,140 @@
+#pragma once
+// The house window hhouse1 ("房屋資料"): the register of the community's units. The unit list
+// (all units) in a grid with its record toolbar; below it a page control whose four pages show
+// the current unit's owner, residents, fee settings and parking rows; a header row reaching the
+// community name, the building list, the unit-number planning window and the release of the
+// current unit's number.
+//
+// The window's lists are opened on the database 大樓 when it is created and closed with it:
+//   house1    all units
+//   house2    the current unit's owner          (B001 = the unit's A001)
+//   house3    the current unit's residents      (C001 = A001)
+//   house4    the current unit's fee settings   (D001 = A001)
+//   house5    the current unit's parking rows   (E001 = A001)
+//   house5_1  parking rows, with no rules of any kind: it carries a stored unit's number
+//             into its parking rows (E004)
+// A detail row belongs to a unit when its link equals the unit's key exactly; a unit without
+// a key (one still being entered) has no detail rows.
+//
+// The unit list's rules live in uhouse1_units.cpp, the unit-number hand-over and the pool
+// clean-ups in uhouse1_numbers.cpp; this file's .cpp builds the window.
+
+#include "engine/signal.h"
+#include "pickers/uname2.h"
+
+#include <QDialog>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace data {
+class TDataModule1;
+}
+namespace engine {
+class Database;
+class Dataset;
+class Transaction;
+}  // namespace engine
+namespace ui {
+class DBGrid;
+class RecordToolbar;
+}  // namespace ui
+
+namespace house {
+
+class PageControl;
+
+class Thhouse1 : public QDialog, public pickers::BuildingPickList {
+    Q_OBJECT
+
+public:
+    // Opens the window's lists. A table that cannot be opened is an engine::Error thrown from
+    // here: no window is created and the caller reports the error.
+    explicit Thhouse1(data::TDataModule1& dataModule, QWidget* parent = nullptr);
+    ~Thhouse1() override;
+
+    data::TDataModule1& dataModule() const { return dm_; }
+
+    // --- the window ---
+    void FormCreate();
+    void FormActivate();
+
+    // --- the unit list (uhouse1_units.cpp) ---
+    void Dhouse1StateChange();
+    void Dhouse1DataChange();
+    void house1BeforeInsert();
+    void house1AfterInsert();
+    void house1BeforeEdit();
+    void house1BeforePost();
+    void house1AfterPost();
+    void house1BeforeDelete();
+    void house1AfterDelete();
+    void setbutton1();
+
+    // --- the unit number and the header buttons (uhouse1_numbers.cpp, uhouse1.cpp) ---
+    void dbgridhouse1EditButtonClick(int column);
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void sbname1Click();
+    void sbname2Click();
+
+    // --- the building column's pick list (refilled by the building list window) ---
+    void clearBuildingPickList() override;
+    void addToBuildingPickList(const QString& building) override;
+    QStringList buildingPickList() const;
+
+    // The lists, named as the window's rules name them.
+    std::unique_ptr<engine::Dataset> house1;
+    std::unique_ptr<engine::Dataset> house2;
+    std::unique_ptr<engine::Dataset> house3;
+    std::unique_ptr<engine::Dataset> house4;
+    std::unique_ptr<engine::Dataset> house5;
+    std::unique_ptr<engine::Dataset> house5_1;
+
+    // The controls.
+    QToolButton* sbname1 = nullptr;     // 社區別儲存
+    QToolButton* sbname2 = nullptr;     // 棟別管理
+    QPushButton* BitBtn3 = nullptr;     // 閒置
+    QPushButton* BitBtn2 = nullptr;     // 編號
+    ui::DBGrid* dbgridhouse1 = nullptr;
+    ui::RecordToolbar* toolbar1 = nullptr;  // sbinsert1 ... sbclose1 and Label1
+    QLabel* Label1 = nullptr;
+    PageControl* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;       // 所有權人資料
+    QWidget* TabSheet2 = nullptr;       // 住戶資料
+    QWidget* TabSheet3 = nullptr;       // 管理費設定
+    QWidget* TabSheet4 = nullptr;       // 停車場管理
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void openLists();
+    void buildControls();
+    // The key of the unit list's current record: what the four pages are restricted to.
+    QString currentUnitKey() const;
+    // Closes and reopens one of the page lists.
+    static void reread(engine::Dataset& list);
+    // Writes the unit's number into every stored parking row of the unit (E004), through the
+    // rule-free cursor.
+    void carryNumberIntoParkingRows();
+    void rereadPages();
+    // Hides the two number pickers when they are shown (they are never destroyed).
+    void hideNumberPickers();
+    // The unit-number pool's rules as the unit list runs them (uhouse1_numbers.cpp).
+    void releaseOldUnitNumber();
+    void commitUnitNumberMark();
+    // Rolls back a unit deletion that did not finish and shows the pages as stored.
+    void abandonDelete();
+
+    data::TDataModule1& dm_;
+    engine::Database& db_;
+    engine::Subscription onState1_, onData1_;
+    // The transaction in which a unit's detail rows and the unit itself are deleted.
+    std::unique_ptr<engine::Transaction> deleting_;
+};
+
+}  // namespace house

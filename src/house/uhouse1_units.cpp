@@ -1,0 +1,144 @@
+// The unit list's rules: what happens when units are moved through, started, edited, stored
+// and deleted, and how the four pages follow the current unit.
+
+#include "house/uhouse1.h"
+
+#include "app/handoff.h"
+#include "data/udatamodule1.h"
+#include "engine/database.h"
+#include "engine/dataset.h"
+#include "house/pagecontrol.h"
+#include "house/timestampkey.h"
+#include "ui/recordtoolbar.h"
+
+#include <QMetaObject>
+
+namespace house {
+
+void Thhouse1::Dhouse1StateChange() {
+    toolbar1->showMode(house1->mode());
+    setbutton1();
+}
+
+void Thhouse1::setbutton1() { toolbar1->setbutton(); }
+
+void Thhouse1::Dhouse1DataChange() {
+    PageControl1->setEnabled(house1->recordCount() > 0);
+    rereadPages();
+    setbutton1();
+}
+
+void Thhouse1::reread(engine::Dataset& list) {
+    list.close();
+    list.open();
+}
+
+void Thhouse1::rereadPages() {
+    // In this order; a change not yet stored in a page is lost.
+    reread(*house2);
+    reread(*house3);
+    reread(*house4);
+    reread(*house5);
+}
+
+void Thhouse1::house1BeforeInsert() {
+    app::HandOff& h = app::handOff();
+    h.KeyBeforeEdit.clear();
+    h.PickedNumber.clear();
+    h.clearPickedDates();
+}
+
+void Thhouse1::house1AfterInsert() {
+    // The community name as the community-name window holds it, stored or still being typed.
+    house1->setText(QStringLiteral("A002"), dm_.house6->text(QStringLiteral("F001")));
+}
+
+void Thhouse1::house1BeforeEdit() {
+    app::HandOff& h = app::handOff();
+    h.KeyBeforeEdit.clear();
+    h.KeyBeforeEdit = house1->text(QStringLiteral("A005"));
+}
+
+void Thhouse1::house1BeforePost() {
+    // A unit is never refused.
+    if (house1->mode() == engine::Mode::Insert) {
+        house1->setText(QStringLiteral("A001"), newUnitKey(db_));
+        return;
+    }
+    carryNumberIntoParkingRows();
+    releaseOldUnitNumber();
+}
+
+void Thhouse1::carryNumberIntoParkingRows() {
+    // The rule-free cursor reads the unit's stored parking rows afresh; each row takes the
+    // unit's number and is stored at once, with no rule of the parking page running.
+    const QString number = house1->text(QStringLiteral("A005"));
+    engine::Dataset& rows = *house5_1;
+    rows.refresh();
+    if (currentUnitKey().isEmpty())
+        return;
+    rows.first();
+    const int n = rows.rowCount();
+    for (int i = 0; i < n; ++i) {
+        rows.edit();
+        rows.setText(QStringLiteral("E004"), number);
+        rows.post();
+        rows.next();
+    }
+}
+
+void Thhouse1::house1AfterPost() {
+    app::handOff().KeyBeforeEdit.clear();
+    commitUnitNumberMark();
+    reread(*house3);
+    reread(*house5);
+}
+
+// A unit's deletion takes its owner, residents, fee settings and parking rows with it, and all
+// of it happens in one transaction: when any step fails, nothing is deleted and the error box
+// says why. The unit's own delete comes after this rule, so the transaction is kept open
+// until the after-delete rule commits it. Should the unit's own delete fail, the transaction
+// is rolled back as soon as the event loop runs again (the error box showing it is enough).
+void Thhouse1::house1BeforeDelete() {
+    abandonDelete();
+    deleting_ = std::make_unique<engine::Transaction>(db_);
+    QMetaObject::invokeMethod(this, [this] { abandonDelete(); }, Qt::QueuedConnection);
+    try {
+        for (engine::Dataset* list : {house2.get(), house3.get(), house4.get(), house5.get()}) {
+            if (list->isEmpty())
+                continue;
+            const int n = list->rowCount();
+            list->first();
+            for (int i = 0; i < n; ++i)
+                list->remove();
+        }
+    } catch (...) {
+        abandonDelete();
+        throw;
+    }
+}
+
+void Thhouse1::house1AfterDelete() {
+    if (!deleting_)
+        return;
+    try {
+        deleting_->commit();
+    } catch (...) {
+        deleting_.reset();
+        // Nothing was deleted after all: show the unit and its rows as stored.
+        house1->refresh();
+        rereadPages();
+        throw;
+    }
+    deleting_.reset();
+}
+
+void Thhouse1::abandonDelete() {
+    if (!deleting_)
+        return;
+    deleting_.reset();  // rolls back
+    // The pages' lists removed rows that storage still holds: read them again.
+    rereadPages();
+}
+
+}  // namespace house

@@ -1,0 +1,129 @@
+#include "pickers/uname2.h"
+
+#include "data/udatamodule1.h"
+#include "engine/dataset.h"
+#include "pickers/datasetactions.h"
+#include "ui/dbgrid.h"
+#include "ui/guard.h"
+#include "ui/look.h"
+#include "ui/pendingedits.h"
+#include "ui/recordtoolbar.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+namespace pickers {
+
+namespace {
+constexpr int kButton = 40;
+}
+
+Thname2::Thname2(data::TDataModule1& dataModule, BuildingPickList* pickList, QWidget* parent)
+    : QDialog(parent), pickList_(pickList) {
+    setObjectName(QStringLiteral("hname2"));
+    setWindowTitle(QStringLiteral("棟別設定"));
+
+    // The window's own cursor, not the data module's: a row typed here is seen there only
+    // once that view re-reads.
+    house7 = std::make_unique<engine::Dataset>(dataModule.session().database(engine::kMainAlias),
+                                               QStringLiteral("house7.db"));
+    house7->open();
+
+    ui::applyWorkWindowLook(this);
+    setFixedSize(404, 318);
+
+    using ui::RecordAction;
+    struct Spec {
+        QToolButton** member;
+        RecordAction picture;
+        const char* name;
+    };
+    const Spec specs[] = {
+        {&SpeedButton1, RecordAction::New, "SpeedButton1"},     {&SpeedButton2, RecordAction::Edit, "SpeedButton2"},
+        {&SpeedButton3, RecordAction::Post, "SpeedButton3"},    {&SpeedButton4, RecordAction::Cancel, "SpeedButton4"},
+        {&SpeedButton5, RecordAction::Delete, "SpeedButton5"},  {&SpeedButton6, RecordAction::First, "SpeedButton6"},
+        {&SpeedButton7, RecordAction::Prior, "SpeedButton7"},   {&SpeedButton8, RecordAction::Next, "SpeedButton8"},
+        {&SpeedButton9, RecordAction::Last, "SpeedButton9"},    {&SpeedButton10, RecordAction::Close, "SpeedButton10"},
+    };
+    int x = 2;
+    for (const Spec& s : specs) {
+        *s.member = ui::makeRecordButton(s.picture, QString::fromLatin1(s.name), kButton, this);
+        (*s.member)->move(x, 2);
+        x += kButton;
+    }
+
+    DBGrid1 = new ui::DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setGeometry(2, 46, 330, 270);
+    DBGrid1->setDataset(house7.get(), {QStringLiteral("G001")});
+
+    Label1 = new QLabel(QStringLiteral("瀏覽"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(340, 52, 60, 16);
+
+    actions_ = new DataSetActions(*house7, this);
+    actions_->bind(SpeedButton1, DataSetAction::Insert);
+    actions_->bind(SpeedButton2, DataSetAction::Edit);
+    actions_->bind(SpeedButton3, DataSetAction::Post);
+    actions_->bind(SpeedButton4, DataSetAction::Cancel);
+    actions_->bind(SpeedButton5, DataSetAction::Delete);
+    actions_->bind(SpeedButton6, DataSetAction::First);
+    actions_->bind(SpeedButton7, DataSetAction::Prior);
+    actions_->bind(SpeedButton8, DataSetAction::Next);
+    actions_->bind(SpeedButton9, DataSetAction::Last);
+    connect(SpeedButton10, &QToolButton::clicked, this, &Thname2::SpeedButton10Click);
+
+    onState_ = house7->modeChanged.connect([this](engine::Mode) { dhouse7StateChange(); });
+
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+    ui::centreOnScreen(this);
+}
+
+Thname2::~Thname2() {
+    onState_.reset();
+    delete actions_;
+    actions_ = nullptr;
+    DBGrid1->setDataset(nullptr);
+}
+
+void Thname2::dhouse7StateChange() {
+    switch (house7->mode()) {
+    case engine::Mode::Insert: Label1->setText(QStringLiteral("新增")); break;
+    case engine::Mode::Edit: Label1->setText(QStringLiteral("修改")); break;
+    case engine::Mode::Browse: Label1->setText(QStringLiteral("瀏覽")); break;
+    case engine::Mode::Inactive: break;
+    }
+}
+
+void Thname2::SpeedButton10Click() { close(); }
+
+bool Thname2::FormClose() {
+    // With no building stored, the pick list stays as it was and a first building still being
+    // typed is not stored.
+    if (house7->recordCount() == 0)
+        return true;
+    if (pickList_)
+        pickList_->clearBuildingPickList();
+    // Going to the first row settles a pending row: stored when typed into, dropped if not.
+    const bool settled = ui::guarded(this, [this] {
+        ui::writePendingEdits(*house7);
+        house7->first();
+    });
+    if (!settled)
+        return false;
+    const int rows = house7->rowCount();
+    for (int i = 0; i < rows; ++i) {
+        if (pickList_)
+            pickList_->addToBuildingPickList(house7->text(QStringLiteral("G001")));
+        house7->next();
+    }
+    return true;
+}
+
+void Thname2::done(int result) {
+    if (!FormClose())
+        return;
+    QDialog::done(result);
+}
+
+}  // namespace pickers

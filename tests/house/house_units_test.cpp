@@ -1,0 +1,196 @@
+// The unit list's rules: the pages following the current unit, new units, stores, the unit
+// number carried into parking rows, and deletion with its cascade.
+#include "house_fixture.h"
+
+#include "house/timestampkey.h"
+
+#include <QRegularExpression>
+
+namespace house_test {
+namespace {
+
+using engine::Mode;
+
+const QString kUnitA = QStringLiteral("20040301090000");
+const QString kUnitB = QStringLiteral("20040301090100");
+
+TEST_F(HouseTest, WithNoUnitsThePagesAreDisabledAndOnlyNewAndCloseAreOffered) {
+    open();
+    EXPECT_FALSE(find<QTabWidget>("PageControl1")->isEnabled());
+    for (const char* name : {"sbedit1", "sbdelete1", "sbpost1", "sbcancel1", "sbfirst1", "sbprior1", "sbnext1", "sblast1"})
+        EXPECT_FALSE(button(name)->isEnabled()) << name;
+    EXPECT_TRUE(button("sbinsert1")->isEnabled());
+    EXPECT_TRUE(button("sbclose1")->isEnabled());
+    EXPECT_EQ(find<QLabel>("Label1")->text(), "瀏覽");
+
+    // The first unit stored enables them.
+    click("sbinsert1");
+    EXPECT_EQ(find<QLabel>("Label1")->text(), "新增");
+    units().setText("A003", "A棟");
+    click("sbpost1");
+    EXPECT_TRUE(find<QTabWidget>("PageControl1")->isEnabled());
+    EXPECT_EQ(find<QLabel>("Label1")->text(), "瀏覽");
+}
+
+TEST_F(HouseTest, ANewUnitTakesTheCommunityAtOnceAndItsKeyOnlyWhenStored) {
+    sql("insert into house6 (F001) values ('翠湖花園')");
+    addUnit(kUnitA);
+    addDetails(kUnitA);
+    sql("insert into house5 (E002) values ('outsider')");  // a parking row of no unit
+    open();
+    ASSERT_EQ(window->house5->rowCount(), 1);
+
+    click("sbinsert1");
+    EXPECT_EQ(units().text("A002"), "翠湖花園");
+    EXPECT_EQ(units().text("A001"), "");
+    for (engine::Dataset* page : {window->house2.get(), window->house3.get(), window->house4.get(), window->house5.get()})
+        EXPECT_TRUE(page->isEmpty()) << page->tableFileName().toStdString() << ": a unit without a key has no detail rows";
+
+    units().setText("A003", "B棟");
+    const QString before = house::timeStampKey(QDateTime::currentDateTime().addSecs(-1));
+    click("sbpost1");
+    const QString key = stored("select A001 from house1 where A003 = 'B棟'");
+    EXPECT_TRUE(QRegularExpression("^[0-9]{14}$").match(key).hasMatch()) << key.toStdString();
+    EXPECT_GE(key, before);
+    EXPECT_EQ(stored("select A002 from house1 where A003 = 'B棟'"), "翠湖花園");
+}
+
+TEST_F(HouseTest, TwoUnitsStoredWithinOneSecondNeverShareAKey) {
+    open();
+    for (int i = 0; i < 3; ++i) {
+        units().append();
+        units().setText("A003", QStringLiteral("棟%1").arg(i));
+        units().post();
+    }
+    EXPECT_EQ(count("house1"), 3);
+    EXPECT_EQ(stored("select count(distinct A001) from house1"), "3");
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(HouseTest, MovingToAnotherUnitShowsItsRowsOnEveryPage) {
+    addUnit(kUnitA);
+    addUnit(kUnitB);
+    addDetails(kUnitA);
+    addDetails(kUnitB);
+    sql(QStringLiteral("insert into house3 (C001, C002) values ('%1', '李四')").arg(kUnitB));
+    sql(QStringLiteral("insert into house3 (C001, C002) values ('%1 ', '差一個空白')").arg(kUnitB));
+    open();
+    EXPECT_EQ(window->house3->rowCount(), 1);
+    EXPECT_EQ(window->house5->text("E001"), kUnitA);
+    click("sbnext1");
+    EXPECT_EQ(units().text("A001"), kUnitB);
+    EXPECT_EQ(window->house2->text("B001"), kUnitB);
+    EXPECT_EQ(window->house3->rowCount(), 2) << "exact comparison: a trailing blank is another key";
+    EXPECT_EQ(window->house4->text("D001"), kUnitB);
+    EXPECT_EQ(window->house5->text("E001"), kUnitB);
+}
+
+TEST_F(HouseTest, AUnitFieldReceivingAValueReReadsThePagesAndDropsAnUnstoredPageEdit) {
+    addUnit(kUnitA);
+    addDetails(kUnitA);
+    open();
+    window->house2->edit();
+    window->house2->setText("B002", "改過的名字");
+    handNumber("A-101");  // as the unit-number picker does
+    EXPECT_EQ(window->house2->mode(), Mode::Browse);
+    EXPECT_EQ(window->house2->text("B002"), "王大明");
+    EXPECT_EQ(stored("select B002 from house2"), "王大明");
+}
+
+TEST_F(HouseTest, EditingTheAreaChangesNoPoolStatus) {
+    addPool("A-101", "使用中");
+    addPool("A-102", "閒置");
+    addUnit(kUnitA, "A-101");
+    addDetails(kUnitA, "A-101");
+    open();
+    click("sbedit1");
+    units().setText("A009", "42.5");
+    click("sbpost1");
+    EXPECT_EQ(stored("select A009 from house1"), "42.5");
+    EXPECT_EQ(poolStatus("A-101"), "使用中");
+    EXPECT_EQ(poolStatus("A-102"), "閒置");
+    EXPECT_EQ(stored("select E004 from house5"), "A-101");
+}
+
+TEST_F(HouseTest, StoringAUnitWithANewNumberReleasesTheOldOneAndCarriesTheNewOneIntoItsParkingRows) {
+    addPool("A-101", "使用中");
+    addPool("A-102", "閒置");
+    addUnit(kUnitA, "A-101");
+    addUnit(kUnitB, "B-201");
+    addDetails(kUnitA, "A-101");
+    addDetails(kUnitB, "B-201");
+    sql(QStringLiteral("insert into house5 (E001, E003, E004) values ('%1', 'P-2', 'A-101')").arg(kUnitA));
+    open();
+    handNumber("A-102");
+    click("sbpost1");
+    EXPECT_EQ(poolStatus("A-101"), "閒置");
+    EXPECT_EQ(count("house5", QStringLiteral("E001 = '%1' and E004 = 'A-102'").arg(kUnitA)), 2);
+    EXPECT_EQ(count("house5", QStringLiteral("E001 = '%1' and E004 = 'B-201'").arg(kUnitB)), 1) << "other units untouched";
+    EXPECT_EQ(window->house5->text("E004"), "A-102") << "the parking list was read again";
+    EXPECT_TRUE(app::handOff().KeyBeforeEdit.isEmpty());
+}
+
+TEST_F(HouseTest, ANumberForAUnitThatHadNoneSetsNoPoolRowIdle) {
+    addPool("A-101", "使用中");
+    addPool("A-102", "閒置");
+    addUnit(kUnitA);
+    open();
+    handNumber("A-102");
+    EXPECT_EQ(app::handOff().KeyBeforeEdit, "");
+    click("sbpost1");
+    EXPECT_EQ(poolStatus("A-101"), "使用中");
+    EXPECT_EQ(stored("select A005 from house1"), "A-102");
+}
+
+TEST_F(HouseTest, DeletingAUnitTakesItsFourKindsOfRowsAndLeavesItsNumberInUse) {
+    addPool("A-101", "使用中");
+    addUnit(kUnitA, "A-101");
+    addUnit(kUnitB);
+    addDetails(kUnitA, "A-101");
+    addDetails(kUnitA, "A-101");
+    addDetails(kUnitB);
+    open();
+    click("sbdelete1");
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.shown.empty()) << "nothing is asked";
+    EXPECT_EQ(count("house1"), 1);
+    const std::pair<const char*, const char*> details[] = {
+        {"house2", "B001"}, {"house3", "C001"}, {"house4", "D001"}, {"house5", "E001"}};
+    for (const auto& [table, link] : details) {
+        EXPECT_EQ(count(table, QStringLiteral("%1 = '%2'").arg(link, kUnitA)), 0) << table;
+        EXPECT_EQ(count(table), 1) << table << ": the other unit's row stays";
+    }
+    EXPECT_EQ(poolStatus("A-101"), "使用中");
+    EXPECT_EQ(units().text("A001"), kUnitB);
+    EXPECT_EQ(window->house5->text("E001"), kUnitB);
+}
+
+// A trigger makes one step fail: the detail rows of one kind, or the unit itself.
+class FailingDelete : public HouseTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FailingDelete, DeletesNothingAndSaysWhy) {
+    addUnit(kUnitA, "A-101");
+    addDetails(kUnitA);
+    sql(QStringLiteral("create trigger refuse before delete on %1 begin select raise(abort, 'refused by test'); end").arg(GetParam()));
+    open();
+    click("sbdelete1");
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, testing_support::ShownBox::Error);
+    EXPECT_TRUE(boxes.shown[0].text.contains("refused by test")) << boxes.shown[0].text.toStdString();
+    for (const char* table : {"house1", "house2", "house3", "house4", "house5"})
+        EXPECT_EQ(count(table), 1) << table;
+    EXPECT_EQ(units().rowCount(), 1);
+    EXPECT_EQ(window->house2->rowCount(), 1) << "the pages show what is stored";
+    EXPECT_EQ(window->house5->rowCount(), 1);
+    // Later stores are not caught in a transaction left open.
+    click("sbedit1");
+    units().setText("A003", "C棟");
+    click("sbpost1");
+    EXPECT_EQ(stored("select A003 from house1"), "C棟");
+}
+
+INSTANTIATE_TEST_SUITE_P(Step, FailingDelete, ::testing::Values("house4", "house5", "house1"));
+
+}  // namespace
+}  // namespace house_test
