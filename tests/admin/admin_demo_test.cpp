@@ -4,6 +4,8 @@
 
 #include "data/tables.h"
 #include "engine/cp950.h"
+#include "engine/database.h"
+#include "engine/dataset.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -217,4 +219,18 @@ TEST_F(AdminDemo, SameUnitCountGivesTheSameRowsAndAFilledDatabaseIsRefused) {
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_TRUE(again.err.contains(QStringLiteral("house1"))) << again.err.toStdString();
     EXPECT_EQ(scalar(other.defaultDatabase(), QStringLiteral("SELECT count(*) FROM house1")), QStringLiteral("50"));
+}
+
+TEST_F(AdminDemo, ViewsReadBackWhatWasWritten) {
+    auto db = engine::Database::open({engine::Location::Backend::Sqlite, file()}, data::schema());
+    for (const auto& table : data::schema().tables()) {
+        SCOPED_TRACE(table.name().toStdString());
+        engine::Dataset view(*db, table.name());
+        view.open();
+        const auto stored = all(table.name());
+        ASSERT_EQ(view.rowCount(), int(stored.size()));
+        for (int r = 0; r < view.rowCount(); ++r)
+            for (int f = 0; f < table.fieldCount(); ++f)
+                ASSERT_EQ(view.textAt(r, f), stored[size_t(r)][f + 1]) << table.field(f).name.toStdString();
+    }
 }
