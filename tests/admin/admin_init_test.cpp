@@ -55,6 +55,19 @@ TEST(AdminInit, RefusesAnExistingDatabaseAndLeavesItAlone) {
     EXPECT_TRUE(again.err.contains(file)) << again.err.toStdString();
     EXPECT_TRUE(again.out.isEmpty());
     EXPECT_EQ(scalar(file, QStringLiteral("SELECT count(*) FROM house1")), units);
+
+    // Asked to create it only when absent, init succeeds and still leaves it alone.
+    const auto ifAbsent = home.run({QStringLiteral("init"), QStringLiteral("--if-absent")});
+    EXPECT_EQ(ifAbsent.exitCode, 0) << ifAbsent.err.toStdString();
+    EXPECT_EQ(scalar(file, QStringLiteral("SELECT count(*) FROM house1")), units);
+}
+
+TEST(AdminInit, IfAbsentCreatesAMissingDatabase) {
+    AdminHome home;
+    const auto r = home.run({QStringLiteral("init"), QStringLiteral("--if-absent")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(scalar(home.defaultDatabase(), QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name LIKE 'house%'")),
+              QStringLiteral("11"));
 }
 
 TEST(AdminInit, FollowsTheAliasTable) {

@@ -36,8 +36,12 @@ QString firstFilledTable(engine::Database& db) {
 
 }  // namespace
 
-int runInit(const QString& alias) {
+int runInit(const QString& alias, bool ifAbsent) {
     const engine::Location where = engine::AliasTable::load().resolve(alias);
+    if (ifAbsent && QFileInfo::exists(where.path)) {
+        say(QStringLiteral("Database %1 already exists, left as it is: %2").arg(alias, where.path));
+        return 0;
+    }
     engine::Database::create(where, data::schema());
     say(QStringLiteral("Created database %1 with %2 empty tables: %3")
             .arg(alias).arg(data::schema().tables().size()).arg(where.path));

@@ -6,8 +6,9 @@
 
 namespace admin {
 
-// Creates the database behind the alias with every table empty; refuses an existing file.
-int runInit(const QString& alias);
+// Creates the database behind the alias with every table empty. An existing file is refused,
+// or, when `ifAbsent`, left as it is.
+int runInit(const QString& alias, bool ifAbsent);
 // Fills the database behind the alias (created when absent, refused when it holds rows)
 // with the demo community of the given number of units.
 int runDemo(const QString& alias, int units);

@@ -1,6 +1,6 @@
 // dalou-admin: creates the program's database and fills it with a demo community.
 //
-//   dalou-admin init [ALIAS]
+//   dalou-admin init [--if-absent] [ALIAS]
 //   dalou-admin demo [--units N] [ALIAS]
 //   dalou-admin --help | help [COMMAND]
 //
@@ -24,7 +24,8 @@ const char kUsage[] =
     "Usage: dalou-admin COMMAND [OPTIONS] [ALIAS]\n"
     "\n"
     "Commands:\n"
-    "  init [ALIAS]              create the database with its eleven empty tables\n"
+    "  init [--if-absent] [ALIAS]\n"
+    "                            create the database with its eleven empty tables\n"
     "  demo [--units N] [ALIAS]  fill a database with a demo community (default 100 units)\n"
     "  help [COMMAND]            explain a command\n"
     "\n"
@@ -32,14 +33,14 @@ const char kUsage[] =
     "Run 'dalou-admin help init' or 'dalou-admin help demo' for details.\n";
 
 const char kInitHelp[] =
-    "Usage: dalou-admin init [ALIAS]\n"
+    "Usage: dalou-admin init [--if-absent] [ALIAS]\n"
     "\n"
     "Creates the database that ALIAS (default 大樓) names in the alias table\n"
     "($XDG_CONFIG_HOME/dalou/aliases.conf; without it, 大樓 is the file\n"
     "$XDG_DATA_HOME/dalou/大樓.sqlite), holding the eleven tables house1 to house11,\n"
     "all empty. The file is readable and writable by its owner only, since it will\n"
     "hold national ID numbers. An existing file is never touched: init refuses and\n"
-    "exits with status 1.\n";
+    "exits with status 1, or, with --if-absent, leaves it as it is and exits with 0.\n";
 
 const char kDemoHelp[] =
     "Usage: dalou-admin demo [--units N] [ALIAS]\n"
@@ -88,16 +89,23 @@ bool isHelp(const QString& arg) { return arg == QLatin1String("--help") || arg =
 
 int init(const QStringList& args) {
     QString alias = engine::kMainAlias;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (isHelp(args[i]))
+    bool aliasGiven = false;
+    bool ifAbsent = false;
+    for (const QString& arg : args) {
+        if (isHelp(arg))
             return help({QStringLiteral("init")});
-        if (args[i].startsWith(u'-'))
-            return usageError(QStringLiteral("init: unknown option '%1'").arg(args[i]), kInitHelp);
-        if (i > 0)
+        if (arg == QLatin1String("--if-absent")) {
+            ifAbsent = true;
+            continue;
+        }
+        if (arg.startsWith(u'-'))
+            return usageError(QStringLiteral("init: unknown option '%1'").arg(arg), kInitHelp);
+        if (aliasGiven)
             return usageError(QStringLiteral("init: too many arguments"), kInitHelp);
-        alias = args[i];
+        alias = arg;
+        aliasGiven = true;
     }
-    return admin::runInit(alias);
+    return admin::runInit(alias, ifAbsent);
 }
 
 int demo(const QStringList& args) {
