@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <algorithm>
 #include <map>
 #include <unistd.h>
 
@@ -155,15 +156,21 @@ void allUnitsRaw(benchmark::State& state) {
         benchmark::DoNotOptimize(f.allUnits().readInto(cells));
 }
 
-// Keeps each run's CPU time per iteration (in the run's unit) for the summary: on a shared
-// machine it is steadier than the wall clock, and every run is single-threaded.
+// Keeps each benchmark's CPU time per iteration (in the run's unit) for the summary: on a
+// shared machine it is steadier than the wall clock, and every run is single-threaded. With
+// --benchmark_repetitions the best repetition counts, the one least disturbed by others.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     using ConsoleReporter::ConsoleReporter;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times[r.benchmark_name()] = r.GetAdjustedCPUTime();
+        for (const Run& r : runs) {
+            const bool best = r.run_type == Run::RT_Iteration || r.aggregate_name == "min";
+            if (!best || r.error_occurred)
+                continue;
+            auto [it, added] = times.emplace(r.run_name.str(), r.GetAdjustedCPUTime());
+            if (!added)
+                it->second = std::min(it->second, r.GetAdjustedCPUTime());
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -175,7 +182,7 @@ std::string name(const char* what, const char* side, int units) {
 
 void printSummary(const std::map<std::string, double>& t) {
     auto find = [&t](const std::string& n) { auto it = t.find(n); return it == t.end() ? -1.0 : it->second; };
-    std::printf("\nSummary (CPU time per iteration; ratio = ours / raw SQLite):\n");
+    std::printf("\nSummary (CPU time per iteration, best repetition; ratio = ours / raw SQLite):\n");
     const struct { const char* what; const char* title; double target; } cases[] = {
         {"restricted_reread", "restricted re-read of one unit's four lists", 3.0},
         {"all_units_open", "opening the all-units list", 0.0},
@@ -199,21 +206,27 @@ void printSummary(const std::map<std::string, double>& t) {
                     large / small, large / small <= 2 ? "met" : "MISSED");
 }
 
+double smallest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+
+benchmark::internal::Benchmark* add(const char* name, void (*fn)(benchmark::State&), int units) {
+    return benchmark::RegisterBenchmark(name, fn)->Arg(units)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", smallest);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     for (int units : kSizes) {
-        benchmark::RegisterBenchmark("restricted_reread/ours", restrictedOurs)->Arg(units)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("restricted_reread/raw", restrictedRaw)->Arg(units)->Unit(benchmark::kMicrosecond);
+        add("restricted_reread/ours", restrictedOurs, units);
+        add("restricted_reread/raw", restrictedRaw, units);
     }
     for (int units : kSizes) {
-        benchmark::RegisterBenchmark("all_units_open/ours", allUnitsOurs)->Arg(units)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("all_units_open/raw", allUnitsRaw)->Arg(units)->Unit(benchmark::kMicrosecond);
+        add("all_units_open/ours", allUnitsOurs, units);
+        add("all_units_open/raw", allUnitsRaw, units);
     }
     for (int units : kSizes) {
-        benchmark::RegisterBenchmark("all_units_read/ours", allUnitsReadOurs)->Arg(units)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("all_units_read/raw", allUnitsRaw)->Arg(units)->Unit(benchmark::kMicrosecond);
+        add("all_units_read/ours", allUnitsReadOurs, units);
+        add("all_units_read/raw", allUnitsRaw, units);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
