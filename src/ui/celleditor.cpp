@@ -1,6 +1,7 @@
 #include "ui/celleditor.h"
 
 #include "ui/fieldvalidator.h"
+#include "ui/pictures.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -46,6 +47,9 @@ CellEditor::CellEditor(QWidget* parent) : QWidget(parent) {
     dots_ = new QToolButton(this);
     dots_->setObjectName(QStringLiteral("ellipsis"));
     dots_->setText(QStringLiteral("..."));
+    dots_->setIcon(ellipsisPicture());
+    dots_->setIconSize(QSize(12, 12));
+    dots_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     dots_->setFocusPolicy(Qt::NoFocus);
     dots_->setFixedWidth(16);
     dots_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);

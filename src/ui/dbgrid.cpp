@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QToolButton>
 #include <QTimer>
 #include <algorithm>
 
@@ -388,7 +389,13 @@ void DBGrid::placeEditor(bool reload) {
         editor_->configure(setup);
         reload = true;
     }
-    editor_->setGeometry(visualRect(index));
+    // A narrow cell with a button still leaves room to read and type a few characters.
+    QRect cell = visualRect(index);
+    if (editor_->comboBox() || editor_->ellipsisButton()->isVisibleTo(editor_)) {
+        const int room = 18 + 3 * fontMetrics().horizontalAdvance(QLatin1Char('0'));
+        cell.setWidth(std::max(cell.width(), room));
+    }
+    editor_->setGeometry(cell);
     editor_->show();
     if (index.row() != editorRow_ || index.column() != editorCol_)
         reload = true;

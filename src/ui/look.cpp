@@ -30,10 +30,14 @@ QFont kaiFont(int pixelSize) {
 
 void applyWorkWindowLook(QWidget* window) {
     window->setFont(mingFont());
+    // Blue in the active and inactive states only: disabled texts stay grey, so a disabled
+    // button does not look usable.
     QPalette pal = window->palette();
-    pal.setColor(QPalette::WindowText, kTextBlue);
-    pal.setColor(QPalette::Text, kTextBlue);
-    pal.setColor(QPalette::ButtonText, kTextBlue);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::WindowText, kTextBlue);
+        pal.setColor(group, QPalette::Text, kTextBlue);
+        pal.setColor(group, QPalette::ButtonText, kTextBlue);
+    }
     window->setPalette(pal);
     window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
@@ -42,8 +46,10 @@ void applyWorkWindowLook(QWidget* window) {
 
 void useMagentaCaption(QAbstractButton* button) {
     QPalette pal = button->palette();
-    pal.setColor(QPalette::ButtonText, kCaptionMagenta);
-    pal.setColor(QPalette::WindowText, kCaptionMagenta);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::ButtonText, kCaptionMagenta);
+        pal.setColor(group, QPalette::WindowText, kCaptionMagenta);
+    }
     button->setPalette(pal);
 }
 

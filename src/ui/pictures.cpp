@@ -21,7 +21,16 @@ QIcon paint(int size, Draw draw) {
     p.scale(size / 16.0, size / 16.0);
     draw(p);
     p.end();
-    return QIcon(pm);
+    // Disabled: the same picture, faint, so an unusable button reads as such at a glance.
+    QPixmap faint(size, size);
+    faint.fill(Qt::transparent);
+    QPainter f(&faint);
+    f.setOpacity(0.3);
+    f.drawPixmap(0, 0, pm);
+    f.end();
+    QIcon icon(pm);
+    icon.addPixmap(faint, QIcon::Disabled);
+    return icon;
 }
 
 void triangle(QPainter& p, qreal tipX, qreal baseX) {
@@ -103,7 +112,9 @@ QIcon recordPicture(RecordAction action, int size) {
     return {};
 }
 
-QIcon rowMarkPicture(RowMark mark) {
+namespace {
+
+QIcon drawRowMark(RowMark mark) {
     return paint(16, [mark](QPainter& p) {
         p.setPen(QPen(Qt::black, 1.2));
         p.setBrush(Qt::black);
@@ -124,6 +135,25 @@ QIcon rowMarkPicture(RowMark mark) {
             p.drawLine(QPointF(12, 5.5), QPointF(4, 10.5));
             break;
         }
+    });
+}
+
+}  // namespace
+
+QIcon rowMarkPicture(RowMark mark) {
+    static QIcon cache[3];
+    QIcon& icon = cache[int(mark)];
+    if (icon.isNull())
+        icon = drawRowMark(mark);
+    return icon;
+}
+
+QIcon ellipsisPicture() {
+    return paint(12, [](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        for (qreal x : {3.0, 8.0, 13.0})
+            p.drawEllipse(QPointF(x, 11), 1.3, 1.3);
     });
 }
 

@@ -17,4 +17,7 @@ QIcon recordPicture(RecordAction action, int size);
 enum class RowMark { Current, Editing, New };
 QIcon rowMarkPicture(RowMark mark);
 
+// The three dots of a cell's ellipsis button.
+QIcon ellipsisPicture();
+
 }  // namespace ui

@@ -234,5 +234,30 @@ TEST_F(ToolbarTest, CloseClosesTheWindow) {
     EXPECT_FALSE(window->isVisible());
 }
 
+// A page with only edit, post and cancel over an empty list: edit is disabled and does
+// nothing; typing into a field of the page starts the record.
+TEST_F(UiFixture, TypingIntoAnEmptyPageStartsItsRecord) {
+    auto* bar = new ui::RecordToolbar(*list, {{RecordAction::Edit, "sbedit2"}, {RecordAction::Post, "sbpost2"},
+                                              {RecordAction::Cancel, "sbcancel2"}}, "Label2", 40, window.get());
+    auto* edit = new ui::DBEdit(window.get());
+    edit->bind(list.get(), "K008");
+    layout->addWidget(edit);
+    show(bar);
+    QToolButton* sbedit = bar->button(RecordAction::Edit);
+    EXPECT_FALSE(sbedit->isEnabled());
+    bar->perform(RecordAction::Edit);
+    EXPECT_EQ(list->mode(), Mode::Browse);
+    EXPECT_EQ(bar->button(RecordAction::New), nullptr);
+
+    edit->setFocus();
+    type("業主");
+    EXPECT_EQ(list->mode(), Mode::Insert);
+    EXPECT_EQ(bar->modeLabel()->text(), "新增");
+    QTest::mouseClick(bar->button(RecordAction::Post), Qt::LeftButton);
+    EXPECT_EQ(bar->modeLabel()->text(), "瀏覽");
+    EXPECT_EQ(stored("select K008 from house11"), "業主");
+    EXPECT_TRUE(sbedit->isEnabled());
+}
+
 }  // namespace
 }  // namespace ui_test
