@@ -72,12 +72,16 @@ Thhouse1::Thhouse1(data::TDataModule1& dataModule, QWidget* parent)
     PageControl1->setEnabled(house1->recordCount() > 0);
     Dhouse1StateChange();
 
+    // From here on the number pickers hand their numbers to this window.
+    registration_ = std::make_unique<pools::HolderRegistration>(*this);
+
     ui::EnterKeyFilter::install(this);
     dbgridhouse1->setFocus(Qt::OtherFocusReason);
     ui::centreOnScreen(this);
 }
 
 Thhouse1::~Thhouse1() {
+    registration_.reset();
     onState1_.reset();
     onData1_.reset();
     deleting_.reset();
@@ -92,6 +96,7 @@ void Thhouse1::openLists() {
     house1->hooks.beforeEdit = [this](engine::Dataset&) { house1BeforeEdit(); };
     house1->hooks.beforePost = [this](engine::Dataset&) { house1BeforePost(); };
     house1->hooks.afterPost = [this](engine::Dataset&) { house1AfterPost(); };
+    house1->hooks.afterCancel = [this](engine::Dataset&) { house1AfterCancel(); };
     house1->hooks.beforeDelete = [this](engine::Dataset&) { house1BeforeDelete(); };
     house1->hooks.afterDelete = [this](engine::Dataset&) { house1AfterDelete(); };
     house1->open();

@@ -21,6 +21,7 @@
 
 #include "engine/signal.h"
 #include "pickers/uname2.h"
+#include "pools/numberholder.h"
 
 #include <QDialog>
 #include <memory>
@@ -47,7 +48,10 @@ namespace house {
 
 class PageControl;
 
-class Thhouse1 : public QDialog, public pickers::BuildingPickList {
+class Thhouse1 : public QDialog,
+                 public pickers::BuildingPickList,
+                 public pools::NumberHolder,
+                 public pools::HouseNumberLists {
     Q_OBJECT
 
 public:
@@ -70,6 +74,7 @@ public:
     void house1BeforeEdit();
     void house1BeforePost();
     void house1AfterPost();
+    void house1AfterCancel();
     void house1BeforeDelete();
     void house1AfterDelete();
     void setbutton1();
@@ -85,6 +90,12 @@ public:
     void clearBuildingPickList() override;
     void addToBuildingPickList(const QString& building) override;
     QStringList buildingPickList() const;
+
+    // --- what the number pickers and the unit-number planning window reach ---
+    // Code 3: the unit list (A005); code 1: the parking page's list (E003).
+    engine::Dataset* holdingList(int callerCode) override;
+    engine::Dataset& unitList() override;
+    engine::Dataset& parkingPageList() override;
 
     // The lists, named as the window's rules name them.
     std::unique_ptr<engine::Dataset> house1;
@@ -125,6 +136,7 @@ private:
     // Hides the two number pickers when they are shown (they are never destroyed).
     void hideNumberPickers();
     // The unit-number pool's rules as the unit list runs them (uhouse1_numbers.cpp).
+    void noteOldUnitNumber();
     void releaseOldUnitNumber();
     void commitUnitNumberMark();
     // Rolls back a unit deletion that did not finish and shows the pages as stored.
@@ -133,6 +145,7 @@ private:
     data::TDataModule1& dm_;
     engine::Database& db_;
     engine::Subscription onState1_, onData1_;
+    std::unique_ptr<pools::HolderRegistration> registration_;
     // The transaction in which a unit's detail rows and the unit itself are deleted.
     std::unique_ptr<engine::Transaction> deleting_;
 };

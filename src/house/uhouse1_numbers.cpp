@@ -1,64 +1,78 @@
-// The unit number: handing it over from the unit-number picker, releasing it, planning the
-// numbers, and the planning window's clean-up of this window's lists.
+// The unit number: handing it over from the unit-number picker, keeping the pool's statuses in
+// step when a unit is edited, stored or released, planning the numbers, and what the pickers
+// and the planning window reach of this window.
 
 #include "house/uhouse1.h"
 
 #include "app/handoff.h"
 #include "data/udatamodule1.h"
 #include "engine/dataset.h"
-#include "ui/dialogs.h"
+#include "pools/poolrules.h"
+#include "pools/uname3select.h"
+#include "pools/uname4.h"
+#include "pools/uname4select.h"
 #include "ui/guard.h"
 
 namespace house {
 
 namespace {
-const QString kIdle = QStringLiteral("閒置");
+constexpr int kNumberColumn = 4;
 }
 
-void Thhouse1::hideNumberPickers() {}
-
-void Thhouse1::releaseOldUnitNumber() {
-    const QString old = app::handOff().KeyBeforeEdit;
-    if (old.isEmpty() || old == house1->text(QStringLiteral("A005")))
-        return;
-    engine::Dataset& pool = *dm_.house9;
-    pool.refresh();
-    if (!pool.locate(QStringLiteral("I001"), old))
-        return;
-    pool.edit();
-    pool.setText(QStringLiteral("I002"), kIdle);
-    pool.post();
+void Thhouse1::hideNumberPickers() {
+    if (pools::Thname4select* picker = pools::hname4select(); picker && picker->isVisible())
+        picker->hide();
+    if (pools::Thname3select* picker = pools::hname3select(); picker && picker->isVisible())
+        picker->hide();
 }
 
-void Thhouse1::commitUnitNumberMark() {}
+void Thhouse1::noteOldUnitNumber() { pools::noteOldNumber(pools::unitNumberPool(), *house1); }
+
+void Thhouse1::releaseOldUnitNumber() { pools::releaseOnChange(pools::unitNumberPool(), dm_, *house1); }
+
+void Thhouse1::commitUnitNumberMark() {
+    if (pools::Thname4select* picker = pools::hname4select())
+        picker->commitPendingMark(*house1);
+}
+
+// A unit edit that is cancelled after a number was picked for it: the number's pending mark
+// goes too, so that the next stored unit cannot mark a number it never took.
+void Thhouse1::house1AfterCancel() {
+    if (pools::Thname4select* picker = pools::hname4select())
+        picker->dropPendingMark();
+}
 
 void Thhouse1::dbgridhouse1EditButtonClick(int column) {
-    if (column != 4)
+    if (column != kNumberColumn)
         return;
-    app::handOff().PickerCaller = app::CallerCode::HouseUnitNumber;
+    ui::guarded(this, [this] {
+        if (pools::Thname4select* picker = pools::hname4select())
+            picker->openFor(app::CallerCode::HouseUnitNumber, this);
+    });
 }
 
 void Thhouse1::BitBtn2Click() {
-    ui::guarded(this, [this] { house1->cancel(); });
+    ui::guarded(this, [this] {
+        house1->cancel();
+        auto hname4 = std::make_unique<pools::Thname4>(dm_, this, this);
+        hname4->exec();
+    });
 }
 
 void Thhouse1::BitBtn3Click() {
-    ui::guarded(this, [this] {
-        const QString number = house1->text(QStringLiteral("A005"));
-        if (number.isEmpty())
-            return;
-        if (!ui::dialogs().question(this, QStringLiteral("確定將這一戶的戶號「%1」設為閒置？").arg(number)))
-            return;
-        engine::Dataset& pool = *dm_.house9;
-        if (!pool.locate(QStringLiteral("I001"), number))
-            return;
-        pool.edit();
-        pool.setText(QStringLiteral("I002"), kIdle);
-        pool.post();
-        house1->edit();
-        house1->setText(QStringLiteral("A005"), QString());
-        house1->post();
-    });
+    ui::guarded(this, [this] { pools::releaseButton(pools::unitNumberPool(), dm_, *house1, this); });
 }
+
+engine::Dataset* Thhouse1::holdingList(int callerCode) {
+    if (callerCode == app::CallerCode::HouseUnitNumber)
+        return house1.get();
+    if (callerCode == app::CallerCode::HouseParkingSpace)
+        return house5.get();
+    return nullptr;
+}
+
+engine::Dataset& Thhouse1::unitList() { return *house1; }
+
+engine::Dataset& Thhouse1::parkingPageList() { return *house5; }
 
 }  // namespace house

@@ -53,11 +53,7 @@ void Thhouse1::house1AfterInsert() {
     house1->setText(QStringLiteral("A002"), dm_.house6->text(QStringLiteral("F001")));
 }
 
-void Thhouse1::house1BeforeEdit() {
-    app::HandOff& h = app::handOff();
-    h.KeyBeforeEdit.clear();
-    h.KeyBeforeEdit = house1->text(QStringLiteral("A005"));
-}
+void Thhouse1::house1BeforeEdit() { noteOldUnitNumber(); }
 
 void Thhouse1::house1BeforePost() {
     // A unit is never refused.

@@ -1,12 +1,11 @@
 #include "pickers/uname1.h"
 
 #include "data/udatamodule1.h"
-#include "pickers/datasetactions.h"
+#include "ui/datasetbuttons.h"
 #include "ui/dbedit.h"
 #include "ui/guard.h"
 #include "ui/look.h"
 #include "ui/pendingedits.h"
-#include "ui/recordtoolbar.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -33,20 +32,15 @@ Thname1::Thname1(data::TDataModule1& dataModule, QWidget* parent) : QDialog(pare
     DBEdit1->bind(dm_.house6.get(), QStringLiteral("F001"));
     Label1->setBuddy(DBEdit1);
 
-    sbedit = ui::makeRecordButton(ui::RecordAction::Edit, QStringLiteral("sbedit"), kButton, this);
-    sbpost = ui::makeRecordButton(ui::RecordAction::Post, QStringLiteral("sbpost"), kButton, this);
-    sbcancel = ui::makeRecordButton(ui::RecordAction::Cancel, QStringLiteral("sbcancel"), kButton, this);
-    sbclose1 = ui::makeRecordButton(ui::RecordAction::Close, QStringLiteral("sbclose1"), kButton, this);
-    int x = 10;
-    for (QToolButton* b : {sbedit, sbpost, sbcancel, sbclose1}) {
-        b->move(x, 60);
-        x += kButton;
-    }
-
-    actions_ = new DataSetActions(*dm_.house6, this);
-    actions_->bind(sbedit, DataSetAction::Edit);
-    actions_->bind(sbpost, DataSetAction::Post);
-    actions_->bind(sbcancel, DataSetAction::Cancel);
+    using ui::RecordAction;
+    buttons_ = new ui::DatasetButtons(*dm_.house6,
+                                      {{RecordAction::Edit, QStringLiteral("sbedit")},
+                                       {RecordAction::Post, QStringLiteral("sbpost")},
+                                       {RecordAction::Cancel, QStringLiteral("sbcancel")},
+                                       {RecordAction::Close, QStringLiteral("sbclose1")}},
+                                      kButton, this);
+    buttons_->setGeometry(10, 60, 4 * kButton, kButton);
+    sbclose1 = buttons_->button(RecordAction::Close);
     connect(sbclose1, &QToolButton::clicked, this, &Thname1::sbclose1Click);
 
     DBEdit1->setFocus(Qt::OtherFocusReason);
@@ -55,8 +49,8 @@ Thname1::Thname1(data::TDataModule1& dataModule, QWidget* parent) : QDialog(pare
 
 Thname1::~Thname1() {
     // The table outlives the window: let go of it before the controls go.
-    delete actions_;
-    actions_ = nullptr;
+    delete buttons_;
+    buttons_ = nullptr;
     DBEdit1->bind(nullptr, {});
 }
 

@@ -14,12 +14,11 @@ namespace data {
 class TDataModule1;
 }
 namespace ui {
+class DatasetButtons;
 class DBEdit;
 }
 
 namespace pickers {
-
-class DataSetActions;
 
 class Thname1 : public QDialog {
     Q_OBJECT
@@ -39,11 +38,8 @@ private:
     data::TDataModule1& dm_;
     QLabel* Label1 = nullptr;
     ui::DBEdit* DBEdit1 = nullptr;
-    QToolButton* sbedit = nullptr;
-    QToolButton* sbpost = nullptr;
-    QToolButton* sbcancel = nullptr;
+    ui::DatasetButtons* buttons_ = nullptr;  // sbedit 修改, sbpost 寫入, sbcancel 取消, sbclose1
     QToolButton* sbclose1 = nullptr;
-    DataSetActions* actions_ = nullptr;
 };
 
 }  // namespace pickers

@@ -2,12 +2,11 @@
 
 #include "data/udatamodule1.h"
 #include "engine/dataset.h"
-#include "pickers/datasetactions.h"
+#include "ui/datasetbuttons.h"
 #include "ui/dbgrid.h"
 #include "ui/guard.h"
 #include "ui/look.h"
 #include "ui/pendingedits.h"
-#include "ui/recordtoolbar.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -33,24 +32,19 @@ Thname2::Thname2(data::TDataModule1& dataModule, BuildingPickList* pickList, QWi
     setFixedSize(404, 318);
 
     using ui::RecordAction;
-    struct Spec {
-        QToolButton** member;
-        RecordAction picture;
-        const char* name;
-    };
-    const Spec specs[] = {
-        {&SpeedButton1, RecordAction::New, "SpeedButton1"},     {&SpeedButton2, RecordAction::Edit, "SpeedButton2"},
-        {&SpeedButton3, RecordAction::Post, "SpeedButton3"},    {&SpeedButton4, RecordAction::Cancel, "SpeedButton4"},
-        {&SpeedButton5, RecordAction::Delete, "SpeedButton5"},  {&SpeedButton6, RecordAction::First, "SpeedButton6"},
-        {&SpeedButton7, RecordAction::Prior, "SpeedButton7"},   {&SpeedButton8, RecordAction::Next, "SpeedButton8"},
-        {&SpeedButton9, RecordAction::Last, "SpeedButton9"},    {&SpeedButton10, RecordAction::Close, "SpeedButton10"},
-    };
-    int x = 2;
-    for (const Spec& s : specs) {
-        *s.member = ui::makeRecordButton(s.picture, QString::fromLatin1(s.name), kButton, this);
-        (*s.member)->move(x, 2);
-        x += kButton;
-    }
+    buttons_ = new ui::DatasetButtons(*house7,
+                                      {{RecordAction::New, QStringLiteral("SpeedButton1")},
+                                       {RecordAction::Edit, QStringLiteral("SpeedButton2")},
+                                       {RecordAction::Post, QStringLiteral("SpeedButton3")},
+                                       {RecordAction::Cancel, QStringLiteral("SpeedButton4")},
+                                       {RecordAction::Delete, QStringLiteral("SpeedButton5")},
+                                       {RecordAction::First, QStringLiteral("SpeedButton6")},
+                                       {RecordAction::Prior, QStringLiteral("SpeedButton7")},
+                                       {RecordAction::Next, QStringLiteral("SpeedButton8")},
+                                       {RecordAction::Last, QStringLiteral("SpeedButton9")},
+                                       {RecordAction::Close, QStringLiteral("SpeedButton10")}},
+                                      kButton, this);
+    buttons_->setGeometry(2, 2, 10 * kButton, kButton);
 
     DBGrid1 = new ui::DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -61,17 +55,7 @@ Thname2::Thname2(data::TDataModule1& dataModule, BuildingPickList* pickList, QWi
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(340, 52, 60, 16);
 
-    actions_ = new DataSetActions(*house7, this);
-    actions_->bind(SpeedButton1, DataSetAction::Insert);
-    actions_->bind(SpeedButton2, DataSetAction::Edit);
-    actions_->bind(SpeedButton3, DataSetAction::Post);
-    actions_->bind(SpeedButton4, DataSetAction::Cancel);
-    actions_->bind(SpeedButton5, DataSetAction::Delete);
-    actions_->bind(SpeedButton6, DataSetAction::First);
-    actions_->bind(SpeedButton7, DataSetAction::Prior);
-    actions_->bind(SpeedButton8, DataSetAction::Next);
-    actions_->bind(SpeedButton9, DataSetAction::Last);
-    connect(SpeedButton10, &QToolButton::clicked, this, &Thname2::SpeedButton10Click);
+    connect(buttons_->button(RecordAction::Close), &QToolButton::clicked, this, &Thname2::SpeedButton10Click);
 
     onState_ = house7->modeChanged.connect([this](engine::Mode) { dhouse7StateChange(); });
 
@@ -81,8 +65,8 @@ Thname2::Thname2(data::TDataModule1& dataModule, BuildingPickList* pickList, QWi
 
 Thname2::~Thname2() {
     onState_.reset();
-    delete actions_;
-    actions_ = nullptr;
+    delete buttons_;
+    buttons_ = nullptr;
     DBGrid1->setDataset(nullptr);
 }
 
@@ -104,9 +88,11 @@ bool Thname2::FormClose() {
         return true;
     if (pickList_)
         pickList_->clearBuildingPickList();
-    // Going to the first row settles a pending row: stored when typed into, dropped if not.
+    // A pending row is settled first: stored when typed into, dropped if not. Reading the rows
+    // again puts a row started in the middle of the list in its place in table order.
     const bool settled = ui::guarded(this, [this] {
         ui::writePendingEdits(*house7);
+        house7->refresh();
         house7->first();
     });
     if (!settled)

@@ -21,12 +21,11 @@ namespace engine {
 class Dataset;
 }
 namespace ui {
+class DatasetButtons;
 class DBGrid;
 }
 
 namespace pickers {
-
-class DataSetActions;
 
 // The pick list the building list refills when it closes (the house window's building column).
 class BuildingPickList {
@@ -62,17 +61,9 @@ private:
 
     ui::DBGrid* DBGrid1 = nullptr;
     QLabel* Label1 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;   // 新增
-    QToolButton* SpeedButton2 = nullptr;   // 修改
-    QToolButton* SpeedButton3 = nullptr;   // 寫入
-    QToolButton* SpeedButton4 = nullptr;   // 取消
-    QToolButton* SpeedButton5 = nullptr;   // 刪除
-    QToolButton* SpeedButton6 = nullptr;   // first
-    QToolButton* SpeedButton7 = nullptr;   // prior
-    QToolButton* SpeedButton8 = nullptr;   // next
-    QToolButton* SpeedButton9 = nullptr;   // last
-    QToolButton* SpeedButton10 = nullptr;  // close
-    DataSetActions* actions_ = nullptr;
+    // SpeedButton1 新增, SpeedButton2 修改, SpeedButton3 寫入, SpeedButton4 取消, SpeedButton5 刪除,
+    // SpeedButton6 first, SpeedButton7 prior, SpeedButton8 next, SpeedButton9 last, SpeedButton10 close.
+    ui::DatasetButtons* buttons_ = nullptr;
     engine::Subscription onState_;
 };
 
