@@ -1,0 +1,180 @@
+#include "pools/pickerwindow.h"
+
+#include "data/handoff.h"
+#include "engine/dataset.h"
+#include "pools/poolrules.h"
+#include "ui/dbgrid.h"
+#include "ui/guard.h"
+#include "ui/look.h"
+#include "ui/pictures.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QWindow>
+
+namespace pools {
+namespace {
+
+QRadioButton* radio(const QString& caption, const QString& name, QWidget* parent) {
+    auto* b = new QRadioButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+}  // namespace
+
+PickerWindow::PickerWindow(const Pool& pool, data::TDataModule1& dm, const QString& caption, QSize clientSize,
+                           QWidget* parent)
+    : QDialog(parent), pool_(pool) {
+    view_ = std::make_unique<engine::Dataset>(dm.session().database(engine::kMainAlias), pool.table);
+
+    setWindowTitle(caption);
+    ui::applyWorkWindowLook(this);
+    setFixedSize(clientSize);
+
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(4, 0, 190, 40);
+    auto* radios = new QHBoxLayout(GroupBox1);
+    radios->setContentsMargins(6, 2, 6, 2);
+    RadioButton1 = radio(kIdle, QStringLiteral("RadioButton1"), GroupBox1);
+    RadioButton2 = radio(kInUse, QStringLiteral("RadioButton2"), GroupBox1);
+    RadioButton3 = radio(QStringLiteral("全部"), QStringLiteral("RadioButton3"), GroupBox1);
+    for (QRadioButton* b : {RadioButton1, RadioButton2, RadioButton3})
+        radios->addWidget(b);
+    connect(RadioButton1, &QRadioButton::clicked, this, [this] { RadioButton1Click(); });
+    connect(RadioButton2, &QRadioButton::clicked, this, [this] { RadioButton2Click(); });
+    connect(RadioButton3, &QRadioButton::clicked, this, [this] { RadioButton3Click(); });
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(202, 6, 100, 16);
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(202, 24, 100, 16);
+
+    const int buttonsLeft = clientSize.width() - 56;
+    DBGrid1 = new ui::DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setGeometry(0, 44, buttonsLeft - 6, clientSize.height() - 44);
+    DBGrid1->setReadOnly(true);
+    DBGrid1->setRowSelect(true);
+
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setAutoRaise(true);
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    SpeedButton1->setGeometry(buttonsLeft, 44, 52, 48);
+    SpeedButton1->setIcon(ui::recordPicture(ui::RecordAction::Post, 20));
+    SpeedButton1->setIconSize(QSize(20, 20));
+    SpeedButton1->setText(QStringLiteral("確定"));
+    SpeedButton1->setAccessibleName(QStringLiteral("確定"));
+    SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+
+    SpeedButton10 = new QToolButton(this);
+    SpeedButton10->setObjectName(QStringLiteral("SpeedButton10"));
+    SpeedButton10->setAutoRaise(true);
+    SpeedButton10->setFocusPolicy(Qt::NoFocus);
+    SpeedButton10->setGeometry(buttonsLeft, 96, 52, 48);
+    SpeedButton10->setIcon(ui::recordPicture(ui::RecordAction::Close, 28));
+    SpeedButton10->setIconSize(QSize(28, 28));
+    SpeedButton10->setToolTip(QStringLiteral("關閉"));
+    SpeedButton10->setAccessibleName(QStringLiteral("關閉"));
+    connect(SpeedButton10, &QToolButton::clicked, this, [this] { SpeedButton10Click(); });
+
+    ui::centreOnScreen(this);
+}
+
+PickerWindow::~PickerWindow() { DBGrid1->setDataset(nullptr); }
+
+void PickerWindow::openView(std::function<bool(const engine::Record&)> filterRecord,
+                            std::function<void()> dataChange) {
+    view_->setFilter(std::move(filterRecord));
+    dataChange_ = view_->dataChanged.connect([dataChange = std::move(dataChange)](int) { dataChange(); });
+    view_->open();
+    DBGrid1->setDataset(view_.get(), {pool_.numberField, pool_.statusField});
+}
+
+// --- what the holding windows call ---------------------------------------------------------------
+
+void PickerWindow::openFor(int callerCode, QWidget* caller) {
+    dropPendingMark();
+    data::handOff().PickerCaller = callerCode;
+    // Above the caller's window, without belonging to it: a modal caller does not block a
+    // window whose transient parent it is, and the picker outlives the caller.
+    if (caller) {
+        QWidget* top = caller->window();
+        top->winId();
+        winId();
+        if (windowHandle())
+            windowHandle()->setTransientParent(top->windowHandle());
+    }
+    if (isVisible())
+        ui::guarded(this, [this] { FormActivate(); });
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+bool PickerWindow::hasPendingMark() const { return pools::hasPendingMark(*view_); }
+
+void PickerWindow::dropPendingMark() { pools::dropPendingMark(*view_); }
+
+void PickerWindow::commitPendingMark(const engine::Dataset& holder) { pools::commitPendingMark(pool_, *view_, holder); }
+
+// --- handlers ------------------------------------------------------------------------------------
+
+void PickerWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        ui::guarded(this, [this] { FormActivate(); });
+}
+
+void PickerWindow::FormActivate() {
+    RadioButton1->setChecked(true);
+    reread();
+    Label1->setText(QStringLiteral("全部") + QString::number(rowsSeen_) + QStringLiteral("筆"));
+}
+
+void PickerWindow::RadioButton1Click() { ui::guarded(this, [this] { reread(); }); }
+void PickerWindow::RadioButton2Click() { ui::guarded(this, [this] { reread(); }); }
+void PickerWindow::RadioButton3Click() { ui::guarded(this, [this] { reread(); }); }
+
+void PickerWindow::SpeedButton1Click() {
+    ui::guarded(this, [this] { pick(pool_, *view_, this); });
+    hide();
+}
+
+void PickerWindow::SpeedButton10Click() { hide(); }
+
+// The filter is asked about every stored row while the view reads the pool, so counting the
+// questions gives the size of the whole pool without a second read.
+void PickerWindow::reread() {
+    rowsSeen_ = 0;
+    view_->close();
+    view_->open();
+}
+
+bool PickerWindow::listsRow(const engine::Record& row) {
+    ++rowsSeen_;
+    if (statusIndex_ < 0)
+        statusIndex_ = row.table().require(pool_.statusField);
+    const QString status = row.text(statusIndex_);
+    if (RadioButton1->isChecked())
+        return isIdle(status);
+    if (RadioButton2->isChecked())
+        return isInUse(status);
+    return true;
+}
+
+void PickerWindow::showListedCount() {
+    Label2->setText(QStringLiteral("目前") + QString::number(view_->recordCount()) + QStringLiteral("筆"));
+}
+
+}  // namespace pools

@@ -1,0 +1,68 @@
+#include "pools/planningwindow.h"
+
+#include "engine/dataset.h"
+#include "ui/datasetbuttons.h"
+#include "ui/dbgrid.h"
+#include "ui/guard.h"
+#include "ui/look.h"
+
+#include <QShowEvent>
+#include <QToolButton>
+
+namespace pools {
+
+PlanningWindow::PlanningWindow(const Pool& pool, data::TDataModule1& dm, const QString& caption, QSize clientSize,
+                               QRect gridGeometry, QWidget* parent)
+    : QDialog(parent), pool_(pool), dm_(dm) {
+    view_ = std::make_unique<engine::Dataset>(dm.session().database(engine::kMainAlias), pool.table);
+    view_->open();
+
+    setWindowTitle(caption);
+    ui::applyWorkWindowLook(this);
+    setFixedSize(clientSize);
+
+    using ui::RecordAction;
+    buttons_ = new ui::DatasetButtons(*view_,
+                                      {{RecordAction::New, QStringLiteral("SpeedButton1")},
+                                       {RecordAction::Edit, QStringLiteral("SpeedButton2")},
+                                       {RecordAction::Post, QStringLiteral("SpeedButton3")},
+                                       {RecordAction::Cancel, QStringLiteral("SpeedButton4")},
+                                       {RecordAction::Delete, QStringLiteral("SpeedButton5")},
+                                       {RecordAction::First, QStringLiteral("SpeedButton6")},
+                                       {RecordAction::Prior, QStringLiteral("SpeedButton7")},
+                                       {RecordAction::Next, QStringLiteral("SpeedButton8")},
+                                       {RecordAction::Last, QStringLiteral("SpeedButton9")},
+                                       {RecordAction::Close, QStringLiteral("SpeedButton10")}},
+                                      40, this);
+    buttons_->setGeometry(0, 0, clientSize.width(), 40);
+    connect(buttons_->button(RecordAction::Close), &QToolButton::clicked, this, [this] { SpeedButton10Click(); });
+
+    DBGrid1 = new ui::DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setGeometry(gridGeometry);
+    DBGrid1->setDataset(view_.get(), {pool.numberField, pool.statusField});
+    DBGrid1->setColumnReadOnly(1, true);  // the status is written by the rules only
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+    ui::centreOnScreen(this);
+}
+
+PlanningWindow::~PlanningWindow() {
+    // The grid goes after the view: unbind it first. An unstored row is lost with the view.
+    DBGrid1->setDataset(nullptr);
+}
+
+void PlanningWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Each showing re-reads; the window system's own re-showing (a restored window) does not.
+    if (!event->spontaneous())
+        ui::guarded(this, [this] { FormActivate(); });
+}
+
+void PlanningWindow::FormActivate() {
+    view_->close();
+    view_->open();
+}
+
+void PlanningWindow::SpeedButton10Click() { close(); }
+
+}  // namespace pools

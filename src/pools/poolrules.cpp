@@ -1,0 +1,212 @@
+#include "pools/poolrules.h"
+
+#include "data/handoff.h"
+#include "engine/dataset.h"
+#include "pools/numberholder.h"
+#include "ui/dialogs.h"
+
+namespace pools {
+namespace {
+
+const QString kE003 = QStringLiteral("E003");
+const QString kE004 = QStringLiteral("E004");
+const QString kA005 = QStringLiteral("A005");
+
+bool hasCurrentRow(const engine::Dataset& view) { return view.isOpen() && !view.isEmpty(); }
+
+// Writes one field of the current row of a view that no window shows (a shared view, the
+// picker's view) and stores it. A failed store is dropped, so that the view is not left
+// editing a row that the next re-read would try to store again.
+void storeField(engine::Dataset& view, const QString& field, const QString& value) {
+    try {
+        view.edit();
+        view.setText(field, value);
+        view.post();
+    } catch (...) {
+        view.cancel();
+        throw;
+    }
+}
+
+// Reads a view afresh (opening it when it is closed).
+void reread(engine::Dataset& view) {
+    if (view.isOpen())
+        view.refresh();
+    else
+        view.open();
+}
+
+// The first shown row whose field is exactly the text, without moving; -1 when none.
+int rowWith(const engine::Dataset& list, const QString& field, const QString& text) {
+    const int f = list.table().require(field);
+    for (int row = 0; row < list.rowCount(); ++row)
+        if (list.textAt(row, f) == text)
+            return row;
+    return -1;
+}
+
+}  // namespace
+
+// --- planning ------------------------------------------------------------------------------
+
+void setNewRowIdle(const Pool& pool, engine::Dataset& planView) { planView.setText(pool.statusField, kIdle); }
+
+void refuseEmptyNumber(const Pool& pool, const engine::Dataset& planView, QWidget* parent) {
+    if (!planView.text(pool.numberField).isEmpty())
+        return;
+    ui::dialogs().message(parent, pool.emptyNumberText, kErrorCaption);
+    engine::abort();
+}
+
+void confirmDelete(const Pool& pool, const engine::Dataset& planView, HolderCleanup& holders, QWidget* parent) {
+    if (!ui::dialogs().question(parent, QStringLiteral("確定刪除!")))
+        engine::abort();
+    const QString number = planView.text(pool.numberField);
+    // A row without a number is held by nobody: records with an empty field hold nothing.
+    if (number.isEmpty())
+        return;
+    if (holders.holderFound(number) && ui::dialogs().question(parent, pool.removeHolderQuestion))
+        holders.removeFromHolders(number);
+}
+
+bool ParkingRowCleanup::locate(const QString& number) {
+    // The shared view was read at start-up: read it again so that rows stored since are seen
+    // and the row is written back with its current values.
+    reread(rows_);
+    return rows_.locate(kE003, number);
+}
+
+bool ParkingRowCleanup::holderFound(const QString& number) { return locate(number); }
+
+void ParkingRowCleanup::removeFromHolders(const QString& number) {
+    if (locate(number))
+        storeField(rows_, kE003, QString());
+}
+
+bool HouseWindowCleanup::holderFound(const QString& number) {
+    if (!house_)
+        return false;
+    const engine::Dataset& parking = house_->parkingPageList();
+    return parking.isOpen() && rowWith(parking, kE004, number) >= 0;
+}
+
+void HouseWindowCleanup::removeFromHolders(const QString& number) {
+    if (!house_)
+        return;
+    // The parking page writes the unit's A005 into E004 whenever it stores a row, so a row of
+    // a unit holding the number keeps it until the unit itself is stored without it (below);
+    // the repetitions are bounded by the rows listed now.
+    engine::Dataset& parking = house_->parkingPageList();
+    const int listed = parking.isOpen() ? parking.rowCount() : 0;
+    for (int i = 0; i < listed; ++i) {
+        if (!parking.locate(kE004, number))
+            break;
+        parking.edit();
+        parking.setText(kE004, QString());
+        parking.post();
+    }
+    engine::Dataset& units = house_->unitList();
+    if (units.isOpen() && units.locate(kA005, number)) {
+        units.edit();
+        units.setText(kA005, QString());
+        units.post();
+    }
+}
+
+// --- picking -------------------------------------------------------------------------------
+
+PickResult pick(const Pool& pool, engine::Dataset& pickerView, QWidget* parent) {
+    // Only one number is pending at a time: an earlier mark that was never stored goes first.
+    dropPendingMark(pickerView);
+    const bool hasRow = hasCurrentRow(pickerView);
+    const QString status = hasRow ? pickerView.text(pool.statusField) : QString();
+    if (isInUse(status)) {
+        ui::dialogs().message(parent, pool.inUseText, kErrorWindowCaption);
+        return PickResult::Refused;
+    }
+    // A row whose status is neither word hands back an empty number.
+    const bool idle = hasRow && isIdle(status);
+    const QString number = idle ? pickerView.text(pool.numberField).trimmed() : QString();
+    data::HandOff& h = data::handOff();
+    h.PickedNumber = number;
+
+    engine::Dataset* target = pool.serves(h.PickerCaller) ? holdingListFor(h.PickerCaller) : nullptr;
+    if (!target)
+        return PickResult::NoCaller;
+    // On an empty list the edit request starts a new record, whose before-insert rules empty
+    // PickedNumber: the number written is the one picked, kept aside.
+    target->editRequest();
+    target->setText(pool.holdingField, number);
+    // The mark waits, unstored, for the record that took the number to be stored. Only a
+    // number that was actually handed back is marked.
+    if (idle) {
+        pickerView.edit();
+        pickerView.setText(pool.statusField, kInUse);
+    }
+    return PickResult::HandedBack;
+}
+
+bool hasPendingMark(const engine::Dataset& pickerView) { return pickerView.mode() == engine::Mode::Edit; }
+
+void dropPendingMark(engine::Dataset& pickerView) {
+    if (hasPendingMark(pickerView))
+        pickerView.cancel();
+}
+
+void commitPendingMark(const Pool& pool, engine::Dataset& pickerView, const engine::Dataset& holder) {
+    if (!hasPendingMark(pickerView))
+        return;
+    const QString held = hasCurrentRow(holder) ? holder.text(pool.holdingField).trimmed() : QString();
+    if (held.isEmpty() || held != pickerView.text(pool.numberField).trimmed()) {
+        pickerView.cancel();
+        return;
+    }
+    try {
+        pickerView.post();
+    } catch (...) {
+        pickerView.cancel();
+        throw;
+    }
+}
+
+// --- holding records -----------------------------------------------------------------------
+
+void noteOldNumber(const Pool& pool, const engine::Dataset& holder) {
+    data::handOff().KeyBeforeEdit = holder.text(pool.holdingField);
+}
+
+void releaseOnChange(const Pool& pool, data::TDataModule1& dm, const engine::Dataset& holder) {
+    if (holder.mode() != engine::Mode::Edit)
+        return;
+    const QString old = data::handOff().KeyBeforeEdit;
+    if (old.isEmpty() || old == holder.text(pool.holdingField))
+        return;
+    setIdle(pool, dm, old);
+}
+
+bool releaseButton(const Pool& pool, data::TDataModule1& dm, engine::Dataset& holder, QWidget* parent) {
+    const QString number = hasCurrentRow(holder) ? holder.text(pool.holdingField) : QString();
+    if (number.isEmpty())
+        return false;
+    if (!ui::dialogs().question(parent, pool.releaseQuestion))
+        return false;
+    if (!setIdle(pool, dm, number))
+        return false;
+    holder.editRequest();
+    holder.setText(pool.holdingField, QString());
+    holder.post();
+    return true;
+}
+
+bool setIdle(const Pool& pool, data::TDataModule1& dm, const QString& number) {
+    engine::Dataset& view = *(dm.*pool.sharedView);
+    // Read afresh: a number planned, renamed or marked through another view since the last
+    // read would otherwise be missed, or written back with stale values.
+    reread(view);
+    if (!view.locate(pool.numberField, number))
+        return false;
+    storeField(view, pool.statusField, kIdle);
+    return true;
+}
+
+}  // namespace pools

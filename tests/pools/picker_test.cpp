@@ -1,0 +1,115 @@
+// The number pickers as windows: counts, filter, showing and hiding.
+#include "pools_fixture.h"
+
+#include <QDialog>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+#include <QtTest/QTest>
+
+namespace pools_test {
+namespace {
+
+using pools::kIdle;
+using pools::kInUse;
+
+class PickerTest : public PoolsTest {
+protected:
+    QLabel* label(pools::PickerWindow& p, const char* name) { return p.findChild<QLabel*>(name); }
+    QRadioButton* radio(pools::PickerWindow& p, int n) {
+        return p.findChild<QRadioButton*>(QStringLiteral("RadioButton%1").arg(n));
+    }
+};
+
+TEST_F(PickerTest, CountLabelsOnEveryActivation) {
+    for (int i = 1; i <= 12; ++i) {
+        plan("house9", QStringLiteral("U%1").arg(i), i <= 5 ? kIdle : kInUse);
+        plan("house8", QStringLiteral("S%1").arg(i), i <= 5 ? kIdle : kInUse);
+    }
+    start();
+    for (pools::PickerWindow* p : {static_cast<pools::PickerWindow*>(unitPicker.get()),
+                                   static_cast<pools::PickerWindow*>(spacePicker.get())}) {
+        SCOPED_TRACE(qPrintable(p->windowTitle()));
+        EXPECT_FALSE(radio(*p, 1)->isChecked() || radio(*p, 2)->isChecked() || radio(*p, 3)->isChecked());
+        EXPECT_EQ(p->poolView().recordCount(), 12) << "no button selected lists every row";
+
+        p->openFor(p->pool().callerCodes.front(), nullptr);
+        EXPECT_TRUE(radio(*p, 1)->isChecked());
+        EXPECT_EQ(label(*p, "Label1")->text(), "全部12筆");
+        EXPECT_EQ(label(*p, "Label2")->text(), "目前5筆");
+
+        radio(*p, 2)->click();
+        EXPECT_EQ(label(*p, "Label2")->text(), "目前7筆");
+        radio(*p, 3)->click();
+        EXPECT_EQ(label(*p, "Label2")->text(), label(*p, "Label1")->text().replace("全部", "目前"));
+
+        // Left on 使用中 and shown again: 閒置 again, counts as at first.
+        radio(*p, 2)->click();
+        p->SpeedButton10Click();
+        EXPECT_FALSE(p->isVisible());
+        p->openFor(p->pool().callerCodes.front(), nullptr);
+        EXPECT_TRUE(radio(*p, 1)->isChecked());
+        EXPECT_EQ(label(*p, "Label1")->text(), "全部12筆");
+        EXPECT_EQ(label(*p, "Label2")->text(), "目前5筆");
+        p->SpeedButton10Click();
+    }
+}
+
+TEST_F(PickerTest, ShowingAgainReadsNumbersStoredElsewhere) {
+    plan("house8", "S1", kIdle);
+    start();
+    spacePicker->openFor(data::CallerCode::ParkingSpace, nullptr);
+    EXPECT_EQ(label(*spacePicker, "Label1")->text(), "全部1筆");
+    spacePicker->hide();
+    plan("house8", "S2", kIdle);
+    spacePicker->openFor(data::CallerCode::ParkingSpace, nullptr);
+    EXPECT_EQ(label(*spacePicker, "Label1")->text(), "全部2筆");
+    EXPECT_EQ(label(*spacePicker, "Label2")->text(), "目前2筆");
+}
+
+TEST_F(PickerTest, CloseButtonAndCloseBoxHideAndHandBackNothing) {
+    plan("house8", "S1", kIdle);
+    addParking("", "");
+    start();
+    pools::Thname3select* p = spacePicker.get();
+    EXPECT_EQ(pools::hname3select(), p);
+    EXPECT_EQ(pools::hname4select(), unitPicker.get());
+    EXPECT_FALSE(p->isVisible()) << "created hidden";
+
+    p->openFor(data::CallerCode::HouseParkingSpace, nullptr);
+    EXPECT_EQ(data::handOff().PickerCaller, data::CallerCode::HouseParkingSpace);
+    p->findChild<QToolButton*>("SpeedButton10")->click();
+    EXPECT_FALSE(p->isVisible());
+    p->openFor(data::CallerCode::HouseParkingSpace, nullptr);
+    p->close();
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_EQ(pools::hname3select(), p) << "hidden, never destroyed";
+    EXPECT_EQ(holders->house5->mode(), engine::Mode::Browse);
+    EXPECT_FALSE(p->hasPendingMark());
+    EXPECT_EQ(status("house8", "S1"), kIdle);
+}
+
+TEST_F(PickerTest, UsableWhileTheCallerIsAModalWindow) {
+    plan("house8", "S1", kIdle);
+    addParking("", "");
+    start();
+    QDialog caller;
+    caller.resize(200, 100);
+    bool clicked = false;
+    QTimer::singleShot(0, &caller, [&] {
+        spacePicker->openFor(data::CallerCode::HouseParkingSpace, &caller);
+        QWindow* w = spacePicker->windowHandle();
+        ASSERT_NE(w, nullptr);
+        QToolButton* ok = spacePicker->findChild<QToolButton*>("SpeedButton1");
+        // A click through the window system, which drops input to windows a modal one blocks.
+        QTest::mouseClick(w, Qt::LeftButton, {}, ok->geometry().center());
+        clicked = !spacePicker->isVisible();
+        caller.accept();
+    });
+    caller.exec();
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(holders->house5->text("E003"), "S1");
+}
+
+}  // namespace
+}  // namespace pools_test
