@@ -362,5 +362,19 @@ TEST_F(GridTest, AReadOnlyGridOnlyBrowses) {
     EXPECT_EQ(list->rowCount(), 2);
 }
 
+TEST_F(GridTest, MovingKeysFollowTheList) {
+    open({1, 2, 3, 4, 5});
+    struct Case { Qt::Key key; Qt::KeyboardModifiers mods; int row; };
+    const Case cases[] = {{Qt::Key_End, Qt::ControlModifier, 4}, {Qt::Key_Up, {}, 3},
+                          {Qt::Key_Home, Qt::ControlModifier, 0}, {Qt::Key_PageDown, {}, 4},
+                          {Qt::Key_PageUp, {}, 0}, {Qt::Key_Down, {}, 1}};
+    for (const Case& c : cases) {
+        key(c.key, c.mods);
+        EXPECT_EQ(list->currentRow(), c.row) << c.key;
+        EXPECT_EQ(grid->currentIndex().row(), c.row) << c.key;
+    }
+    EXPECT_EQ(list->mode(), Mode::Browse);
+}
+
 }  // namespace
 }  // namespace ui_test
