@@ -13,6 +13,8 @@
 // By default the toolbar follows the list itself (mode change: label, then enabling; data
 // change: enabling). A window whose hooks do more can turn that off and call showMode() and
 // setbutton() from its own handlers.
+//
+// The list must outlive the toolbar.
 
 #include "ui/recordaction.h"
 
