@@ -1,61 +1,13 @@
 #include "engine/dataset.h"
 
-#include "engine/cp950.h"
 #include "engine/database.h"
-#include "engine/decimal.h"
+#include "engine/fieldvalue.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <QVariant>
-#include <limits>
 
 namespace engine {
-namespace {
-
-QString convert(const FieldDef& field, const QString& value) {
-    switch (field.kind) {
-    case FieldKind::Text: {
-        if (auto bad = cp950::firstUnfit(value))
-            throw Error(QStringLiteral("欄位 %1 不能儲存「%2」這個字（Big5 字集沒有它）").arg(field.name, *bad));
-        return cp950::truncate(value, field.size);
-    }
-    case FieldKind::Integer: {
-        const QString t = value.trimmed();
-        if (t.isEmpty())
-            return QString();
-        bool ok = false;
-        const qlonglong n = t.toLongLong(&ok);
-        if (!ok) {
-            // Tell a number that is too long apart from one that is not a number at all.
-            static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
-            if (!digits.match(t).hasMatch())
-                throw Error(QStringLiteral("「%1」不是有效的整數（欄位 %2）").arg(value, field.name));
-        }
-        if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
-            throw Error(QStringLiteral("%1 超出欄位 %2 的整數範圍（-2147483648 到 2147483647）").arg(t, field.name));
-        return QString::number(n);
-    }
-    case FieldKind::Decimal: {
-        auto canon = decimal::canonical(value);
-        if (!canon)
-            throw Error(QStringLiteral("「%1」不是有效的數值（欄位 %2，最多 22 位整數、10 位小數）").arg(value, field.name));
-        return *canon;
-    }
-    }
-    return value;
-}
-
-QVariant storageValue(const FieldDef& field, const QString& value) {
-    if (value.isEmpty())
-        return field.kind == FieldKind::Integer ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(QMetaType(QMetaType::QString));
-    if (field.kind == FieldKind::Integer)
-        return QVariant(value.toLongLong());
-    return QVariant(value);
-}
-
-}  // namespace
-
 Dataset::Dataset(Database& db, QString tableFileName) : db_(db), fileName_(std::move(tableFileName)) {}
 
 Dataset::~Dataset() = default;
@@ -83,6 +35,8 @@ void Dataset::clearNarrowing() {
 namespace {
 // Rows kept in a view's cache; a grid shows a few dozen, and a unit's detail lists fit whole.
 constexpr int kCacheLimit = 4096;
+// Rows read by one statement on a cache miss.
+constexpr int kFetchBlock = 64;
 }  // namespace
 
 Dataset::Selection Dataset::selection() {
@@ -98,13 +52,11 @@ void Dataset::load() {
     const TableDef& def = table();
     const Selection sel = selection();
     const bool matchEmpty = sel.where >= 0 && sel.key.isEmpty();
-    const Dialect& dialect = db_.dialect();
     ids_.clear();
     cache_.clear();
     // Without an acceptance callback only the row ids are read; with one, every row's values
     // are read once to ask the callback, and the accepted rows' values start the cache.
-    QSqlQuery& q = db_.statement(filter_ ? dialect.selectRows(def, sel.where, matchEmpty, sel.order)
-                                         : dialect.selectIds(def, sel.where, matchEmpty, sel.order));
+    QSqlQuery& q = db_.statement(sql(filter_ ? Statement::Rows : Statement::Ids, sel.where, matchEmpty, sel.order));
     if (sel.where >= 0 && !matchEmpty)
         q.bindValue(0, sel.key);
     db_.exec(q, &def);
@@ -128,18 +80,56 @@ void Dataset::load() {
     q.finish();
 }
 
-QVector<QString> Dataset::fetch(qint64 id) const {
+const QString& Dataset::sql(Statement kind, int where, bool matchEmpty, OrderBy order) const {
+    // The text of a statement is built once per view and shape; the database keeps it prepared.
+    const quint64 key = quint64(kind) | quint64(where + 1) << 4 | quint64(matchEmpty) << 16
+                        | quint64(order.field + 1) << 17 | quint64(order.descending) << 30;
+    auto it = sql_.constFind(key);
+    if (it != sql_.constEnd())
+        return *it;
     const TableDef& def = table();
-    QSqlQuery& q = db_.statement(db_.dialect().selectRow(def));
-    q.bindValue(0, id);
+    const Dialect& d = db_.dialect();
+    QString text;
+    switch (kind) {
+    case Statement::Rows: text = d.selectRows(def, where, matchEmpty, order); break;
+    case Statement::Ids: text = d.selectIds(def, where, matchEmpty, order); break;
+    case Statement::RowsById: text = d.selectRowsById(def, kFetchBlock); break;
+    case Statement::Insert: text = d.insertRow(def); break;
+    case Statement::Update: text = d.updateRow(def); break;
+    case Statement::Delete: text = d.deleteRow(def); break;
+    }
+    return *sql_.insert(key, text);
+}
+
+void Dataset::fetchBlock(int row) const {
+    // Rows are read in blocks: the row asked for and the next ones the view shows that are not
+    // cached yet, so walking or painting a long view costs one statement per block.
+    QVector<qint64> wanted;
+    wanted.reserve(kFetchBlock);
+    for (int r = row; r < ids_.size() && wanted.size() < kFetchBlock; ++r) {
+        const qint64 id = ids_[r];
+        if (id != 0 && !cache_.contains(id))
+            wanted.append(id);
+    }
+    if (cache_.size() + wanted.size() > kCacheLimit)
+        cache_.clear();
+    const TableDef& def = table();
+    QSqlQuery& q = db_.statement(sql(Statement::RowsById));
+    for (int i = 0; i < kFetchBlock; ++i)
+        q.bindValue(i, i < wanted.size() ? wanted[i] : qint64(0));  // row ids start at 1
     db_.exec(q, &def);
-    QVector<QString> row(def.fieldCount());
-    // A row deleted through another view since this one was read shows as empty.
-    if (q.next())
-        for (int i = 0; i < row.size(); ++i)
-            row[i] = q.value(i).toString();
+    const int n = def.fieldCount();
+    while (q.next()) {
+        QVector<QString> values(n);
+        for (int i = 0; i < n; ++i)
+            values[i] = q.value(i + 1).toString();
+        cache_.insert(q.value(0).toLongLong(), std::move(values));
+    }
     q.finish();
-    return row;
+    // A row deleted through another view since this one was read shows as empty.
+    for (qint64 id : wanted)
+        if (!cache_.contains(id))
+            cache_.insert(id, QVector<QString>(n));
 }
 
 void Dataset::remember(qint64 id, const QVector<QString>& values) const {
@@ -155,17 +145,20 @@ QVector<QString> Dataset::rowValues(int row) const {
     if (id == 0)
         return QVector<QString>(table().fieldCount());
     auto it = cache_.constFind(id);
-    if (it != cache_.constEnd())
-        return *it;
-    QVector<QString> values = fetch(id);
-    remember(id, values);
-    return values;
+    if (it == cache_.constEnd()) {
+        fetchBlock(row);
+        it = cache_.constFind(id);
+    }
+    return *it;
 }
 
 void Dataset::open() {
     if (isOpen())
         return;
-    table_ = &resolveTable();
+    const TableDef* def = &resolveTable();
+    if (def != table_)
+        sql_.clear();
+    table_ = def;
     load();
     cur_ = 0;
     bof_ = true;
@@ -301,7 +294,7 @@ bool Dataset::locate(const QString& fieldName, const QString& value) {
     // Storage finds the matching rows (on the field's index where it has one); the first of
     // them in this view's order is the one.
     const TableDef& def = table();
-    QSqlQuery& q = db_.statement(db_.dialect().selectIds(def, f, value.isEmpty(), {}));
+    QSqlQuery& q = db_.statement(sql(Statement::Ids, f, value.isEmpty()));
     if (!value.isEmpty())
         q.bindValue(0, value);
     db_.exec(q, &def);
@@ -378,7 +371,7 @@ void Dataset::post() {
     qint64 id = ids_[cur_];
     {
         Transaction tx(db_);
-        QSqlQuery& q = db_.statement(mode_ == Mode::Insert ? db_.dialect().insertRow(def) : db_.dialect().updateRow(def));
+        QSqlQuery& q = db_.statement(sql(mode_ == Mode::Insert ? Statement::Insert : Statement::Update));
         for (int i = 0; i < def.fieldCount(); ++i)
             q.bindValue(i, storageValue(def.field(i), buffer_[i]));
         if (mode_ == Mode::Edit)
@@ -448,7 +441,7 @@ void Dataset::remove() {
     const TableDef& def = table();
     {
         Transaction tx(db_);
-        QSqlQuery& q = db_.statement(db_.dialect().deleteRow(def));
+        QSqlQuery& q = db_.statement(sql(Statement::Delete));
         q.bindValue(0, ids_[cur_]);
         db_.exec(q, &def);
         q.finish();
@@ -497,7 +490,7 @@ void Dataset::setText(const QString& fieldName, const QString& value) { setText(
 
 void Dataset::setText(int field, const QString& value) {
     requireEditing();
-    buffer_[field] = convert(table().field(field), value);
+    buffer_[field] = fieldText(table().field(field), value);
     modified_ = true;
     dataChanged.notify(field);
 }

@@ -163,8 +163,10 @@ private:
     // Values of a shown row: the edit buffer for the row being changed, else the row cache,
     // which reads the row from storage on a miss.
     QVector<QString> rowValues(int row) const;
-    QVector<QString> fetch(qint64 id) const;
+    void fetchBlock(int row) const;
     void remember(qint64 id, const QVector<QString>& values) const;
+    enum class Statement { Rows, Ids, RowsById, Insert, Update, Delete };
+    const QString& sql(Statement kind, int where = -1, bool matchEmpty = false, OrderBy order = {}) const;
 
     Database& db_;
     QString fileName_;
@@ -179,6 +181,7 @@ private:
     // in the cache, so a view of 100,000 rows costs under a megabyte.
     QVector<qint64> ids_;
     mutable QHash<qint64, QVector<QString>> cache_;
+    mutable QHash<quint64, QString> sql_;  // statement texts of this view, by shape
     int cur_ = 0;
     bool bof_ = true;
     bool eof_ = true;

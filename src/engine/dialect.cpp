@@ -31,8 +31,12 @@ QString Dialect::selectIds(const TableDef& table, int whereField, bool matchEmpt
                                                      whereAndOrder(table, whereField, matchEmpty, order));
 }
 
-QString Dialect::selectRow(const TableDef& table) const {
-    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(fieldList(table, false), quote(table.name()), kRowId);
+QString Dialect::selectRowsById(const TableDef& table, int count) const {
+    QStringList marks;
+    for (int i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+        .arg(fieldList(table, true), quote(table.name()), kRowId, marks.join(u','));
 }
 
 QString Dialect::whereAndOrder(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const {

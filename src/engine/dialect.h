@@ -41,8 +41,8 @@ public:
     virtual QString selectRows(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const;
     // The same selection, row ids only.
     virtual QString selectIds(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const;
-    // select fields... from table where rid = ?
-    virtual QString selectRow(const TableDef& table) const;
+    // select rid, fields... from table where rid in (?, ... ?) with `count` parameters.
+    virtual QString selectRowsById(const TableDef& table, int count) const;
     virtual QString insertRow(const TableDef& table) const;   // parameters: every field
     virtual QString updateRow(const TableDef& table) const;   // every field, then the row id
     virtual QString deleteRow(const TableDef& table) const;   // the row id

@@ -38,6 +38,10 @@ public:
         sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
         sqlite3_create_collation_v2(handle, "BIG5", SQLITE_UTF16_ALIGNED, nullptr, big5Order, nullptr);
         sqlite3_create_collation_v2(handle, "DECIMAL", SQLITE_UTF16_ALIGNED, nullptr, decimalOrder, nullptr);
+        // A larger page cache and memory-mapped reads: a unit's rows are found in the same time
+        // whether the file holds a thousand units or a hundred thousand.
+        sqlite3_exec(handle, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
+        sqlite3_exec(handle, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
     }
 
     QStringList createTable(const TableDef& table) const override {
