@@ -69,7 +69,7 @@ Thhouse1::Thhouse1(data::TDataModule1& dataModule, QWidget* parent)
     onState1_ = house1->modeChanged.connect([this](engine::Mode) { Dhouse1StateChange(); });
     onData1_ = house1->dataChanged.connect([this](int) { Dhouse1DataChange(); });
     // The lists were read before the window listened: show them as a data change would.
-    PageControl1->setEnabled(house1->recordCount() > 0);
+    updatePageControl();
     Dhouse1StateChange();
 
     // From here on the number pickers hand their numbers to this window.

@@ -133,6 +133,7 @@ private:
     // rule-free cursor.
     void carryNumberIntoParkingRows();
     void rereadPages();
+    void updatePageControl();
     // Hides the two number pickers when they are shown (they are never destroyed).
     void hideNumberPickers();
     // The unit-number pool's rules as the unit list runs them (uhouse1_numbers.cpp).

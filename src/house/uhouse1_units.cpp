@@ -23,9 +23,15 @@ void Thhouse1::Dhouse1StateChange() {
 void Thhouse1::setbutton1() { toolbar1->setbutton(); }
 
 void Thhouse1::Dhouse1DataChange() {
-    PageControl1->setEnabled(house1->recordCount() > 0);
+    updatePageControl();
     rereadPages();
     setbutton1();
+}
+
+// The pages can be used when there are units and the current one has its key: rows typed on
+// a page for a unit still being entered would be stored without a link and seen nowhere.
+void Thhouse1::updatePageControl() {
+    PageControl1->setEnabled(house1->recordCount() > 0 && !currentUnitKey().isEmpty());
 }
 
 void Thhouse1::reread(engine::Dataset& list) {

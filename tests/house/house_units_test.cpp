@@ -40,7 +40,9 @@ TEST_F(HouseTest, ANewUnitTakesTheCommunityAtOnceAndItsKeyOnlyWhenStored) {
     open();
     ASSERT_EQ(window->house5->rowCount(), 1);
 
+    ASSERT_TRUE(find<QTabWidget>("PageControl1")->isEnabled());
     click("sbinsert1");
+    EXPECT_FALSE(find<QTabWidget>("PageControl1")->isEnabled()) << "no page rows for a unit without a key";
     EXPECT_EQ(units().text("A002"), "翠湖花園");
     EXPECT_EQ(units().text("A001"), "");
     for (engine::Dataset* page : {window->house2.get(), window->house3.get(), window->house4.get(), window->house5.get()})
@@ -53,6 +55,7 @@ TEST_F(HouseTest, ANewUnitTakesTheCommunityAtOnceAndItsKeyOnlyWhenStored) {
     EXPECT_TRUE(QRegularExpression("^[0-9]{14}$").match(key).hasMatch()) << key.toStdString();
     EXPECT_GE(key, before);
     EXPECT_EQ(stored("select A002 from house1 where A003 = 'B棟'"), "翠湖花園");
+    EXPECT_TRUE(find<QTabWidget>("PageControl1")->isEnabled());
 }
 
 TEST_F(HouseTest, TwoUnitsStoredWithinOneSecondNeverShareAKey) {
