@@ -365,6 +365,9 @@ void Dataset::post() {
     requireOpen();
     if (mode_ != Mode::Edit && mode_ != Mode::Insert)
         return;
+    aboutToStore.notify();
+    if (mode_ != Mode::Edit && mode_ != Mode::Insert)
+        return;  // a control's write ended the edit (a rule of its own stored or cancelled it)
     if (hooks.beforePost)
         hooks.beforePost(*this);
     const TableDef& def = table();
@@ -461,6 +464,10 @@ void Dataset::remove() {
 }
 
 void Dataset::settle() {
+    if (mode_ != Mode::Edit && mode_ != Mode::Insert)
+        return;
+    // What the controls hold typed counts as a change of the row.
+    aboutToStore.notify();
     if (mode_ != Mode::Edit && mode_ != Mode::Insert)
         return;
     if (modified_)

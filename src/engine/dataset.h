@@ -139,6 +139,9 @@ public:
     Signal<int> dataChanged;
     // Rows were added, removed or re-read: views of the rows (grids) rebuild.
     Signal<> rowsChanged;
+    // The row being edited or inserted is about to be stored or settled: controls that hold
+    // typed text write it into the row now. A subscriber that refuses throws engine::Abort.
+    Signal<> aboutToStore;
 
 protected:
     // Which rows a view reads: all of them or those whose field `where` equals `key`, in table

@@ -246,3 +246,33 @@ TEST(DatasetStore, UnitKeyIsUniqueInStorage) {
     EXPECT_EQ(ds.text("A002"), "大樓社區");
     EXPECT_EQ(t.scalar("select count(*) from house1"), "1");
 }
+
+TEST(DatasetSettle, ControlsWriteTheirTypedTextBeforeTheRowIsStoredOrSettled) {
+    TempDatabase t;
+    addPoolNumber(t, "A1");
+    addPoolNumber(t, "A2");
+    Dataset ds(t.db(), "house9.db");
+    ds.open();
+    // Stands in for an edit field holding text the operator typed but did not leave.
+    QString typed;
+    bool refuse = false;
+    auto sub = ds.aboutToStore.connect([&] {
+        if (refuse)
+            engine::abort();
+        if (!typed.isEmpty())
+            ds.setText("I002", typed);
+    });
+
+    ds.edit();
+    typed = "使用中";
+    ds.next();  // unchanged so far, but the typed text makes it a change that is stored
+    EXPECT_EQ(t.scalar("select I002 from house9 where I001='A1'"), "使用中");
+
+    typed.clear();
+    refuse = true;
+    ds.edit();
+    ds.setText("I001", "A2-x");
+    EXPECT_THROW(ds.post(), engine::Abort);
+    EXPECT_EQ(ds.mode(), Mode::Edit);
+    EXPECT_EQ(t.scalar("select count(*) from house9 where I001='A2-x'"), "0");
+}
