@@ -10,7 +10,7 @@ packages=(
   fonts-arphic-uming fonts-arphic-ukai
 )
 if [ "${DALOU_SCREENSHOT_DEPS:-0}" = 1 ]; then
-  packages+=(xvfb xauth imagemagick xdotool)
+  packages+=(xvfb xauth imagemagick xdotool sqlite3)
 fi
 
 missing=()
