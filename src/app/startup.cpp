@@ -4,6 +4,8 @@
 #include "data/tables.h"
 #include "data/udatamodule1.h"
 #include "engine/error.h"
+#include "pools/uname3select.h"
+#include "pools/uname4select.h"
 #include "ui/dialogs.h"
 #include "ui/look.h"
 
@@ -39,6 +41,8 @@ int run(QApplication& application) {
     std::unique_ptr<engine::Session> session;
     std::unique_ptr<Thmain> hmain;
     std::unique_ptr<data::TDataModule1> DataModule1;
+    std::unique_ptr<pools::Thname3select> hname3select;
+    std::unique_ptr<pools::Thname4select> hname4select;
     try {
         // Step 2: the main window, not yet shown.
         hmain = std::make_unique<Thmain>();
@@ -47,9 +51,10 @@ int run(QApplication& application) {
         DataModule1 = std::make_unique<data::TDataModule1>(*session);
         hmain->setDataModule(DataModule1.get());
 
-        // Steps 4 and 5: the space-number picker hname3select and the unit-number picker
-        // hname4select are created here, hidden, once their windows exist. Declare them after
-        // DataModule1 so that they go before it.
+        // Steps 4 and 5: the space-number picker and the unit-number picker, hidden, each with
+        // its own view of its pool; they live until the end and are shown without waiting.
+        hname3select = std::make_unique<pools::Thname3select>(*DataModule1);
+        hname4select = std::make_unique<pools::Thname4select>(*DataModule1);
     } catch (const engine::Error& e) {
         ui::dialogs().error(nullptr, e.message());
         return 1;

@@ -1,5 +1,7 @@
 // The start-up: a database that cannot be reached is reported and no window is ever shown;
 // a good one brings up hmain, and closing it ends the run with 0 and leaves nothing behind.
+#include "pools/uname3select.h"
+#include "pools/uname4select.h"
 #include "app/startup.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_database.h"
@@ -110,11 +112,15 @@ TEST(StartUp, ShowsMainWindowCentredAndClosingItEndsWithZero) {
     ScriptedDialogs dialogs;
     QString caption;
     QPoint centre, screenCentre;
+    bool pickersHidden = false;
     const Watchdog watchdog;
     QTimer::singleShot(0, [&] {
         QWidget* w = findMainWindow();
         if (!w || !w->isVisible())
             return;  // the watchdog ends the loop and the checks below fail
+        // Both number pickers exist from the start, hidden.
+        pickersHidden = pools::hname3select() && pools::hname4select()
+                        && !pools::hname3select()->isVisible() && !pools::hname4select()->isVisible();
         caption = w->windowTitle();
         centre = w->frameGeometry().center();
         screenCentre = w->screen()->availableGeometry().center();
@@ -125,6 +131,9 @@ TEST(StartUp, ShowsMainWindowCentredAndClosingItEndsWithZero) {
 
     EXPECT_EQ(status, 0);
     EXPECT_EQ(caption, QStringLiteral("hmain"));
+    EXPECT_TRUE(pickersHidden);
+    EXPECT_EQ(pools::hname3select(), nullptr);  // gone with the program's end
+    EXPECT_EQ(pools::hname4select(), nullptr);
     // Placed before it is shown, when its frame is not yet known: centred within the frame's width.
     EXPECT_LE((centre - screenCentre).manhattanLength(), 8);
     EXPECT_TRUE(dialogs.shown.empty());
