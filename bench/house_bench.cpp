@@ -14,7 +14,8 @@
 // Times are CPU time per iteration, best of the repetitions; painting is left to Qt's event
 // loop and not counted. After the runs a summary prints ours / raw for each case and size, the
 // next-unit cost at 100k against 20k, and the program's resident memory with the window open
-// at 100k units.
+// at 100k units, measured in a fresh run of this binary that holds only the data module and
+// the window.
 
 #include "bench_fixture.h"
 
@@ -26,9 +27,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <unistd.h>
 
@@ -128,6 +131,35 @@ long residentKiB() {
 }
 long rssWithWindowAt100k = -1, rssBeforeWindowAt100k = -1;
 
+// The program's own memory, apart from this benchmark's: a fresh run of this binary opens the
+// data module and the house window on the database and reports its resident memory.
+constexpr const char* kMeasureOption = "--resident-memory-of=";
+
+int measureResidentMemory(const QString& databasePath) {
+    engine::AliasTable aliases = engine::AliasTable::defaults();
+    aliases.set(engine::kMainAlias, {engine::Location::Backend::Sqlite, databasePath});
+    engine::Session session(aliases, data::schema());
+    data::TDataModule1 dm(session);
+    const long before = residentKiB();
+    house::Thhouse1 window(dm);
+    window.show();
+    QApplication::processEvents();
+    std::printf("%ld %ld\n", before, residentKiB());
+    return 0;
+}
+
+void measureInFreshProcess(const QString& databasePath) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kMeasureOption) + databasePath});
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        return;
+    const QList<QByteArray> kib = child.readAllStandardOutput().trimmed().split(' ');
+    if (kib.size() == 2) {
+        rssBeforeWindowAt100k = kib[0].toLong();
+        rssWithWindowAt100k = kib[1].toLong();
+    }
+}
+
 std::unique_ptr<house::Thhouse1> openWindow(Community& c) {
     auto w = std::make_unique<house::Thhouse1>(*c.dm);
     w->show();
@@ -147,11 +179,8 @@ void openOurs(benchmark::State& state) {
         QApplication::processEvents();
         state.ResumeTiming();
     }
-    if (state.range(0) == 100000) {
-        rssBeforeWindowAt100k = residentKiB();
-        auto w = openWindow(c);
-        rssWithWindowAt100k = residentKiB();
-    }
+    if (state.range(0) == 100000 && rssWithWindowAt100k < 0)
+        measureInFreshProcess(c.fixture.db().path());
 }
 
 void openRaw(benchmark::State& state) {
@@ -271,8 +300,8 @@ void printSummary(const std::map<std::string, double>& t) {
         std::printf("  moving to the next unit, ours at 100000 units / at 20000 units: %.2f  (target <= 1.5: %s)\n",
                     large / small, large / small <= 1.5 ? "met" : "MISSED");
     if (rssWithWindowAt100k > 0)
-        std::printf("  resident memory with the house window open at 100000 units: %.1f MB (%.1f MB before it opened; "
-                    "includes this benchmark's own copy of the keys)  (target < 200 MB: %s)\n",
+        std::printf("  resident memory of the program with the house window open at 100000 units: %.1f MB "
+                    "(%.1f MB with the data module only)  (target < 200 MB: %s)\n",
                     rssWithWindowAt100k / 1024.0, rssBeforeWindowAt100k / 1024.0,
                     rssWithWindowAt100k < 200 * 1024 ? "met" : "MISSED");
 }
@@ -290,6 +319,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::installFontSubstitutions();
+    if (argc == 2 && QByteArray(argv[1]).startsWith(kMeasureOption))
+        return measureResidentMemory(QString::fromLocal8Bit(argv[1] + std::strlen(kMeasureOption)));
     PrintedDialogs dialogs;
     ui::DialogsOverride quiet(dialogs);
     for (int units : kSizes) {

@@ -27,7 +27,6 @@ const QStringList kUnitColumns{QStringLiteral("A002"), QStringLiteral("A003"), Q
                                QStringLiteral("A007"), QStringLiteral("A008"), QStringLiteral("A010")};
 constexpr int kBuildingColumn = 1;
 constexpr int kFloorColumn = 2;
-constexpr int kNumberColumn = 4;
 constexpr int kStatusColumn = 5;
 constexpr int kTypeColumn = 6;
 
@@ -161,8 +160,8 @@ void Thhouse1::buildControls() {
     dbgridhouse1->setDataset(house1.get(), kUnitColumns);
     dbgridhouse1->setPickList(kBuildingColumn, {});
     dbgridhouse1->setPickList(kFloorColumn, floors());
-    dbgridhouse1->setColumnReadOnly(kNumberColumn, true);
-    dbgridhouse1->setEditButton(kNumberColumn, true);
+    dbgridhouse1->setColumnReadOnly(kUnitNumberColumn, true);
+    dbgridhouse1->setEditButton(kUnitNumberColumn, true);
     dbgridhouse1->setPickList(kStatusColumn, {QStringLiteral("自住"), QStringLiteral("出租"), QStringLiteral("空屋"),
                                               QStringLiteral("法拍")});
     dbgridhouse1->setPickList(kTypeColumn, {QStringLiteral("住宅"), QStringLiteral("公司"), QStringLiteral("店鋪"),

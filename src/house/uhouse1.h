@@ -11,8 +11,8 @@
 //   house3    the current unit's residents      (C001 = A001)
 //   house4    the current unit's fee settings   (D001 = A001)
 //   house5    the current unit's parking rows   (E001 = A001)
-//   house5_1  parking rows, with no rules of any kind: it carries a stored unit's number
-//             into its parking rows (E004)
+//   house5_1  parking rows with no rules of any kind, through which a stored unit's number
+//             is carried into its parking rows (E004); it reads only that unit's rows
 // A detail row belongs to a unit when its link equals the unit's key exactly; a unit without
 // a key (one still being entered) has no detail rows.
 //
@@ -61,6 +61,9 @@ public:
     ~Thhouse1() override;
 
     data::TDataModule1& dataModule() const { return dm_; }
+
+    // The unit grid's unit-number column (A005): read-only, its ellipsis button picks a number.
+    static constexpr int kUnitNumberColumn = 4;
 
     // --- the window ---
     void FormCreate();

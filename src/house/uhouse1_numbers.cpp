@@ -15,10 +15,6 @@
 
 namespace house {
 
-namespace {
-constexpr int kNumberColumn = 4;
-}
-
 void Thhouse1::hideNumberPickers() {
     if (pools::Thname4select* picker = pools::hname4select(); picker && picker->isVisible())
         picker->hide();
@@ -43,7 +39,7 @@ void Thhouse1::house1AfterCancel() {
 }
 
 void Thhouse1::dbgridhouse1EditButtonClick(int column) {
-    if (column != kNumberColumn)
+    if (column != kUnitNumberColumn)
         return;
     ui::guarded(this, [this] {
         if (pools::Thname4select* picker = pools::hname4select())
