@@ -52,7 +52,7 @@ TEST(Thmain, CaptionSizeBorderAndMenu) {
     EXPECT_EQ(commands[2]->objectName(), QStringLiteral("N4"));
     EXPECT_EQ(commands[2]->text(), QStringLiteral("繳費"));
     // Only the commands whose windows exist can be chosen.
-    EXPECT_FALSE(commands[0]->isEnabled());
+    EXPECT_TRUE(commands[0]->isEnabled());
     EXPECT_FALSE(commands[1]->isEnabled());
     EXPECT_TRUE(commands[2]->isEnabled());
 
@@ -104,7 +104,7 @@ TEST(OpenWorkWindow, ShowsModallyAndFreesTheWindowWhateverTheResult) {
     }
 }
 
-TEST(Thmain, N4OpensTheReceiptsWindowModallyAndFreesIt) {
+TEST(Thmain, EachCommandOpensAFreshWindowModallyAndFreesIt) {
     TempDatabase db;
     ScriptedDialogs dialogs;
     data::TDataModule1 module(db.session());
@@ -112,19 +112,24 @@ TEST(Thmain, N4OpensTheReceiptsWindowModallyAndFreesIt) {
     hmain.setDataModule(&module);
     hmain.show();
 
-    QPointer<QWidget> opened;
-    QString caption;
-    QTimer::singleShot(0, [&] {
-        opened = QApplication::activeModalWidget();
-        if (opened) {
-            caption = opened->windowTitle();
-            opened->close();
+    struct Command { QAction* action; const char* caption; };
+    for (const Command& c : {Command{hmain.N2, "房屋資料"}, Command{hmain.N4, "繳款單據"}}) {
+        for (int round = 0; round < 2; ++round) {  // chosen again: a new window each time
+            SCOPED_TRACE(c.caption);
+            QPointer<QWidget> opened;
+            QString caption;
+            QTimer::singleShot(0, [&] {
+                opened = QApplication::activeModalWidget();
+                if (opened) {
+                    caption = opened->windowTitle();
+                    opened->close();
+                }
+            });
+            c.action->trigger();
+            EXPECT_EQ(caption, QString::fromUtf8(c.caption));
+            EXPECT_TRUE(opened.isNull()) << "freed when closed";
         }
-    });
-    hmain.N4->trigger();
-
-    EXPECT_EQ(caption, QStringLiteral("繳款單據"));
-    EXPECT_TRUE(opened.isNull()) << "freed when closed";
+    }
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
