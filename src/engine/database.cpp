@@ -100,11 +100,16 @@ void Database::fail(const QString& driverText, const TableDef* table) const {
 }
 
 const TableDef& Database::table(QStringView fileName) {
+    // Views name their table on every opening: remember each name once it has been checked.
+    if (auto known = byFileName_.constFind(fileName.toString()); known != byFileName_.constEnd())
+        return **known;
     const TableDef* def = schema_.find(fileName);
     if (!def)
         throw Error(QStringLiteral("找不到資料表：%1").arg(fileName.toString()));
-    if (checkedTables_.contains(def->name()))
+    if (checkedTables_.contains(def->name())) {
+        byFileName_.insert(fileName.toString(), def);
         return *def;
+    }
     // The storage must really hold the table with every field, as the definitions say.
     QSqlQuery info(QSqlDatabase::database(connectionName_, false));
     if (!info.exec(dialect_->listColumns(def->name())))
@@ -118,27 +123,23 @@ const TableDef& Database::table(QStringView fileName) {
         if (!columns.contains(f.name.toLower()))
             throw Error(QStringLiteral("資料表 %1 缺少欄位 %2（資料庫 %3）").arg(def->name(), f.name, path_));
     checkedTables_.insert(def->name(), true);
+    byFileName_.insert(fileName.toString(), def);
     return *def;
 }
 
-QSqlQuery& Database::statement(const QString& sql) {
+Statement& Database::statement(const QString& sql) {
     auto it = statements_.find(sql);
     if (it != statements_.end())
         return **it;
-    auto q = std::make_shared<QSqlQuery>(QSqlDatabase::database(connectionName_, false));
-    q->setForwardOnly(true);
-    if (!q->prepare(sql))
-        fail(q->lastError().databaseText());
-    statements_.insert(sql, q);
-    return *q;
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    std::shared_ptr<Statement> prepared = dialect_->prepare(db, sql);
+    statements_.insert(sql, prepared);
+    return *prepared;
 }
 
-void Database::exec(QSqlQuery& query, const TableDef* table) {
-    if (!query.exec()) {
-        const QString text = query.lastError().databaseText();
-        query.finish();
-        fail(text, table);
-    }
+void Database::exec(Statement& statement, const TableDef* table) {
+    if (!statement.exec())
+        fail(statement.error(), table);
 }
 
 void Database::exec(const QString& sql) {

@@ -9,8 +9,6 @@
 #include <QString>
 #include <memory>
 
-class QSqlQuery;
-
 namespace engine {
 
 class Database {
@@ -35,9 +33,9 @@ public:
     const TableDef& table(QStringView fileName);
 
     // A prepared statement for the SQL text, prepared once and reused.
-    QSqlQuery& statement(const QString& sql);
+    Statement& statement(const QString& sql);
     // Runs a statement; a failure is an engine::Error with the storage's reason.
-    void exec(QSqlQuery& query, const TableDef* table = nullptr);
+    void exec(Statement& statement, const TableDef* table = nullptr);
     void exec(const QString& sql);
 
     // Transactions nest: only the outermost commit reaches storage, and any rollback undoes
@@ -56,8 +54,9 @@ private:
     std::unique_ptr<Dialect> dialect_;
     QString path_;
     QString connectionName_;
-    QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
+    QHash<QString, std::shared_ptr<Statement>> statements_;
     QHash<QString, bool> checkedTables_;
+    QHash<QString, const TableDef*> byFileName_;  // names as views give them, once checked
     int depth_ = 0;
     bool rollbackPending_ = false;
 };

@@ -4,7 +4,6 @@
 #include "engine/fieldvalue.h"
 
 #include <QSet>
-#include <QSqlQuery>
 #include <QVariant>
 
 namespace engine {
@@ -56,21 +55,21 @@ void Dataset::load() {
     cache_.clear();
     // Without an acceptance callback only the row ids are read; with one, every row's values
     // are read once to ask the callback, and the accepted rows' values start the cache.
-    QSqlQuery& q = db_.statement(sql(filter_ ? Statement::Rows : Statement::Ids, sel.where, matchEmpty, sel.order));
+    engine::Statement& q = db_.statement(sql(filter_ ? Sql::Rows : Sql::Ids, sel.where, matchEmpty, sel.order));
     if (sel.where >= 0 && !matchEmpty)
-        q.bindValue(0, sel.key);
+        q.bind(0, sel.key);
     db_.exec(q, &def);
     if (!filter_) {
         while (q.next())
-            ids_.append(q.value(0).toLongLong());
+            ids_.append(q.integer(0));
     } else {
         const int n = def.fieldCount();
         QVector<QString> row(n);
         while (q.next()) {
             for (int i = 0; i < n; ++i)
-                row[i] = q.value(i + 1).toString();
+                row[i] = q.text(i + 1);
             if (filter_(Record(def, row))) {
-                const qint64 id = q.value(0).toLongLong();
+                const qint64 id = q.integer(0);
                 ids_.append(id);
                 if (cache_.size() < kCacheLimit)
                     cache_.insert(id, row);
@@ -80,7 +79,7 @@ void Dataset::load() {
     q.finish();
 }
 
-const QString& Dataset::sql(Statement kind, int where, bool matchEmpty, OrderBy order) const {
+const QString& Dataset::sql(Sql kind, int where, bool matchEmpty, OrderBy order) const {
     // The text of a statement is built once per view and shape; the database keeps it prepared.
     const quint64 key = quint64(kind) | quint64(where + 1) << 4 | quint64(matchEmpty) << 16
                         | quint64(order.field + 1) << 17 | quint64(order.descending) << 30;
@@ -91,12 +90,12 @@ const QString& Dataset::sql(Statement kind, int where, bool matchEmpty, OrderBy 
     const Dialect& d = db_.dialect();
     QString text;
     switch (kind) {
-    case Statement::Rows: text = d.selectRows(def, where, matchEmpty, order); break;
-    case Statement::Ids: text = d.selectIds(def, where, matchEmpty, order); break;
-    case Statement::RowsById: text = d.selectRowsById(def, kFetchBlock); break;
-    case Statement::Insert: text = d.insertRow(def); break;
-    case Statement::Update: text = d.updateRow(def); break;
-    case Statement::Delete: text = d.deleteRow(def); break;
+    case Sql::Rows: text = d.selectRows(def, where, matchEmpty, order); break;
+    case Sql::Ids: text = d.selectIds(def, where, matchEmpty, order); break;
+    case Sql::RowsById: text = d.selectRowsById(def, kFetchBlock); break;
+    case Sql::Insert: text = d.insertRow(def); break;
+    case Sql::Update: text = d.updateRow(def); break;
+    case Sql::Delete: text = d.deleteRow(def); break;
     }
     return *sql_.insert(key, text);
 }
@@ -114,16 +113,16 @@ void Dataset::fetchBlock(int row) const {
     if (cache_.size() + wanted.size() > kCacheLimit)
         cache_.clear();
     const TableDef& def = table();
-    QSqlQuery& q = db_.statement(sql(Statement::RowsById));
+    engine::Statement& q = db_.statement(sql(Sql::RowsById));
     for (int i = 0; i < kFetchBlock; ++i)
-        q.bindValue(i, i < wanted.size() ? wanted[i] : qint64(0));  // row ids start at 1
+        q.bind(i, i < wanted.size() ? wanted[i] : qint64(0));  // row ids start at 1
     db_.exec(q, &def);
     const int n = def.fieldCount();
     while (q.next()) {
         QVector<QString> values(n);
         for (int i = 0; i < n; ++i)
-            values[i] = q.value(i + 1).toString();
-        cache_.insert(q.value(0).toLongLong(), std::move(values));
+            values[i] = q.text(i + 1);
+        cache_.insert(q.integer(0), std::move(values));
     }
     q.finish();
     // A row deleted through another view since this one was read shows as empty.
@@ -294,13 +293,13 @@ bool Dataset::locate(const QString& fieldName, const QString& value) {
     // Storage finds the matching rows (on the field's index where it has one); the first of
     // them in this view's order is the one.
     const TableDef& def = table();
-    QSqlQuery& q = db_.statement(sql(Statement::Ids, f, value.isEmpty()));
+    engine::Statement& q = db_.statement(sql(Sql::Ids, f, value.isEmpty()));
     if (!value.isEmpty())
-        q.bindValue(0, value);
+        q.bind(0, value);
     db_.exec(q, &def);
     QSet<qint64> matches;
     while (q.next())
-        matches.insert(q.value(0).toLongLong());
+        matches.insert(q.integer(0));
     q.finish();
     if (matches.isEmpty())
         return false;
@@ -374,15 +373,15 @@ void Dataset::post() {
     qint64 id = ids_[cur_];
     {
         Transaction tx(db_);
-        QSqlQuery& q = db_.statement(sql(mode_ == Mode::Insert ? Statement::Insert : Statement::Update));
+        engine::Statement& q = db_.statement(sql(mode_ == Mode::Insert ? Sql::Insert : Sql::Update));
         for (int i = 0; i < def.fieldCount(); ++i)
-            q.bindValue(i, storageValue(def.field(i), buffer_[i]));
+            q.bind(i, storageValue(def.field(i), buffer_[i]));
         if (mode_ == Mode::Edit)
-            q.bindValue(def.fieldCount(), id);
+            q.bind(def.fieldCount(), id);
         db_.exec(q, &def);
         if (mode_ == Mode::Insert) {
-            id = db_.dialect().insertedRowId(q);
-        } else if (q.numRowsAffected() == 0) {
+            id = q.insertedRowId();
+        } else if (q.rowsAffected() == 0) {
             q.finish();
             throw Error(QStringLiteral("這筆資料已經被刪除，修改沒有寫入（資料表 %1）").arg(fileName_));
         }
@@ -444,8 +443,8 @@ void Dataset::remove() {
     const TableDef& def = table();
     {
         Transaction tx(db_);
-        QSqlQuery& q = db_.statement(sql(Statement::Delete));
-        q.bindValue(0, ids_[cur_]);
+        engine::Statement& q = db_.statement(sql(Sql::Delete));
+        q.bind(0, ids_[cur_]);
         db_.exec(q, &def);
         q.finish();
         tx.commit();

@@ -168,8 +168,8 @@ private:
     QVector<QString> rowValues(int row) const;
     void fetchBlock(int row) const;
     void remember(qint64 id, const QVector<QString>& values) const;
-    enum class Statement { Rows, Ids, RowsById, Insert, Update, Delete };
-    const QString& sql(Statement kind, int where = -1, bool matchEmpty = false, OrderBy order = {}) const;
+    enum class Sql { Rows, Ids, RowsById, Insert, Update, Delete };
+    const QString& sql(Sql kind, int where = -1, bool matchEmpty = false, OrderBy order = {}) const;
 
     Database& db_;
     QString fileName_;

@@ -3,6 +3,7 @@
 // equality, one order) and the dialect spells it for its storage. Identifiers come only from
 // table definitions; every value from outside is a bound parameter.
 
+#include "statement.h"
 #include "tabledef.h"
 
 #include <QString>
@@ -10,7 +11,6 @@
 #include <memory>
 
 class QSqlDatabase;
-class QSqlQuery;
 
 namespace engine {
 
@@ -46,8 +46,9 @@ public:
     virtual QString insertRow(const TableDef& table) const;   // parameters: every field
     virtual QString updateRow(const TableDef& table) const;   // every field, then the row id
     virtual QString deleteRow(const TableDef& table) const;   // the row id
-    // The row id the last insert produced.
-    virtual qint64 insertedRowId(QSqlQuery& insert) const = 0;
+    // A prepared statement on the connection. A statement that cannot be prepared is an
+    // engine::Error with the storage's reason.
+    virtual std::unique_ptr<Statement> prepare(QSqlDatabase& db, const QString& sql) const = 0;
     // Turns a storage error into the message the operator sees.
     virtual QString describe(const QString& driverText, const TableDef* table) const;
 

@@ -7,7 +7,6 @@
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
-#include <QSqlQuery>
 #include <QVariant>
 #include <sqlite3.h>
 
@@ -27,21 +26,124 @@ int decimalOrder(void*, int na, const void* a, int nb, const void* b) {
                             QStringView(static_cast<const char16_t*>(b), nb / 2));
 }
 
+// The connection's own SQLite handle: Qt opens and closes the connection, the statements
+// run directly on SQLite (Qt's driver rebuilds its column description on every run, which
+// costs more than the lookup of a unit's rows itself).
+sqlite3* handleOf(QSqlDatabase& db) {
+    QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        throw Error(QStringLiteral("資料庫驅動程式不是 SQLite"));
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+class SqliteStatement final : public Statement {
+public:
+    SqliteStatement(sqlite3* db, const QString& sql, const Dialect& dialect) : db_(db), dialect_(dialect) {
+        if (sqlite3_prepare16_v3(db, sql.utf16(), int(sql.size() * 2), SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr)
+            != SQLITE_OK) {
+            const QString reason = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(stmt_);
+            stmt_ = nullptr;
+            throw Error(dialect.describe(reason, nullptr));
+        }
+    }
+    ~SqliteStatement() override { sqlite3_finalize(stmt_); }
+
+    void bind(int index, const QVariant& value) override {
+        if (pending_)
+            finish();
+        const int i = index + 1;
+        if (value.isNull())
+            sqlite3_bind_null(stmt_, i);
+        else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+            sqlite3_bind_int64(stmt_, i, value.toLongLong());
+        else {
+            const QString text = value.toString();
+            sqlite3_bind_text16(stmt_, i, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+        }
+    }
+
+    bool exec() override {
+        sqlite3_reset(stmt_);
+        const int rc = sqlite3_step(stmt_);
+        firstRow_ = pending_ = rc == SQLITE_ROW;
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE) {
+            changes_ = sqlite3_changes(db_);
+            lastId_ = sqlite3_last_insert_rowid(db_);
+            sqlite3_reset(stmt_);
+            return true;
+        }
+        error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_reset(stmt_);
+        return false;
+    }
+    QString error() const override { return error_; }
+
+    bool next() override {
+        if (firstRow_) {
+            firstRow_ = false;
+            return true;
+        }
+        if (!pending_)
+            return false;
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW)
+            return true;
+        pending_ = false;
+        if (rc != SQLITE_DONE)
+            fail();
+        sqlite3_reset(stmt_);
+        return false;
+    }
+
+    QString text(int column) const override {
+        if (sqlite3_column_type(stmt_, column) == SQLITE_NULL)
+            return QString();
+        const auto* data = static_cast<const QChar*>(sqlite3_column_text16(stmt_, column));
+        const int bytes = sqlite3_column_bytes16(stmt_, column);
+        return QString(data, bytes / 2);
+    }
+    qint64 integer(int column) const override { return sqlite3_column_int64(stmt_, column); }
+
+    void finish() override {
+        pending_ = firstRow_ = false;
+        sqlite3_reset(stmt_);
+    }
+    int rowsAffected() const override { return changes_; }
+    qint64 insertedRowId() const override { return lastId_; }
+
+private:
+    [[noreturn]] void fail() {
+        const QString reason = QString::fromUtf8(sqlite3_errmsg(db_));
+        pending_ = firstRow_ = false;
+        sqlite3_reset(stmt_);
+        throw Error(dialect_.describe(reason, nullptr));
+    }
+
+    sqlite3* db_;
+    const Dialect& dialect_;
+    sqlite3_stmt* stmt_ = nullptr;
+    bool pending_ = false;   // a result is being stepped through
+    bool firstRow_ = false;  // exec() already stepped onto the first row
+    int changes_ = 0;
+    qint64 lastId_ = 0;
+    QString error_;
+};
+
 class SqliteDialect final : public Dialect {
 public:
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
 
     void prepareConnection(QSqlDatabase& db) const override {
-        QVariant v = db.driver()->handle();
-        if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-            throw Error(QStringLiteral("資料庫驅動程式不是 SQLite"));
-        sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
+        sqlite3* handle = handleOf(db);
         sqlite3_create_collation_v2(handle, "BIG5", SQLITE_UTF16_ALIGNED, nullptr, big5Order, nullptr);
         sqlite3_create_collation_v2(handle, "DECIMAL", SQLITE_UTF16_ALIGNED, nullptr, decimalOrder, nullptr);
-        // A larger page cache and memory-mapped reads: a unit's rows are found in the same time
+        // A larger page cache: a unit's rows are found in the same time
         // whether the file holds a thousand units or a hundred thousand.
         sqlite3_exec(handle, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
-        sqlite3_exec(handle, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+
     }
 
     QStringList createTable(const TableDef& table) const override {
@@ -63,7 +165,9 @@ public:
         return QStringLiteral("PRAGMA table_info(%1)").arg(quote(table));
     }
 
-    qint64 insertedRowId(QSqlQuery& insert) const override { return insert.lastInsertId().toLongLong(); }
+    std::unique_ptr<Statement> prepare(QSqlDatabase& db, const QString& sql) const override {
+        return std::make_unique<SqliteStatement>(handleOf(db), sql, *this);
+    }
 
 protected:
     QString orderExpression(const FieldDef& field) const override {

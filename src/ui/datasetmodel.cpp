@@ -70,10 +70,8 @@ void DatasetModel::onDataChanged(int field) {
         markedRow_ = row;
         if (rows_ > 0 && columnCount() > 0)
             emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
-        if (old >= 0 && old < rows_)
-            emit headerDataChanged(Qt::Vertical, old, old);
-        if (row >= 0 && row < rows_)
-            emit headerDataChanged(Qt::Vertical, row, row);
+        if (old != row)
+            emit markerChanged();
         emit recordChanged();
         return;
     }
@@ -84,9 +82,7 @@ void DatasetModel::onDataChanged(int field) {
 }
 
 void DatasetModel::onModeChanged(engine::Mode mode) {
-    const int row = list_ ? list_->currentRow() : -1;
-    if (row >= 0 && row < rows_)
-        emit headerDataChanged(Qt::Vertical, row, row);
+    emit markerChanged();
     emit modeChanged(mode);
 }
 

@@ -49,6 +49,10 @@ signals:
     void rowsRebuilt();
     // The current row moved or was started, edited, stored, cancelled or deleted.
     void recordChanged();
+    // The row indicator changed (another current row, or the mode it shows). Views repaint
+    // their row titles; no header data signal is sent, since that makes a table view lay out
+    // every row and column title again on each move.
+    void markerChanged();
     // A field of the current row received a value (`column` is -1 when it is not shown).
     void fieldChanged(int column);
     // The list changed mode (after the indicator was updated).

@@ -14,9 +14,24 @@
 #include <algorithm>
 
 namespace ui {
+namespace {
+
+// The row indicator column: a fixed width, so a move of the current row (which changes the
+// marker of two rows) repaints two sections instead of measuring every row's title again.
+class RowMarkerHeader final : public QHeaderView {
+public:
+    explicit RowMarkerHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+    QSize sizeHint() const override { return {width(), defaultSectionSize()}; }
+
+protected:
+    QSize sectionSizeFromContents(int) const override { return {width(), defaultSectionSize()}; }
+};
+
+}  // namespace
 
 DBGrid::DBGrid(QWidget* parent)
     : QTableView(parent), model_(new DatasetModel(this)), editor_(nullptr) {
+    setVerticalHeader(new RowMarkerHeader(this));
     setModel(model_);
     // Cells are typed into through our own editor, never through Qt's item editing.
     setEditTriggers(NoEditTriggers);
@@ -45,6 +60,7 @@ DBGrid::DBGrid(QWidget* parent)
 
     connect(model_, &DatasetModel::rowsRebuilt, this, &DBGrid::onRowsRebuilt);
     connect(model_, &DatasetModel::recordChanged, this, &DBGrid::onRecordChanged);
+    connect(model_, &DatasetModel::markerChanged, verticalHeader()->viewport(), qOverload<>(&QWidget::update));
     connect(model_, &DatasetModel::fieldChanged, this, &DBGrid::onFieldChanged);
     connect(model_, &DatasetModel::modeChanged, this, &DBGrid::onModeChanged);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeEditor(false); });

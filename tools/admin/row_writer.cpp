@@ -3,7 +3,6 @@
 #include "engine/error.h"
 #include "engine/fieldvalue.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 namespace admin {
@@ -20,9 +19,9 @@ void RowWriter::add(int table, const QStringList& values) {
     if (values.size() != def.fieldCount())
         throw engine::Error(QStringLiteral("%1 的一筆資料有 %2 個值，應為 %3 個")
                                 .arg(def.name()).arg(values.size()).arg(def.fieldCount()));
-    QSqlQuery& insert = *inserts_[size_t(table - 1)];
+    engine::Statement& insert = *inserts_[size_t(table - 1)];
     for (int i = 0; i < def.fieldCount(); ++i)
-        insert.bindValue(i, engine::storageValue(def.field(i), engine::fieldText(def.field(i), values[i])));
+        insert.bind(i, engine::storageValue(def.field(i), engine::fieldText(def.field(i), values[i])));
     db_.exec(insert, &def);
     insert.finish();
 }

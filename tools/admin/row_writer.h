@@ -10,8 +10,6 @@
 
 #include <vector>
 
-class QSqlQuery;
-
 namespace admin {
 
 class RowWriter : public RowSink {
@@ -22,7 +20,7 @@ public:
 private:
     engine::Database& db_;
     std::vector<const engine::TableDef*> tables_;  // house1 .. house11
-    std::vector<QSqlQuery*> inserts_;
+    std::vector<engine::Statement*> inserts_;
 };
 
 }  // namespace admin
