@@ -10,6 +10,7 @@
 // loop and not counted. After the runs a summary prints ours / raw for each size.
 
 #include "bench_fixture.h"
+#include "bench_summary.h"
 
 #include "data/udatamodule1.h"
 #include "engine/dataset.h"
@@ -120,23 +121,6 @@ void activationRaw(benchmark::State& state) {
     }
 }
 
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    using ConsoleReporter::ConsoleReporter;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            const bool best = r.run_type == Run::RT_Iteration || r.aggregate_name == "min";
-            if (!best || r.error_occurred)
-                continue;
-            auto [it, added] = times.emplace(r.run_name.str(), r.GetAdjustedCPUTime());
-            if (!added)
-                it->second = std::min(it->second, r.GetAdjustedCPUTime());
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 void printSummary(const std::map<std::string, double>& t) {
     auto find = [&t](const std::string& n) { auto it = t.find(n); return it == t.end() ? -1.0 : it->second; };
     std::printf("\nSummary (CPU time per iteration, best repetition; ratio = ours / raw SQLite):\n");
@@ -150,10 +134,8 @@ void printSummary(const std::map<std::string, double>& t) {
     }
 }
 
-double smallest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
-
 void add(const char* name, void (*fn)(benchmark::State&), int numbers) {
-    benchmark::RegisterBenchmark(name, fn)->Arg(numbers)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", smallest);
+    benchmark::RegisterBenchmark(name, fn)->Arg(numbers)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::smallest);
 }
 
 }  // namespace
@@ -172,7 +154,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    SummaryReporter reporter(isatty(STDOUT_FILENO) ? SummaryReporter::OO_ColorTabular : SummaryReporter::OO_Tabular);
+    bench::SummaryReporter reporter(isatty(STDOUT_FILENO) ? bench::SummaryReporter::OO_ColorTabular
+                                                           : bench::SummaryReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printSummary(reporter.times);
     std::fflush(stdout);

@@ -11,6 +11,7 @@
 // re-read at 100k units against 1k units.
 
 #include "bench_fixture.h"
+#include "bench_summary.h"
 
 #include "engine/dataset.h"
 #include "engine/record.h"
@@ -156,30 +157,6 @@ void allUnitsRaw(benchmark::State& state) {
         benchmark::DoNotOptimize(f.allUnits().readInto(cells));
 }
 
-// Keeps each benchmark's CPU time per iteration (in the run's unit) for the summary: on a
-// shared machine it is steadier than the wall clock, and every run is single-threaded. With
-// --benchmark_repetitions the best repetition counts, the one least disturbed by others.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    using ConsoleReporter::ConsoleReporter;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            const bool best = r.run_type == Run::RT_Iteration || r.aggregate_name == "min";
-            if (!best || r.error_occurred)
-                continue;
-            auto [it, added] = times.emplace(r.run_name.str(), r.GetAdjustedCPUTime());
-            if (!added)
-                it->second = std::min(it->second, r.GetAdjustedCPUTime());
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-std::string name(const char* what, const char* side, int units) {
-    return std::string(what) + "/" + side + "/" + std::to_string(units);
-}
-
 void printSummary(const std::map<std::string, double>& t) {
     auto find = [&t](const std::string& n) { auto it = t.find(n); return it == t.end() ? -1.0 : it->second; };
     std::printf("\nSummary (CPU time per iteration, best repetition; ratio = ours / raw SQLite):\n");
@@ -190,7 +167,7 @@ void printSummary(const std::map<std::string, double>& t) {
     };
     for (const auto& c : cases) {
         for (int units : kSizes) {
-            const double ours = find(name(c.what, "ours", units)), raw = find(name(c.what, "raw", units));
+            const double ours = find(bench::runName(c.what, "ours", units)), raw = find(bench::runName(c.what, "raw", units));
             if (ours < 0 || raw <= 0)
                 continue;
             std::printf("  %-44s %6d units: ours %10.1f us  raw %10.1f us  ratio %5.2f", c.title, units, ours, raw, ours / raw);
@@ -199,17 +176,15 @@ void printSummary(const std::map<std::string, double>& t) {
             std::printf("\n");
         }
     }
-    const double small = find(name("restricted_reread", "ours", 1000));
-    const double large = find(name("restricted_reread", "ours", 100000));
+    const double small = find(bench::runName("restricted_reread", "ours", 1000));
+    const double large = find(bench::runName("restricted_reread", "ours", 100000));
     if (small > 0 && large > 0)
         std::printf("  restricted re-read, ours at 100000 units / at 1000 units: %.2f  (target <= 2: %s)\n",
                     large / small, large / small <= 2 ? "met" : "MISSED");
 }
 
-double smallest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
-
 benchmark::internal::Benchmark* add(const char* name, void (*fn)(benchmark::State&), int units) {
-    return benchmark::RegisterBenchmark(name, fn)->Arg(units)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", smallest);
+    return benchmark::RegisterBenchmark(name, fn)->Arg(units)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", bench::smallest);
 }
 
 }  // namespace
@@ -231,7 +206,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    SummaryReporter reporter(isatty(STDOUT_FILENO) ? SummaryReporter::OO_ColorTabular : SummaryReporter::OO_Tabular);
+    bench::SummaryReporter reporter(isatty(STDOUT_FILENO) ? bench::SummaryReporter::OO_ColorTabular
+                                                           : bench::SummaryReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printSummary(reporter.times);
     std::fflush(stdout);

@@ -31,19 +31,7 @@ Thname2::Thname2(data::TDataModule1& dataModule, BuildingPickList* pickList, QWi
     ui::applyWorkWindowLook(this);
     setFixedSize(404, 318);
 
-    using ui::RecordAction;
-    buttons_ = new ui::DatasetButtons(*house7,
-                                      {{RecordAction::New, QStringLiteral("SpeedButton1")},
-                                       {RecordAction::Edit, QStringLiteral("SpeedButton2")},
-                                       {RecordAction::Post, QStringLiteral("SpeedButton3")},
-                                       {RecordAction::Cancel, QStringLiteral("SpeedButton4")},
-                                       {RecordAction::Delete, QStringLiteral("SpeedButton5")},
-                                       {RecordAction::First, QStringLiteral("SpeedButton6")},
-                                       {RecordAction::Prior, QStringLiteral("SpeedButton7")},
-                                       {RecordAction::Next, QStringLiteral("SpeedButton8")},
-                                       {RecordAction::Last, QStringLiteral("SpeedButton9")},
-                                       {RecordAction::Close, QStringLiteral("SpeedButton10")}},
-                                      kButton, this);
+    buttons_ = new ui::DatasetButtons(*house7, ui::DatasetButtons::speedButtons(), kButton, this);
     buttons_->setGeometry(2, 2, 10 * kButton, kButton);
 
     DBGrid1 = new ui::DBGrid(this);
@@ -55,7 +43,7 @@ Thname2::Thname2(data::TDataModule1& dataModule, BuildingPickList* pickList, QWi
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(340, 52, 60, 16);
 
-    connect(buttons_->button(RecordAction::Close), &QToolButton::clicked, this, &Thname2::SpeedButton10Click);
+    connect(buttons_->button(ui::RecordAction::Close), &QToolButton::clicked, this, &Thname2::SpeedButton10Click);
 
     onState_ = house7->modeChanged.connect([this](engine::Mode) { dhouse7StateChange(); });
 

@@ -21,21 +21,9 @@ PlanningWindow::PlanningWindow(const Pool& pool, data::TDataModule1& dm, const Q
     ui::applyWorkWindowLook(this);
     setFixedSize(clientSize);
 
-    using ui::RecordAction;
-    buttons_ = new ui::DatasetButtons(*view_,
-                                      {{RecordAction::New, QStringLiteral("SpeedButton1")},
-                                       {RecordAction::Edit, QStringLiteral("SpeedButton2")},
-                                       {RecordAction::Post, QStringLiteral("SpeedButton3")},
-                                       {RecordAction::Cancel, QStringLiteral("SpeedButton4")},
-                                       {RecordAction::Delete, QStringLiteral("SpeedButton5")},
-                                       {RecordAction::First, QStringLiteral("SpeedButton6")},
-                                       {RecordAction::Prior, QStringLiteral("SpeedButton7")},
-                                       {RecordAction::Next, QStringLiteral("SpeedButton8")},
-                                       {RecordAction::Last, QStringLiteral("SpeedButton9")},
-                                       {RecordAction::Close, QStringLiteral("SpeedButton10")}},
-                                      40, this);
+    buttons_ = new ui::DatasetButtons(*view_, ui::DatasetButtons::speedButtons(), 40, this);
     buttons_->setGeometry(0, 0, clientSize.width(), 40);
-    connect(buttons_->button(RecordAction::Close), &QToolButton::clicked, this, [this] { SpeedButton10Click(); });
+    connect(buttons_->button(ui::RecordAction::Close), &QToolButton::clicked, this, [this] { SpeedButton10Click(); });
 
     DBGrid1 = new ui::DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

@@ -9,6 +9,16 @@
 
 namespace ui {
 
+std::vector<DatasetButtons::Button> DatasetButtons::speedButtons() {
+    const RecordAction order[] = {RecordAction::New,   RecordAction::Edit,  RecordAction::Post, RecordAction::Cancel,
+                                  RecordAction::Delete, RecordAction::First, RecordAction::Prior, RecordAction::Next,
+                                  RecordAction::Last,  RecordAction::Close};
+    std::vector<Button> buttons;
+    for (int i = 0; i < 10; ++i)
+        buttons.push_back({order[i], QStringLiteral("SpeedButton%1").arg(i + 1)});
+    return buttons;
+}
+
 DatasetButtons::DatasetButtons(engine::Dataset& list, std::vector<Button> buttons, int buttonSize, QWidget* parent)
     : QWidget(parent), list_(list) {
     auto* row = new QHBoxLayout(this);

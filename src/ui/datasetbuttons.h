@@ -40,6 +40,10 @@ public:
         QString objectName;  // "SpeedButton1" ...
     };
 
+    // The ten buttons of the planning windows and the building list, SpeedButton1 to
+    // SpeedButton10: new, edit, post, cancel, delete, first, prior, next, last, close.
+    static std::vector<Button> speedButtons();
+
     // Square flat buttons of `buttonSize` pixels, left to right in the order given.
     DatasetButtons(engine::Dataset& list, std::vector<Button> buttons, int buttonSize, QWidget* parent = nullptr);
     ~DatasetButtons() override;
