@@ -438,16 +438,20 @@ void Dataset::remove() {
     }
     if (ids_.isEmpty())
         throw Error(QStringLiteral("資料表 %1 沒有資料可以刪除").arg(fileName_));
-    if (hooks.beforeDelete)
-        hooks.beforeDelete(*this);
     const TableDef& def = table();
-    {
+    try {
         Transaction tx(db_);
+        if (hooks.beforeDelete)
+            hooks.beforeDelete(*this);
         engine::Statement& q = db_.statement(sql(Sql::Delete));
         q.bind(0, ids_[cur_]);
         db_.exec(q, &def);
         q.finish();
         tx.commit();
+    } catch (const Error&) {
+        if (hooks.deleteError)
+            hooks.deleteError(*this);
+        throw;
     }
     cache_.remove(ids_[cur_]);
     ids_.remove(cur_);

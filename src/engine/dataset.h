@@ -44,6 +44,10 @@ public:
         Hook beforePost, afterPost;
         Hook beforeCancel, afterCancel;
         Hook beforeDelete, afterDelete;
+        // The delete failed in storage (or in the before-delete rule): everything the delete
+        // and its before-delete rule stored has been rolled back. Other views that the rule
+        // changed can read their rows again here. The error then goes on to the caller.
+        Hook deleteError;
     };
 
     // A view of a table, named as the windows name it ("house1.DB"). Nothing is read until
@@ -111,7 +115,8 @@ public:
     void post();
     // Drops the changes; a new row disappears. Outside edit and insert mode does nothing.
     void cancel();
-    // Deletes the current row (a new row not yet stored is just dropped).
+    // Deletes the current row (a new row not yet stored is just dropped). The delete and all
+    // that the before-delete rule stores are one transaction: all of it happens, or none.
     void remove();
     // Stores a changed row, drops an unchanged one; does nothing while browsing.
     void settle();

@@ -83,7 +83,6 @@ Thhouse1::~Thhouse1() {
     registration_.reset();
     onState1_.reset();
     onData1_.reset();
-    deleting_.reset();
     // The grid is destroyed after the lists: unbind it first.
     dbgridhouse1->setDataset(nullptr);
 }
@@ -97,7 +96,7 @@ void Thhouse1::openLists() {
     house1->hooks.afterPost = [this](engine::Dataset&) { house1AfterPost(); };
     house1->hooks.afterCancel = [this](engine::Dataset&) { house1AfterCancel(); };
     house1->hooks.beforeDelete = [this](engine::Dataset&) { house1BeforeDelete(); };
-    house1->hooks.afterDelete = [this](engine::Dataset&) { house1AfterDelete(); };
+    house1->hooks.deleteError = [this](engine::Dataset&) { house1DeleteError(); };
     house1->open();
 
     for (const PageList& p : kPageLists) {

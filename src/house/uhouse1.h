@@ -37,7 +37,6 @@ class TDataModule1;
 namespace engine {
 class Database;
 class Dataset;
-class Transaction;
 }  // namespace engine
 namespace ui {
 class DBGrid;
@@ -79,7 +78,7 @@ public:
     void house1AfterPost();
     void house1AfterCancel();
     void house1BeforeDelete();
-    void house1AfterDelete();
+    void house1DeleteError();
     void setbutton1();
 
     // --- the unit number and the header buttons (uhouse1_numbers.cpp, uhouse1.cpp) ---
@@ -143,15 +142,11 @@ private:
     void noteOldUnitNumber();
     void releaseOldUnitNumber();
     void commitUnitNumberMark();
-    // Rolls back a unit deletion that did not finish and shows the pages as stored.
-    void abandonDelete();
 
     data::TDataModule1& dm_;
     engine::Database& db_;
     engine::Subscription onState1_, onData1_;
     std::unique_ptr<pools::HolderRegistration> registration_;
-    // The transaction in which a unit's detail rows and the unit itself are deleted.
-    std::unique_ptr<engine::Transaction> deleting_;
 };
 
 }  // namespace house

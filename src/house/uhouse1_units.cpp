@@ -96,50 +96,23 @@ void Thhouse1::house1AfterPost() {
     reread(*house5);
 }
 
-// A unit's deletion takes its owner, residents, fee settings and parking rows with it, and all
-// of it happens in one transaction: when any step fails, nothing is deleted and the error box
-// says why. The unit's own delete comes after this rule, so the transaction is kept open
-// until the after-delete rule commits it. Should the unit's own delete fail, the transaction
-// is rolled back as soon as the event loop runs again (the error box showing it is enough).
+// A unit's deletion takes its owner, residents, fee settings and parking rows with it. The list
+// stores the unit's delete and everything this rule deletes in one transaction: when any step
+// fails, nothing is deleted, the pages are read again (house1DeleteError) and the error box
+// says why.
 void Thhouse1::house1BeforeDelete() {
-    abandonDelete();
-    deleting_ = std::make_unique<engine::Transaction>(db_);
-    QMetaObject::invokeMethod(this, [this] { abandonDelete(); }, Qt::QueuedConnection);
-    try {
-        for (engine::Dataset* list : {house2.get(), house3.get(), house4.get(), house5.get()}) {
-            if (list->isEmpty())
-                continue;
-            const int n = list->rowCount();
-            list->first();
-            for (int i = 0; i < n; ++i)
-                list->remove();
-        }
-    } catch (...) {
-        abandonDelete();
-        throw;
+    for (engine::Dataset* list : {house2.get(), house3.get(), house4.get(), house5.get()}) {
+        if (list->isEmpty())
+            continue;
+        const int n = list->rowCount();
+        list->first();
+        for (int i = 0; i < n; ++i)
+            list->remove();
     }
 }
 
-void Thhouse1::house1AfterDelete() {
-    if (!deleting_)
-        return;
-    try {
-        deleting_->commit();
-    } catch (...) {
-        deleting_.reset();
-        // Nothing was deleted after all: show the unit and its rows as stored.
-        house1->refresh();
-        rereadPages();
-        throw;
-    }
-    deleting_.reset();
-}
-
-void Thhouse1::abandonDelete() {
-    if (!deleting_)
-        return;
-    deleting_.reset();  // rolls back
-    // The pages' lists removed rows that storage still holds: read them again.
+void Thhouse1::house1DeleteError() {
+    // The pages' lists removed rows that storage still holds after the rollback.
     rereadPages();
 }
 

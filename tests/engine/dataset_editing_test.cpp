@@ -276,3 +276,32 @@ TEST(DatasetSettle, ControlsWriteTheirTypedTextBeforeTheRowIsStoredOrSettled) {
     EXPECT_EQ(ds.mode(), Mode::Edit);
     EXPECT_EQ(t.scalar("select count(*) from house9 where I001='A2-x'"), "0");
 }
+
+TEST(DatasetStore, ADeleteAndWhatItsRuleStoresHappenTogetherOrNotAtAll) {
+    TempDatabase t;
+    t.sql("insert into house1 (A001, A005) values ('k1', 'A-1')");
+    t.sql("insert into house3 (C001, C002) values ('k1', '陳'), ('k1', '林')");
+    t.sql("create trigger refuse before delete on house1 begin select raise(abort, 'refused'); end");
+    Dataset units(t.db(), "house1.DB"), residents(t.db(), "house3.db");
+    units.open();
+    residents.open();
+    bool errorSeen = false;
+    units.hooks.beforeDelete = [&](Dataset&) {  // the cascade of a unit's delete
+        while (!residents.isEmpty())
+            residents.remove();
+    };
+    units.hooks.deleteError = [&](Dataset&) {  // storage rolled back: show what it holds
+        errorSeen = true;
+        residents.close();
+        residents.open();
+    };
+    EXPECT_THROW(units.remove(), engine::Error);
+    EXPECT_TRUE(errorSeen);
+    EXPECT_EQ(t.scalar("select count(*) from house3"), "2");  // the rule's deletes were undone
+    EXPECT_EQ(residents.recordCount(), 2);
+    EXPECT_EQ(units.recordCount(), 1);
+
+    t.sql("drop trigger refuse");
+    units.remove();
+    EXPECT_EQ(t.scalar("select count(*) from house1") + t.scalar("select count(*) from house3"), "00");
+}

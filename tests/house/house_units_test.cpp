@@ -177,7 +177,6 @@ TEST_P(FailingDelete, DeletesNothingAndSaysWhy) {
     sql(QStringLiteral("create trigger refuse before delete on %1 begin select raise(abort, 'refused by test'); end").arg(GetParam()));
     open();
     click("sbdelete1");
-    QApplication::processEvents();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, testing_support::ShownBox::Error);
     EXPECT_TRUE(boxes.shown[0].text.contains("refused by test")) << boxes.shown[0].text.toStdString();

@@ -150,7 +150,7 @@ TEST_F(ToolbarTest, EachButtonChecksTheModeAgain) {
     open({1, 2});
     int hooks = 0;
     auto count = [&](engine::Dataset&) { ++hooks; };
-    list->hooks = {count, count, count, count, count, count, count, count, count, count};
+    list->hooks = {count, count, count, count, count, count, count, count, count, count, count};
 
     // While editing: new, edit, delete and the moves do nothing.
     list->edit();
