@@ -24,9 +24,9 @@ DatasetButtons::DatasetButtons(engine::Dataset& list, std::vector<Button> button
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    for (const Button& spec : buttons) {
-        QToolButton* b = makeRecordButton(spec.action, spec.objectName, buttonSize, this);
-        const RecordAction action = spec.action;
+    for (const Button& wanted : buttons) {
+        QToolButton* b = makeRecordButton(wanted.action, wanted.objectName, buttonSize, this);
+        const RecordAction action = wanted.action;
         if (action != RecordAction::Close)
             connect(b, &QToolButton::clicked, this, [this, action] { perform(action); });
         buttons_.emplace_back(action, b);
