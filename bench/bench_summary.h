@@ -6,9 +6,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace bench {
 
@@ -38,6 +41,21 @@ inline std::string runName(const char* what, const char* side, int size) {
 
 inline double smallest(const std::vector<double>& v) {
     return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
+
+// Runs the registered benchmarks with the command line's options, then prints the summary from
+// each benchmark's best time. Returns the program's exit status.
+inline int runWithSummary(int& argc, char** argv,
+                          const std::function<void(const std::map<std::string, double>&)>& printSummary) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    SummaryReporter reporter(isatty(STDOUT_FILENO) ? SummaryReporter::OO_ColorTabular : SummaryReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printSummary(reporter.times);
+    std::fflush(stdout);
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace bench

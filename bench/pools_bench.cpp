@@ -151,15 +151,7 @@ int main(int argc, char** argv) {
         add("picker_activation/ours", activationOurs, numbers);
         add("picker_activation/raw", activationRaw, numbers);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    bench::SummaryReporter reporter(isatty(STDOUT_FILENO) ? bench::SummaryReporter::OO_ColorTabular
-                                                           : bench::SummaryReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printSummary(reporter.times);
-    std::fflush(stdout);
-    benchmark::Shutdown();
+    const int status = bench::runWithSummary(argc, argv, printSummary);
     pools_.clear();
-    return 0;
+    return status;
 }

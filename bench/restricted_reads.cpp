@@ -203,15 +203,7 @@ int main(int argc, char** argv) {
         add("all_units_read/ours", allUnitsReadOurs, units);
         add("all_units_read/raw", allUnitsRaw, units);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    bench::SummaryReporter reporter(isatty(STDOUT_FILENO) ? bench::SummaryReporter::OO_ColorTabular
-                                                           : bench::SummaryReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printSummary(reporter.times);
-    std::fflush(stdout);
-    benchmark::Shutdown();
+    const int status = bench::runWithSummary(argc, argv, printSummary);
     fixtures.clear();
-    return 0;
+    return status;
 }
