@@ -17,6 +17,7 @@
 // at 100k units, measured in a fresh run of this binary that holds only the data module and
 // the window.
 
+#include "bench_dialogs.h"
 #include "bench_fixture.h"
 #include "bench_summary.h"
 
@@ -39,18 +40,6 @@
 namespace {
 
 constexpr int kSizes[] = {20000, 100000};
-
-// Errors would otherwise open real message boxes and wait.
-class PrintedDialogs : public ui::Dialogs {
-public:
-    void message(QWidget*, const QString& text, const QString&) override { report(text); }
-    bool question(QWidget*, const QString& text) override {
-        report(text);
-        return false;
-    }
-    void error(QWidget*, const QString& text) override { report(text); }
-    static void report(const QString& text) { std::fprintf(stderr, "box: %s\n", text.toLocal8Bit().constData()); }
-};
 
 // One database per size, with the program's session and data module on it, and a raw
 // connection for the other side.
@@ -299,7 +288,7 @@ int main(int argc, char** argv) {
     ui::installFontSubstitutions();
     if (argc == 2 && QByteArray(argv[1]).startsWith(kMeasureOption))
         return measureResidentMemory(QString::fromLocal8Bit(argv[1] + std::strlen(kMeasureOption)));
-    PrintedDialogs dialogs;
+    bench::PrintedDialogs dialogs;
     ui::DialogsOverride quiet(dialogs);
     for (int units : kSizes) {
         add("house_open/ours", openOurs, units);

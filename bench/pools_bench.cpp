@@ -9,6 +9,7 @@
 // Times are CPU time per iteration, best of the repetitions; painting is left to Qt's event
 // loop and not counted. After the runs a summary prints ours / raw for each size.
 
+#include "bench_dialogs.h"
 #include "bench_fixture.h"
 #include "bench_summary.h"
 
@@ -30,17 +31,6 @@
 namespace {
 
 constexpr int kSizes[] = {1000, 10000, 100000};
-
-class PrintedDialogs : public ui::Dialogs {
-public:
-    void message(QWidget*, const QString& text, const QString&) override { report(text); }
-    bool question(QWidget*, const QString& text) override {
-        report(text);
-        return false;
-    }
-    void error(QWidget*, const QString& text) override { report(text); }
-    static void report(const QString& text) { std::fprintf(stderr, "box: %s\n", text.toLocal8Bit().constData()); }
-};
 
 // A database whose unit-number pool holds N numbers, every third one idle, with the
 // program's session, data module and picker on it, and a raw connection for the other side.
@@ -145,7 +135,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::installFontSubstitutions();
-    PrintedDialogs dialogs;
+    bench::PrintedDialogs dialogs;
     ui::DialogsOverride quiet(dialogs);
     for (int numbers : kSizes) {
         add("picker_activation/ours", activationOurs, numbers);
