@@ -1,0 +1,9 @@
+#include "consistency.h"
+
+namespace data {
+
+std::vector<Finding> checkConsistency(engine::Database&) {
+    return {};
+}
+
+}  // namespace data

@@ -1,0 +1,38 @@
+#pragma once
+// Checks of what the stored rows must agree on: the two number pools against the records that
+// hold their numbers, detail rows against their units, unit keys, field sizes in code page 950.
+// Used by `dalou-admin check` and by the importer's report; no window uses it.
+
+#include <QString>
+#include <vector>
+
+namespace engine { class Database; }
+
+namespace data {
+
+struct Finding {
+    enum class Kind {
+        InUseWithoutHolder,     // a pool number marked 使用中 that no record holds
+        HeldButIdle,            // a record holds a number the pool marks 閒置
+        HeldButNotInPool,       // a record holds a number the pool does not have
+        DuplicatePoolNumber,    // one number planned twice
+        BadStatusWord,          // a status with blanks, or a word other than 閒置 / 使用中
+        OrphanDetail,           // an owner, resident, fee or parking row of no unit
+        DuplicateOwnerOrFee,    // more than one owner or fee row for one unit
+        SharedUnitKey,          // two units with one key
+        TextDoesNotFit,         // text longer than its field in code page 950, or outside it
+        Integrity,              // the storage's own integrity check
+        Permissions,            // file or folder readable or writable by others
+    };
+    Kind kind;
+    QString table;       // "house7.DB", or empty for the file as a whole
+    qint64 row = 0;      // storage row id, 0 when the finding is not about one row
+    QString field;       // field name, when the finding is about one field
+    QString text;        // what is wrong, in words, for the report
+    bool repairable = false;  // has one safe answer that a repair may apply
+};
+
+// Every finding about the rows of the database, in a stable order (table, then row).
+std::vector<Finding> checkConsistency(engine::Database& db);
+
+}  // namespace data
