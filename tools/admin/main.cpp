@@ -2,11 +2,13 @@
 //
 //   dalou-admin init [--if-absent] [ALIAS]
 //   dalou-admin demo [--units N] [ALIAS]
+//   dalou-admin import DIR [ALIAS] [--check] [--replace] [--lenient]
 //   dalou-admin --help | help [COMMAND]
 //
 // Exit codes: 0 done, 1 the work failed (message on stderr), 2 the command line is wrong.
 
 #include "commands.h"
+#include "import_command.h"
 
 #include "engine/aliases.h"
 #include "engine/error.h"
@@ -27,6 +29,8 @@ const char kUsage[] =
     "  init [--if-absent] [ALIAS]\n"
     "                            create the database with its eleven empty tables\n"
     "  demo [--units N] [ALIAS]  fill a database with a demo community (default 100 units)\n"
+    "  import DIR [ALIAS] [--check] [--replace] [--lenient]\n"
+    "                            read the older program's table files from DIR\n"
     "  help [COMMAND]            explain a command\n"
     "\n"
     "ALIAS is a database name from the alias table (default: 大樓).\n"
@@ -80,6 +84,8 @@ int help(const QStringList& args) {
         print(stdout, QString::fromUtf8(kInitHelp));
     else if (args[0] == QLatin1String("demo"))
         print(stdout, QString::fromUtf8(kDemoHelp));
+    else if (args[0] == QLatin1String("import"))
+        print(stdout, admin::importHelp());
     else
         return usageError(QStringLiteral("unknown command '%1'").arg(args[0]));
     return 0;
@@ -157,6 +163,8 @@ int main(int argc, char** argv) {
             return init(args);
         if (command == QLatin1String("demo"))
             return demo(args);
+        if (command == QLatin1String("import"))
+            return admin::importCommand(args);
         return usageError(QStringLiteral("unknown command '%1'").arg(command));
     } catch (const engine::Error& e) {
         print(stderr, QStringLiteral("dalou-admin: %1\n").arg(e.message()));
