@@ -118,7 +118,7 @@ Value alphaValue(QByteArrayView b) {
     for (qsizetype i = end; i < b.size(); ++i) {
         if (b[i] != 0) {
             v.problem = QStringLiteral("bytes after the end of the text");
-            v.repair = QStringLiteral("dropped");
+            v.repair = QStringLiteral("bytes after the end dropped");
             break;
         }
     }
@@ -149,8 +149,9 @@ Value alphaValue(QByteArrayView b) {
     }
     if (!faults.isEmpty()) {
         faults.prepend(QStringLiteral("not code page 950:"));
+        const QString repair = QStringLiteral("half character cut, unreadable bytes written as ?");
         v.problem = v.problem.isEmpty() ? faults.join(u' ') : faults.join(u' ') + QStringLiteral("; ") + v.problem;
-        v.repair = QStringLiteral("half character cut, unreadable bytes written as ?");
+        v.repair = v.repair.isEmpty() ? repair : repair + QStringLiteral("; ") + v.repair;
     }
     return v;
 }

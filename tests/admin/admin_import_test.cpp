@@ -2,6 +2,7 @@
 #include "admin_process.h"
 
 #include "data/tables.h"
+#include "import/import_report.h"
 #include "import/shared_keys.h"
 #include "legacy/paradox_values.h"
 #include "schema_tables.h"
@@ -232,4 +233,23 @@ TEST(AdminImport, NextFreeKeyIsOneSecondLaterOrNumbered) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(import::nextFreeKey(u(c.key), used), u(c.next)) << c.key;
+}
+
+TEST(AdminImport, ConsistencyFindingsNameTheFileAndItsRow) {
+    import::Source source;
+    source.tables.push_back({data::schema().find(u"house7"), u("HOUSE7.db"), 950, {}});
+    source.tables.push_back({data::schema().find(u"house9"), u("house9.DB"), 950, {}});
+    const std::vector<std::vector<qint64>> ids = {{10, 11, 12}, {1, 2}};  // storage ids of each file row
+    using K = data::Finding::Kind;
+    const std::vector<data::Finding> findings = {
+        {K::OrphanDetail, u("house7.DB"), 11, u("G001"), u("a row of no unit")},
+        {K::BadStatusWord, u("house9.db"), 0, u("I002"), u("status with blanks")},
+        {K::HeldButIdle, u("house9.DB"), 99, QString(), u("not a row just written")},
+        {K::Integrity, QString(), 0, QString(), u("the file is damaged")},
+    };
+    EXPECT_EQ(import::consistencyLines(findings, source, ids),
+              QStringList({u("Consistency: the rows were taken as they are; clean these up in the program (4):"),
+                           u("  HOUSE7.db row 2, G001: a row of no unit"), u("  house9.DB, I002: status with blanks"),
+                           u("  house9.DB: not a row just written"), u("  the file is damaged")}));
+    EXPECT_EQ(import::consistencyLines({}, source, ids), QStringList{u("Consistency: nothing to clean up.")});
 }

@@ -1,6 +1,5 @@
 #include "import_command.h"
 
-#include "import_report.h"
 #include "progress.h"
 
 #include "data/consistency.h"
@@ -8,6 +7,7 @@
 #include "engine/aliases.h"
 #include "engine/database.h"
 #include "engine/error.h"
+#include "import/import_report.h"
 #include "import/legacy_source.h"
 #include "import/legacy_writer.h"
 #include "legacy/format_error.h"
@@ -51,6 +51,15 @@ const char kHelp[] =
     "Exit status: 0 every row taken as it stood; 1 nothing written (an error, a refusal,\n"
     "or --check found values that cannot be taken as they stood); 2 wrong command line;\n"
     "3 written with --lenient, with values changed as reported.\n";
+
+void say(const QStringList& lines) {
+    for (const QString& line : lines) {
+        std::fputs(line.toUtf8().constData(), stdout);
+        std::fputc('\n', stdout);
+    }
+    std::fflush(stdout);
+}
+void say(const QString& line) { say(QStringList{line}); }
 
 int usageError(const QString& reason) {
     std::fputs(QStringLiteral("dalou-admin: import: %1\n\n%2").arg(reason, QString::fromUtf8(kHelp)).toUtf8().constData(),
@@ -104,8 +113,8 @@ int refuse(const import::Source& source) {
         what << QStringLiteral("%1 values could not be taken as they stood").arg(source.issues.size());
     if (!source.sharedKeys.empty())
         what << QStringLiteral("%1 units share a key with an earlier unit").arg(source.sharedKeys.size());
-    reportSummary(source, false);
-    sayLine(QStringLiteral("Import refused: %1. Nothing was written. Correct them in the older program and "
+    say(import::summaryLines(source, false));
+    say(QStringLiteral("Import refused: %1. Nothing was written. Correct them in the older program and "
                            "import again, or give --lenient to store them as the report says.")
                 .arg(what.join(QStringLiteral(" and "))));
     return 1;
@@ -172,9 +181,9 @@ int runImport(const ImportOptions& o) {
         fail(e.message());
         return 1;
     }
-    reportRead(source, o.dir);
-    reportIssues(source);
-    reportSharedKeys(source);
+    say(import::readLines(source, o.dir));
+    say(import::issueLines(source));
+    say(import::sharedKeyLines(source));
     if (!o.check && !o.lenient && !source.exact())
         return refuse(source);
 
@@ -200,22 +209,22 @@ int runImport(const ImportOptions& o) {
         TableProgress progress(QStringLiteral("writing"));
         const auto ids = import::writeRows(*db, source, progress.callback());
         findings = data::checkConsistency(*db);
-        reportConsistency(findings, source, ids);
+        say(import::consistencyLines(findings, source, ids));
         if (!o.check) {
             tx.commit();
             created.keep = true;
         }
     }
-    reportSummary(source, !o.check);
+    say(import::summaryLines(source, !o.check));
     const QString seconds = QString::number(clock.elapsed() / 1000.0, 'f', 1);
     if (o.check) {
-        sayLine(QStringLiteral("Checked %1 rows in %2 s; nothing was written. %3")
+        say(QStringLiteral("Checked %1 rows in %2 s; nothing was written. %3")
                     .arg(source.rowCount()).arg(seconds)
                     .arg(source.exact() ? QStringLiteral("An import would take every row as it stands.")
                                         : QStringLiteral("An import would be refused without --lenient.")));
         return source.exact() ? 0 : 1;
     }
-    sayLine(QStringLiteral("Imported %1 rows into %2 (%3) in %4 s. %5")
+    say(QStringLiteral("Imported %1 rows into %2 (%3) in %4 s. %5")
                 .arg(source.rowCount()).arg(o.alias, target.path, seconds)
                 .arg(source.exact() ? QStringLiteral("Every row was taken as it stood.")
                                     : QStringLiteral("Values were changed as reported above.")));
