@@ -200,20 +200,21 @@ int runImport(const ImportOptions& o) {
         engine::Database::create(target, schema);
         created.path = o.check ? QString() : target.path;
     }
-    std::vector<data::Finding> findings;
-    {
+    try {
         std::unique_ptr<engine::Database> db = engine::Database::open(target, schema);
         engine::Transaction tx(*db);
         if (o.replace)
             import::deleteAllRows(*db);
         TableProgress progress(QStringLiteral("writing"));
         const auto ids = import::writeRows(*db, source, progress.callback());
-        findings = data::checkConsistency(*db);
-        say(import::consistencyLines(findings, source, ids));
+        say(import::consistencyLines(data::checkConsistency(*db), source, ids));
         if (!o.check) {
             tx.commit();
             created.keep = true;
         }
+    } catch (const engine::Error& e) {
+        fail(e.message());
+        return 1;
     }
     say(import::summaryLines(source, !o.check));
     const QString seconds = QString::number(clock.elapsed() / 1000.0, 'f', 1);
