@@ -112,10 +112,9 @@ void ParadoxTable::readFields(qsizetype at) {
         fail(QStringLiteral("the header gives %1 key fields but only %2 fields").arg(keyFields_).arg(count));
     // Descriptors, a table-name pointer and one pointer per field name, then the table name.
     const int tableNameSize = version_ >= 70 ? 261 : 79;
-    qsizetype names = at + 2 * count + 4 + 4 * count + tableNameSize;
+    const qsizetype names = at + 2 * count + 4 + 4 * count + tableNameSize;
     if (names > headerSize_)
         fail(QStringLiteral("the header of %1 bytes is too short for %2 fields").arg(headerSize_).arg(count));
-
     int offset = 0;
     for (int i = 0; i < count; ++i) {
         const quint8 type = quint8(bytes_[at + 2 * i]);
@@ -136,20 +135,28 @@ void ParadoxTable::readFields(qsizetype at) {
         fail(QStringLiteral("the header gives records of %1 bytes, but the fields take %2")
                  .arg(recordSize_).arg(offset));
 
+    // The table name takes 261 bytes from level 7 on and 79 before; a file whose names do not
+    // follow where its level says is tried with the other size before it is refused.
+    const QString fault = readNames(names, count);
+    if (!fault.isEmpty() && !readNames(names + (version_ >= 70 ? 79 - 261 : 261 - 79), count).isEmpty())
+        fail(fault);
+}
+
+QString ParadoxTable::readNames(qsizetype at, int count) {
     for (int i = 0; i < count; ++i) {
-        const qsizetype end = bytes_.indexOf('\0', names);
+        const qsizetype end = bytes_.indexOf('\0', at);
         if (end < 0 || end >= headerSize_)
-            fail(QStringLiteral("the name of field %1 runs past the end of the header").arg(i + 1));
-        const QByteArray name = bytes_.mid(names, end - names);
-        for (char c : name) {
-            if (quint8(c) < 0x20 || quint8(c) > 0x7E)
-                fail(QStringLiteral("the name of field %1 is not readable text").arg(i + 1));
+            return QStringLiteral("the name of field %1 runs past the end of the header").arg(i + 1);
+        if (end == at)
+            return QStringLiteral("field %1 has no name").arg(i + 1);
+        for (qsizetype c = at; c < end; ++c) {
+            if (quint8(bytes_[c]) < 0x20 || quint8(bytes_[c]) > 0x7E)
+                return QStringLiteral("the name of field %1 is not readable text").arg(i + 1);
         }
-        if (name.isEmpty())
-            fail(QStringLiteral("field %1 has no name").arg(i + 1));
-        fields_[size_t(i)].name = QString::fromLatin1(name);
-        names = end + 1;
+        fields_[size_t(i)].name = QString::fromLatin1(bytes_.mid(at, end - at));
+        at = end + 1;
     }
+    return QString();
 }
 
 void ParadoxTable::readBlocks() {

@@ -40,6 +40,8 @@ private:
     ParadoxTable() = default;
     void readHeader();
     void readFields(qsizetype at);
+    // Reads the field names from `at`; the fault, or an empty text when all are readable.
+    QString readNames(qsizetype at, int count);
     void readBlocks();
     [[noreturn]] void fail(const QString& what) const;
 

@@ -105,6 +105,18 @@ TEST(AdminImport, ChecksThenImportsEveryTableExactly) {
     AdminHome home;
     const QString dir = home.path(QStringLiteral("old"));
     writeFolder(dir);
+    {  // a header giving another code page: the texts are still read as Big5, and the report says so
+        QFile f(dir + "/house7.DB");
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(legacy_test::offset::codePage);
+        f.write(QByteArray("\xB5\x01", 2));  // 437
+    }
+    // The fields of a file in another order than the program's.
+    legacy_test::ParadoxWriter pool({{"h002", 0x01, 10}, {"H001", 0x01, 20}});
+    const TableRows rows = community();
+    for (const QStringList& r : rows.at("house8"))
+        pool.addRow({legacy_test::alpha(r[1], 10), legacy_test::alpha(r[0], 20)});
+    pool.save(dir + "/house8.DB");
 
     const admin_test::Run check = home.run({QStringLiteral("import"), dir, QStringLiteral("--check")});
     EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
@@ -114,7 +126,8 @@ TEST(AdminImport, ChecksThenImportsEveryTableExactly) {
     const admin_test::Run run = home.run({QStringLiteral("import"), dir});
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
     for (const char* line : {"HOUSE9.db    3 rows", "house1.DB    3 rows", "Every value could be taken as it stood.",
-                             "house11.DB         2 read,       2 written", "Imported 21 rows", "Every row was taken as it stood."})
+                             "house11.DB         2 read,       2 written",
+                             "house7.DB    2 rows\n    note: its header gives code page 437; its texts were read as code page 950", "Imported 21 rows", "Every row was taken as it stood."})
         EXPECT_TRUE(run.out.contains(QLatin1String(line))) << line << "\n" << run.out.toStdString();
     expectStored(home.defaultDatabase(), community());
 }

@@ -82,6 +82,15 @@ TEST(ParadoxReader, ReadsEveryKindAndEmptyValuesFromKeyedAndPlainTablesInChainOr
     }
 }
 
+TEST(ParadoxReader, FieldNamesAreFoundAfterEitherSizeOfTableName) {
+    QByteArray bytes = sampleWriter().bytes();  // names after a 261-byte table name
+    bytes[offset::version] = char(10);        // a level 5 table, which has 79 bytes
+    const ParadoxTable t = ParadoxTable::parse(bytes, QStringLiteral("house1.DB"));
+    EXPECT_EQ(t.version(), 50);
+    EXPECT_EQ(t.fields()[3].name, QStringLiteral("B004"));
+    EXPECT_EQ(t.rowCount(), qsizetype(kRows.size()));
+}
+
 TEST(ParadoxReader, EmptyTableHasNoRows) {
     ParadoxWriter w(sample());
     const ParadoxTable t = ParadoxTable::parse(w.bytes(), QStringLiteral("house6.db"));
