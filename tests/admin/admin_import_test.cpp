@@ -154,6 +154,9 @@ TEST(AdminImport, RefusesWithAReasonAndWritesNothing) {
         {"a field missing", [](const QString& dir, AdminHome&) {
              legacy_test::ParadoxWriter({{"G002", 0x01, 50}}).save(dir + "/house7.DB");
          }, {}, {"house7.DB: has no field G001"}},
+        {"a field twice", [](const QString& dir, AdminHome&) {
+             legacy_test::ParadoxWriter({{"G001", 0x01, 50}, {"g001", 0x01, 50}}).save(dir + "/house7.DB");
+         }, {}, {"house7.DB: has field g001 twice"}},
         {"a damaged file", [](const QString& dir, AdminHome&) {
              QFile f(dir + "/house3.DB");
              f.resize(f.size() - 10);

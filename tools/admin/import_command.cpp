@@ -203,8 +203,14 @@ int runImport(const ImportOptions& o) {
     try {
         std::unique_ptr<engine::Database> db = engine::Database::open(target, schema);
         engine::Transaction tx(*db);
-        if (o.replace)
+        if (o.replace) {
             import::deleteAllRows(*db);
+        } else if (const QString filled = import::firstFilledTable(*db); !filled.isEmpty()) {
+            // Filled by someone else since it was first looked at.
+            fail(QStringLiteral("database %1 (%2) now holds rows (table %3); give --replace to replace them")
+                     .arg(o.alias, target.path, filled));
+            return 1;
+        }
         TableProgress progress(QStringLiteral("writing"));
         const auto ids = import::writeRows(*db, source, progress.callback());
         say(import::consistencyLines(data::checkConsistency(*db), source, ids));

@@ -61,10 +61,14 @@ std::vector<int> matchFields(const legacy::ParadoxTable& file, const engine::Tab
                                   .arg(file.fileName(), want.name, describe(have[size_t(found)]), describe(want)));
         map.push_back(found);
     }
-    for (const legacy::Field& f : have) {
-        if (def.indexOf(f.name) < 0)
+    for (size_t i = 0; i < have.size(); ++i) {
+        if (def.indexOf(have[i].name) < 0)
             throw FormatError(QStringLiteral("%1: has a field %2 that table %3 does not have")
-                                  .arg(file.fileName(), f.name, def.name()));
+                                  .arg(file.fileName(), have[i].name, def.name()));
+        for (size_t j = 0; j < i; ++j) {
+            if (have[j].name.compare(have[i].name, Qt::CaseInsensitive) == 0)
+                throw FormatError(QStringLiteral("%1: has field %2 twice").arg(file.fileName(), have[i].name));
+        }
     }
     return map;
 }
