@@ -148,8 +148,12 @@ Value alphaValue(QByteArrayView b) {
         }
     }
     if (!faults.isEmpty()) {
+        const bool cut = faults.last().startsWith(QLatin1String("half"));
+        const bool replaced = faults.size() > (cut ? 1 : 0);
         faults.prepend(QStringLiteral("not code page 950:"));
-        const QString repair = QStringLiteral("half character cut, unreadable bytes written as ?");
+        const QString repair = cut && replaced ? QStringLiteral("half character cut, unreadable bytes written as ?")
+                               : cut           ? QStringLiteral("half character cut")
+                                               : QStringLiteral("unreadable bytes written as ?");
         v.problem = v.problem.isEmpty() ? faults.join(u' ') : faults.join(u' ') + QStringLiteral("; ") + v.problem;
         v.repair = v.repair.isEmpty() ? repair : repair + QStringLiteral("; ") + v.repair;
     }

@@ -102,13 +102,16 @@ TEST(ParadoxValues, TextThatIsNotCodePage950IsReportedWithItsRepair) {
         QByteArray bytes;
         QString text;      // as taken, repaired when there is a problem
         const char* problem;  // part of the problem, or nullptr when taken exactly
+        const char* repair = nullptr;
     };
     const Case cases[] = {
         {QByteArray("\xA4\xA4\xA4\xE5", 4), QStringLiteral("中文"), nullptr},
-        {QByteArray("\xA4\xA4\xA4", 3), QStringLiteral("中"), "half a character at the end"},
-        {QByteArray("\xA4\x7F" "a", 3), QStringLiteral("?a"), "bytes 1-2 are no character"},
+        {QByteArray("\xA4\xA4\xA4", 3), QStringLiteral("中"), "half a character at the end", "half character cut"},
+        {QByteArray("\xA4\x7F" "a", 3), QStringLiteral("?a"), "bytes 1-2 are no character", "unreadable bytes written as ?"},
+        {QByteArray("\xA4\x7F\xA4", 3), QStringLiteral("?"), "no character half a character",
+         "half character cut, unreadable bytes written as ?"},
         {QByteArray("\xA4" "0a", 3), QStringLiteral("?0a"), "bytes 1-2 are no character"},
-        {QByteArray("ab\0cd", 5), QStringLiteral("ab"), "bytes after the end of the text"},
+        {QByteArray("ab\0cd", 5), QStringLiteral("ab"), "bytes after the end of the text", "bytes after the end dropped"},
         {QByteArray("ab\0\0\0", 5), QStringLiteral("ab"), nullptr},
         {QByteArray(), QString(), nullptr},
     };
@@ -118,7 +121,7 @@ TEST(ParadoxValues, TextThatIsNotCodePage950IsReportedWithItsRepair) {
         EXPECT_EQ(v.text, c.text);
         if (c.problem) {
             EXPECT_TRUE(v.problem.contains(QLatin1String(c.problem))) << v.problem.toStdString();
-            EXPECT_FALSE(v.repair.isEmpty());
+            EXPECT_EQ(v.repair, QString::fromUtf8(c.repair ? c.repair : "unreadable bytes written as ?"));
         } else {
             EXPECT_TRUE(v.ok()) << v.problem.toStdString();
         }

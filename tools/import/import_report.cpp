@@ -35,7 +35,7 @@ QStringList issueLines(const Source& source) {
         out << QStringLiteral("Every value could be taken as it stood.");
         return out;
     }
-    out << QStringLiteral("Values that could not be taken as they stood (%1):").arg(source.issues.size());
+    out << QStringLiteral("Values that could not be taken as they stood, each with what --lenient stores (%1):").arg(source.issues.size());
     for (const ValueIssue& i : source.issues)
         out << QStringLiteral("  %1 row %2, %3: bytes [%4]: %5; %6")
                     .arg(i.table).arg(i.row).arg(i.field, i.bytes, i.problem, i.done);
