@@ -157,10 +157,12 @@ TEST(AdminImport, RefusesWithAReasonAndWritesNothing) {
         {"a field twice", [](const QString& dir, AdminHome&) {
              legacy_test::ParadoxWriter({{"G001", 0x01, 50}, {"g001", 0x01, 50}}).save(dir + "/house7.DB");
          }, {}, {"house7.DB: has field g001 twice"}},
-        {"a damaged file", [](const QString& dir, AdminHome&) {
+        {"every faulty file named", [](const QString& dir, AdminHome&) {
              QFile f(dir + "/house3.DB");
              f.resize(f.size() - 10);
-         }, {}, {"house3.DB: the header says 1 blocks", "it was cut short", "Nothing was written."}},
+             QFile::remove(dir + "/house11.DB");
+         }, {}, {"house3.DB: the header says 1 blocks", "it was cut short", "the file of table house11 (house11.db) is missing",
+                 "Nothing was written."}},
         {"half a character", [](const QString& dir, AdminHome&) {
              patch(dir + "/house2.db", QByteArray("\xB3\xAF\xA4\x6A\xA9\xFA", 6), QByteArray("\xB3\xAF\xA4\x6A\xA9\x00", 6));
          }, {}, {"house2.db row 1, B002: bytes [B3 AF A4 6A A9 00", "half a character at the end",

@@ -144,7 +144,7 @@ qint64 Source::rowCount() const {
     return n;
 }
 
-std::vector<QString> findTableFiles(const QString& dir, const engine::Schema& schema) {
+std::vector<QString> findTableFiles(const QString& dir, const engine::Schema& schema, QStringList& faults) {
     const QDir folder(dir);
     if (!QFileInfo(dir).isDir())
         throw FormatError(QStringLiteral("%1: no such folder").arg(dir));
@@ -158,20 +158,31 @@ std::vector<QString> findTableFiles(const QString& dir, const engine::Schema& sc
                 found << name;
         }
         if (found.isEmpty())
-            throw FormatError(QStringLiteral("%1: the file of table %2 (%3) is missing").arg(dir, def.name(), wanted));
-        if (found.size() > 1)
-            throw FormatError(QStringLiteral("%1: table %2 has more than one file (%3); keep one")
-                                  .arg(dir, def.name(), found.join(QStringLiteral(", "))));
-        files.push_back(folder.filePath(found.front()));
+            faults << QStringLiteral("%1: the file of table %2 (%3) is missing").arg(dir, def.name(), wanted);
+        else if (found.size() > 1)
+            faults << QStringLiteral("%1: table %2 has more than one file (%3); keep one")
+                          .arg(dir, def.name(), found.join(QStringLiteral(", ")));
+        files.push_back(found.size() == 1 ? folder.filePath(found.front()) : QString());
     }
     return files;
 }
 
 Source readFolder(const QString& dir, const engine::Schema& schema, const Progress& progress) {
-    const std::vector<QString> files = findTableFiles(dir, schema);
+    // Every file is looked at, so one run names every file that cannot be read.
+    QStringList faults;
+    const std::vector<QString> files = findTableFiles(dir, schema, faults);
     Source source;
-    for (size_t i = 0; i < files.size(); ++i)
-        source.tables.push_back(readTable(files[i], schema.tables()[i], source, progress));
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (files[i].isEmpty())
+            continue;
+        try {
+            source.tables.push_back(readTable(files[i], schema.tables()[i], source, progress));
+        } catch (const FormatError& e) {
+            faults << e.message();
+        }
+    }
+    if (!faults.isEmpty())
+        throw FormatError(faults.join(u'\n'));
     resolveSharedKeys(source);
     return source;
 }

@@ -59,12 +59,13 @@ struct Source {
 };
 
 // The file of each table in the folder, matched without regard to case ("HOUSE1.db");
-// other files are ignored. A missing file, or two files for one table, is a
-// legacy::FormatError naming it.
-std::vector<QString> findTableFiles(const QString& dir, const engine::Schema& schema);
+// other files are ignored. A missing file, or two files for one table, is added to `faults`
+// (its path is then empty). A folder that does not exist is a legacy::FormatError.
+std::vector<QString> findTableFiles(const QString& dir, const engine::Schema& schema, QStringList& faults);
 
-// Reads every table of the schema from the folder. A file that cannot be read, or whose
-// fields differ from the table's, is a legacy::FormatError naming the file and the field.
+// Reads every table of the schema from the folder. Files that are missing or cannot be read,
+// or whose fields differ from the table's, are one legacy::FormatError naming each file and
+// what is wrong with it, a line each.
 // Values that cannot be taken exactly are repaired and listed; a later unit sharing a key
 // is given the next free key and listed with the detail rows linked to that key.
 Source readFolder(const QString& dir, const engine::Schema& schema, const Progress& progress = {});
