@@ -240,6 +240,24 @@ TEST(AdminImport, ReplaceSwapsEveryRowInOneGo) {
     expectStored(home.defaultDatabase(), community());
 }
 
+TEST(AdminImport, AStorageErrorWhileWritingLeavesTheDatabaseAsItWas) {
+    AdminHome home;
+    const QString dir = home.path(QStringLiteral("old"));
+    writeFolder(dir);
+    ASSERT_EQ(home.run({"demo", "--units", "2"}).exitCode, 0);
+    const QString before = scalar(home.defaultDatabase(), "SELECT group_concat(A001) FROM house1");
+    sqlite3* other = nullptr;  // another program holding the write lock
+    ASSERT_EQ(sqlite3_open(home.defaultDatabase().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const admin_test::Run run = home.run({QStringLiteral("import"), dir, QStringLiteral("--replace")});
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QLatin1String("Nothing was written."))) << run.err.toStdString();
+    EXPECT_EQ(scalar(home.defaultDatabase(), "SELECT group_concat(A001) FROM house1"), before);
+}
+
 TEST(AdminImport, NextFreeKeyIsOneSecondLaterOrNumbered) {
     const QSet<QString> used = {u("20050619123059"), u("20050619123100"), u("abc"), u("abc-2")};
     const struct { const char* key; const char* next; } cases[] = {
