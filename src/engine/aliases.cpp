@@ -136,7 +136,8 @@ std::optional<AliasLine> parseAliasLine(const QString& raw) {
     else if (where.startsWith(u'~'))
         return bad(QStringLiteral("只認得「~/」開頭的位置（自己的家目錄）：「%1」").arg(where));
     for (QChar c : where) {
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
+            || (c.category() == QChar::Separator_Space && c != u' '))
             return bad(QStringLiteral("位置中有看不見的字元 U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper());
     }
     out.location = where;

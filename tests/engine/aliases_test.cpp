@@ -41,6 +41,7 @@ TEST(AliasFile, EachLineMeansWhatItLooksLike) {
         {"大樓 = postgres:office", {}, "postgres"},
         {"大樓 = ~bob/a.sqlite", {}, "~/"},
         {"大樓 = /srv/a\u200B.sqlite", {}, "U+200B"},
+        {"大樓 = /srv/a\u00A0b.sqlite", {}, "U+00A0"},
     };
     for (const Read& r : lines) {
         SCOPED_TRACE(r.line);
