@@ -164,8 +164,11 @@ QStringList makePrivate(const QString& path) {
         if (::stat(native(file).constData(), &st) != 0 || !(st.st_mode & 066))
             return;
         const mode_t mode = (st.st_mode & keep) | want;
-        if (::chmod(native(file).constData(), mode) != 0)
-            throw Error(QStringLiteral("無法變更 %1 的權限：%2").arg(file, QString::fromLocal8Bit(std::strerror(errno))));
+        if (::chmod(native(file).constData(), mode) != 0) {
+            changed << QStringLiteral("無法變更 %1 的權限（%2）：%3")
+                           .arg(file, modeText(st.st_mode), QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
         changed << QStringLiteral("%1：權限 %2 → %3").arg(file, modeText(st.st_mode), modeText(mode));
     };
     tighten(path, 0700, 0600);

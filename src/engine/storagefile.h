@@ -38,8 +38,8 @@ void requireWritable(const QString& path);
 // One line per file or folder that others than its owner can read or write (the database, its
 // side files, its folder). Empty when everything is private.
 QStringList exposure(const QString& path);
-// Makes the database and its side files 600 and its folder 700. Returns what it changed; an
-// engine::Error when a change is refused by the system.
+// Makes the database and its side files 600 and its folder 700. Returns one line per change,
+// or per change the system refused (a folder of another owner, say).
 QStringList makePrivate(const QString& path);
 
 // Creates the folder and any missing parent, each created one readable by its owner only

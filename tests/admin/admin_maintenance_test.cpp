@@ -179,6 +179,7 @@ TEST(AdminRestore, RefusedWhileOpenOrNotADatabaseOtherwiseSwapsAndKeepsTheOldFil
     const QString file = home.defaultDatabase();
     const QString copy = home.path(QStringLiteral("one.sqlite"));
     ASSERT_EQ(home.run({QStringLiteral("backup"), copy}).exitCode, 0);
+    EXPECT_FALSE(QFileInfo::exists(file + "-wal") || QFileInfo::exists(file + "-shm"));  // reading left nothing
     const QString garbage = home.path(QStringLiteral("notes.txt"));
     writeFile(garbage, "not a database");
     const QString partial = home.path(QStringLiteral("partial.sqlite"));

@@ -92,7 +92,10 @@ QString copyToTemporary(const QString& source, const QString& folder, const engi
     const QString tempPath = QFile::decodeName(temp);
     try {
         {
-            Connection from = openFile(source, SQLITE_OPEN_READONLY);
+            // Read through a writable connection where allowed: it only reads, and as the last
+            // connection to close it removes the side files that reading makes.
+            const bool writable = ::access(QFile::encodeName(source).constData(), W_OK) == 0;
+            Connection from = openFile(source, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
             Connection to = openFile(tempPath, SQLITE_OPEN_READWRITE);
             copyPages(from.get(), to.get());
             // One file that stands alone: no write-ahead log beside it.
