@@ -32,7 +32,7 @@ struct Rows {
 };
 
 // One pool with the field of the records that hold its numbers.
-struct PoolSpec {
+struct PoolFields {
     const char* pool;
     const char* number;
     const char* status;
@@ -41,7 +41,7 @@ struct PoolSpec {
     const char* what;  // 戶號 / 車位編號
 };
 
-const PoolSpec kPools[] = {
+const PoolFields kPools[] = {
     {"house9", "I001", "I002", "house1", "A005", "戶號"},
     {"house8", "H001", "H002", "house5", "E003", "車位編號"},
 };
@@ -59,7 +59,7 @@ public:
         for (const auto& [name, rows] : tables_)
             checkValues(rows);
         checkUnits();
-        for (const PoolSpec& pool : kPools)
+        for (const PoolFields& pool : kPools)
             checkPool(pool);
         sortFindings(findings_);
         return std::move(findings_);
@@ -74,7 +74,7 @@ public:
     };
     std::vector<StatusChange> statusChanges() {
         std::vector<StatusChange> out;
-        for (const PoolSpec& pool : kPools) {
+        for (const PoolFields& pool : kPools) {
             load(QString::fromLatin1(pool.pool));
             load(QString::fromLatin1(pool.holderTable));
             const Rows* rows = find(pool.pool);
@@ -231,14 +231,14 @@ private:
         return held;
     }
 
-    void checkPool(const PoolSpec& spec) {
-        const Rows* pool = find(spec.pool);
-        const Rows* holders = find(spec.holderTable);
+    void checkPool(const PoolFields& layout) {
+        const Rows* pool = find(layout.pool);
+        const Rows* holders = find(layout.holderTable);
         if (!pool || !holders)
             return;
-        const QString what = QString::fromUtf8(spec.what);
-        const int nf = pool->field(spec.number), sf = pool->field(spec.status);
-        const int hf = holders->field(spec.holderField);
+        const QString what = QString::fromUtf8(layout.what);
+        const int nf = pool->field(layout.number), sf = pool->field(layout.status);
+        const int hf = holders->field(layout.holderField);
         const QHash<QString, int> held = holdersOf(*holders, hf);
         std::map<QString, qint64> firstRow;    // trimmed number -> first pool row
         std::map<QString, QString> statusOf;  // trimmed number -> trimmed status of that row
@@ -246,12 +246,12 @@ private:
             const QString number = pool->at(r, nf).trimmed();
             const QString& raw = pool->at(r, sf);
             const QString status = raw.trimmed();
-            const QString statusField = QString::fromLatin1(spec.status);
+            const QString statusField = QString::fromLatin1(layout.status);
             auto [it, fresh] = firstRow.emplace(number, pool->ids[r]);
             if (fresh)
                 statusOf.emplace(number, status);
             else
-                add(Kind::DuplicatePoolNumber, *pool, r, QString::fromLatin1(spec.number),
+                add(Kind::DuplicatePoolNumber, *pool, r, QString::fromLatin1(layout.number),
                     QStringLiteral("%1「%2」重複（第一筆是第 %3 筆）").arg(what, number).arg(it->second));
             if (status != kIdle && status != kInUse)
                 add(Kind::BadStatusWord, *pool, r, statusField,
@@ -269,12 +269,12 @@ private:
                 continue;
             auto it = statusOf.find(number);
             if (it == statusOf.end())
-                add(Kind::HeldButNotInPool, *holders, r, QString::fromLatin1(spec.holderField),
-                    QStringLiteral("%1「%2」不在編號規劃（%3）裡").arg(what, number, QString::fromLatin1(spec.pool)));
+                add(Kind::HeldButNotInPool, *holders, r, QString::fromLatin1(layout.holderField),
+                    QStringLiteral("%1「%2」不在編號規劃（%3）裡").arg(what, number, QString::fromLatin1(layout.pool)));
             else if (it->second == kIdle)
-                add(Kind::HeldButIdle, *holders, r, QString::fromLatin1(spec.holderField),
+                add(Kind::HeldButIdle, *holders, r, QString::fromLatin1(layout.holderField),
                     QStringLiteral("使用%1「%2」，但編號規劃（%3 第 %4 筆）標為「閒置」")
-                        .arg(what, number, QString::fromLatin1(spec.pool)).arg(firstRow[number]), true);
+                        .arg(what, number, QString::fromLatin1(layout.pool)).arg(firstRow[number]), true);
         }
     }
 
