@@ -135,8 +135,15 @@ void requireWritable(const QString& path) {
         throw Error(QStringLiteral("資料庫所在的資料夾是唯讀的：%1\n資料庫需要在同一個資料夾寫入它的附屬檔案（-wal、-shm），"
                                    "請讓目前的使用者可以寫入這個資料夾，再重新啟動。").arg(folder));
     for (const QString& side : {walFile(path), shmFile(path)}) {
-        if (QFileInfo::exists(side) && !writable(side))
-            throw Error(QStringLiteral("資料庫的附屬檔案是唯讀的：%1\n請讓目前的使用者可以寫入它（或在沒有程式使用資料庫時刪除它），再重新啟動。")
+        if (!QFileInfo::exists(side) || writable(side))
+            continue;
+        // A side file of ours left read-only (made while the database itself was read-only)
+        // would make every store fail: it is made writable by its owner again.
+        struct stat st {};
+        if (::stat(native(side).constData(), &st) == 0 && st.st_uid == ::geteuid()
+            && ::chmod(native(side).constData(), 0600) == 0 && writable(side))
+            continue;
+        throw Error(QStringLiteral("資料庫的附屬檔案是唯讀的：%1\n請讓目前的使用者可以寫入它（或在沒有程式使用資料庫時刪除它），再重新啟動。")
                             .arg(side));
     }
 }

@@ -32,7 +32,8 @@ void requireOurs(const QString& path, const Schema& schema);
 bool isOurs(const QString& path, const Schema& schema, QString* why = nullptr);
 
 // An engine::Error unless this user can write the file, its folder (the side files are made
-// there) and any side files already beside it; the message names which one is read-only.
+// there) and any side files already beside it; the message names which one is read-only. A
+// read-only side file of this user's own is made writable (600) instead.
 void requireWritable(const QString& path);
 
 // One line per file or folder that others than its owner can read or write (the database, its

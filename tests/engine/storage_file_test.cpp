@@ -109,31 +109,39 @@ TEST(StorageFile, ReadOnlyFileFolderOrSideFileIsSaidAtOpeningAndLeavesNoSideFile
         const char* name;
         const char* chmodWhat;  // "file", "folder" or "shm"
         int mode;
-        const char* mustSay;
+        const char* mustSay;    // nullptr: opens, the side file mended
+        bool sideFileOfAnother = false;
     };
     const Case cases[] = {
         {"read-only file", "file", 0400, "資料庫檔案是唯讀的"},
         {"read-only folder", "folder", 0500, "資料夾是唯讀的"},
-        {"read-only side file left behind", "shm", 0400, "附屬檔案是唯讀的"},
+        {"read-only side file of another user", "shm", 0444, "附屬檔案是唯讀的", true},
+        {"read-only side file of ours, left from an earlier fault", "shm", 0400, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.sideFileOfAnother && ::geteuid() != 0)
+            continue;  // only root can hand a file to another user
         TempDatabase t;
         const QString folder = QFileInfo(t.path()).absolutePath();
-        const QString chmodPath = QString::fromLatin1(c.chmodWhat) == "folder" ? folder
-                                  : QString::fromLatin1(c.chmodWhat) == "shm"  ? t.path() + "-shm"
-                                                                               : t.path();
-        if (QString::fromLatin1(c.chmodWhat) == "shm") {
+        const QString what = QString::fromLatin1(c.chmodWhat);
+        const QString chmodPath = what == "folder" ? folder : what == "shm" ? t.path() + "-shm" : t.path();
+        if (what == "shm") {
             QFile shm(chmodPath);
             ASSERT_TRUE(shm.open(QIODevice::WriteOnly));
         }
         ASSERT_EQ(::chmod(QFile::encodeName(chmodPath).constData(), mode_t(c.mode)), 0);
         {
-            const AsOrdinaryUser user(t.dir());
+            const AsOrdinaryUser user(t.dir(), c.sideFileOfAnother ? chmodPath : QString());
             const QString message = openError(t.path());
-            EXPECT_TRUE(message.contains(QString::fromUtf8(c.mustSay))) << message.toStdString();
-            EXPECT_TRUE(message.contains(chmodPath)) << message.toStdString();
-            EXPECT_FALSE(QFileInfo::exists(t.path() + "-wal"));
+            if (c.mustSay) {
+                EXPECT_TRUE(message.contains(QString::fromUtf8(c.mustSay))) << message.toStdString();
+                EXPECT_TRUE(message.contains(chmodPath)) << message.toStdString();
+                EXPECT_FALSE(QFileInfo::exists(t.path() + "-wal"));
+            } else {
+                EXPECT_EQ(message, "(opened)");
+                EXPECT_EQ(modeOf(chmodPath), 0600);
+            }
         }
         ::chmod(QFile::encodeName(chmodPath).constData(), 0700);
     }

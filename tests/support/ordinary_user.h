@@ -1,7 +1,8 @@
 #pragma once
 // File permissions do not stop the superuser, so a test of a read-only file run as root acts as
 // an ordinary user (nobody) for as long as this object lives: the folder's tree is given to
-// that user first. Run by an ordinary user, it changes nothing.
+// that user first. Run by an ordinary user, it changes nothing (and a file meant to be another
+// user's cannot be made so: such a test needs root).
 
 #include <QFile>
 #include <QString>
@@ -15,7 +16,8 @@ class AsOrdinaryUser {
 public:
     static constexpr uid_t kNobody = 65534;
 
-    explicit AsOrdinaryUser(const QString& tree) : wasRoot_(::geteuid() == 0) {
+    // `othersFile`, when given, stays another user's (root's) file.
+    explicit AsOrdinaryUser(const QString& tree, const QString& othersFile = QString()) : wasRoot_(::geteuid() == 0) {
         if (!wasRoot_)
             return;
         ::nftw(QFile::encodeName(tree).constData(),
@@ -23,6 +25,8 @@ public:
                    return ::lchown(path, kNobody, kNobody) == 0 ? 0 : 0;
                },
                16, FTW_PHYS);
+        if (!othersFile.isEmpty())
+            [[maybe_unused]] int r = ::lchown(QFile::encodeName(othersFile).constData(), 0, 0);
         if (::setegid(kNobody) != 0 || ::seteuid(kNobody) != 0)
             wasRoot_ = false;
     }
