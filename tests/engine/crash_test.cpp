@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
@@ -53,7 +54,12 @@ TEST(Crash, KilledWhileStoringLosesNoAcknowledgedStoreAndNoTransactionIsHalfTher
         child.start(QStringLiteral(DALOU_CRASH_WRITER_PATH),
                     {t.path(), log, QString::number(qint64(kills) * 1000000)});
         ASSERT_TRUE(child.waitForStarted());
-        QThread::msleep(20 + random->bounded(230));
+        // Kill it while it stores: once it has acknowledged its first store of this run, at a
+        // random moment within the next 150 ms.
+        const qint64 logged = QFileInfo(log).size();
+        for (int wait = 0; wait < 1000 && QFileInfo(log).size() == logged && child.state() == QProcess::Running; ++wait)
+            QThread::msleep(5);
+        QThread::msleep(random->bounded(150));
         ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
         child.kill();
         child.waitForFinished();
@@ -86,7 +92,7 @@ TEST(Crash, KilledWhileStoringLosesNoAcknowledgedStoreAndNoTransactionIsHalfTher
             break;
     }
     EXPECT_GE(kills, 10);
-    EXPECT_GT(stores, kills);  // the child got well past its start-up
+    EXPECT_GT(stores, kills);  // every run stored before it was killed
     RecordProperty("kills", kills);
     RecordProperty("acknowledged", int(stores));
 }
