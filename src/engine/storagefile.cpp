@@ -18,6 +18,9 @@
 namespace engine::storagefile {
 namespace {
 
+// What to do with a file that an interrupted creation (of an older version) may have left.
+const QString kLeftover = QStringLiteral("若它是建立資料庫時中斷留下的，請把它移走，再執行「dalou-admin init」建立資料庫。");
+
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
 QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
@@ -109,7 +112,7 @@ bool isOurs(const QString& path, const Schema& schema, QString* why) {
     };
     const Header h = readHeader(path);
     if (h.size == 0)
-        return no(QStringLiteral("資料庫檔案是空的（0 位元組），不是本系統的資料庫：%1").arg(path));
+        return no(QStringLiteral("資料庫檔案是空的（0 位元組），不是本系統的資料庫：%1\n%2").arg(path, kLeftover));
     if (!h.sqlite)
         return no(QStringLiteral("資料庫檔案不是資料庫，或已經損壞：%1").arg(path));
     if (h.applicationId == kApplicationId)
@@ -117,7 +120,8 @@ bool isOurs(const QString& path, const Schema& schema, QString* why) {
     if (h.applicationId != 0)
         return no(QStringLiteral("這是別的程式的 SQLite 資料庫，不是本系統的資料庫；檔案沒有被更動：%1").arg(path));
     if (!holdsOurTables(path, schema))
-        return no(QStringLiteral("這個 SQLite 檔案沒有本系統的資料表，不是本系統的資料庫；檔案沒有被更動：%1").arg(path));
+        return no(QStringLiteral("這個 SQLite 檔案沒有本系統的資料表，不是本系統的資料庫；檔案沒有被更動：%1\n%2")
+                      .arg(path, kLeftover));
     return true;
 }
 
