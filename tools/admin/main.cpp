@@ -3,12 +3,14 @@
 //   dalou-admin init [--if-absent] [ALIAS]
 //   dalou-admin demo [--units N] [ALIAS]
 //   dalou-admin import DIR [ALIAS] [--check] [--replace] [--lenient]
+//   dalou-admin check [--repair] [ALIAS] | backup FILE [ALIAS] | restore FILE [ALIAS]
 //   dalou-admin --help | help [COMMAND]
 //
 // Exit codes: 0 done, 1 the work failed (message on stderr), 2 the command line is wrong.
 
 #include "commands.h"
 #include "import_command.h"
+#include "maintenance.h"
 
 #include "engine/aliases.h"
 #include "engine/error.h"
@@ -31,10 +33,14 @@ const char kUsage[] =
     "  demo [--units N] [ALIAS]  fill a database with a demo community (default 100 units)\n"
     "  import DIR [ALIAS] [--check] [--replace] [--lenient]\n"
     "                            read the older program's table files from DIR\n"
+    // Looking after an existing database.
+    "  check [--repair] [ALIAS]  report (and mend) what the rows disagree on\n"
+    "  backup FILE [ALIAS]       write a checked copy, also while dalou runs\n"
+    "  restore FILE [ALIAS]      put a backup in the database's place\n"
     "  help [COMMAND]            explain a command\n"
     "\n"
     "ALIAS is a database name from the alias table (default: 大樓).\n"
-    "Run 'dalou-admin help init' or 'dalou-admin help demo' for details.\n";
+    "Run 'dalou-admin help COMMAND' for details.\n";
 
 const char kInitHelp[] =
     "Usage: dalou-admin init [--if-absent] [ALIAS]\n"
@@ -86,6 +92,13 @@ int help(const QStringList& args) {
         print(stdout, QString::fromUtf8(kDemoHelp));
     else if (args[0] == QLatin1String("import"))
         print(stdout, admin::importHelp());
+    // Looking after an existing database.
+    else if (args[0] == QLatin1String("check"))
+        print(stdout, QString::fromUtf8(admin::kCheckHelp));
+    else if (args[0] == QLatin1String("backup"))
+        print(stdout, QString::fromUtf8(admin::kBackupHelp));
+    else if (args[0] == QLatin1String("restore"))
+        print(stdout, QString::fromUtf8(admin::kRestoreHelp));
     else
         return usageError(QStringLiteral("unknown command '%1'").arg(args[0]));
     return 0;
@@ -147,6 +160,20 @@ int demo(const QStringList& args) {
     return admin::runDemo(alias, units);
 }
 
+// Runs check, backup or restore; -1 when the command is none of them.
+int maintenance(const QString& command, const QStringList& args) {
+    int (*const run)(const QStringList&) = command == QLatin1String("check")     ? admin::checkCommand
+                                           : command == QLatin1String("backup")  ? admin::backupCommand
+                                           : command == QLatin1String("restore") ? admin::restoreCommand
+                                                                                 : nullptr;
+    if (!run)
+        return -1;
+    for (const QString& arg : args)
+        if (isHelp(arg))
+            return help({command});
+    return run(args);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,6 +192,9 @@ int main(int argc, char** argv) {
             return demo(args);
         if (command == QLatin1String("import"))
             return admin::importCommand(args);
+        // Looking after an existing database: each command reads its own arguments.
+        if (const int run = maintenance(command, args); run >= 0)
+            return run;
         return usageError(QStringLiteral("unknown command '%1'").arg(command));
     } catch (const engine::Error& e) {
         print(stderr, QStringLiteral("dalou-admin: %1\n").arg(e.message()));
