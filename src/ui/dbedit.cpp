@@ -65,7 +65,7 @@ void DBEdit::load(bool force) {
         return;
     QString value;
     if (list_ && list_->isOpen() && field() >= 0)
-        value = list_->text(field_);
+        value = list_->displayText(list_->currentRow(), field_);  // never throws into Qt
     typed_ = false;
     if (text() != value)
         setText(value);
