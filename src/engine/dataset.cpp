@@ -9,7 +9,7 @@
 namespace engine {
 Dataset::Dataset(Database& db, QString tableFileName) : db_(db), fileName_(std::move(tableFileName)) {}
 
-Dataset::~Dataset() = default;
+Dataset::~Dataset() { goingAway.notify(); }
 
 const TableDef& Dataset::table() const {
     if (!table_)

@@ -79,13 +79,7 @@ Thhouse1::Thhouse1(data::TDataModule1& dataModule, QWidget* parent)
     ui::centreOnScreen(this);
 }
 
-Thhouse1::~Thhouse1() {
-    registration_.reset();
-    onState1_.reset();
-    onData1_.reset();
-    // The grid is destroyed after the lists: unbind it first.
-    dbgridhouse1->setDataset(nullptr);
-}
+Thhouse1::~Thhouse1() = default;
 
 void Thhouse1::openLists() {
     house1 = std::make_unique<engine::Dataset>(db_, QStringLiteral("house1.DB"));

@@ -46,10 +46,6 @@ Thpaymoney1::Thpaymoney1(engine::Session& session, QWidget* parent) : QDialog(pa
     ui::centreOnScreen(this);
 }
 
-Thpaymoney1::~Thpaymoney1() {
-    // The grids are destroyed after the views: unbind them first.
-    DBGrid1->setDataset(nullptr);
-    DBGrid2->setDataset(nullptr);
-}
+Thpaymoney1::~Thpaymoney1() = default;
 
 }  // namespace payments

@@ -90,7 +90,7 @@ PickerWindow::PickerWindow(const Pool& pool, data::TDataModule1& dm, const QStri
     ui::centreOnScreen(this);
 }
 
-PickerWindow::~PickerWindow() { DBGrid1->setDataset(nullptr); }
+PickerWindow::~PickerWindow() = default;
 
 void PickerWindow::openView(std::function<bool(const engine::Record&)> filterRecord,
                             std::function<void()> dataChange) {
