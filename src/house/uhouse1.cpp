@@ -4,6 +4,7 @@
 #include "data/udatamodule1.h"
 #include "engine/database.h"
 #include "engine/dataset.h"
+#include "house/pageblock.h"
 #include "house/pagecontrol.h"
 #include "pickers/uname1.h"
 #include "ui/dbgrid.h"
@@ -94,15 +95,8 @@ void Thhouse1::openLists() {
     house1->open();
 
     for (const PageList& p : kPageLists) {
-        auto list = std::make_unique<engine::Dataset>(db_, QString::fromLatin1(p.file));
-        const QString link = QString::fromLatin1(p.link);
-        // Row by row, the link must equal the unit's key exactly; storage is asked only for
-        // the rows that can pass (an indexed lookup).
-        list->setFilter([this, link](const engine::Record& row) {
-            const QString key = currentUnitKey();
-            return !key.isEmpty() && row.text(link) == key;
-        });
-        list->setNarrowing(link, [this] { return currentUnitKey(); });
+        auto list = PageBlock::restrictedList(db_, QString::fromLatin1(p.file), QString::fromLatin1(p.link),
+                                              [this] { return currentUnitKey(); });
         list->open();
         this->*p.member = std::move(list);
     }
