@@ -9,7 +9,10 @@
 namespace engine {
 Dataset::Dataset(Database& db, QString tableFileName) : db_(db), fileName_(std::move(tableFileName)) {}
 
-Dataset::~Dataset() { db_.delist(this); }
+Dataset::~Dataset() {
+    goingAway.notify();
+    db_.delist(this);
+}
 
 const TableDef& Dataset::table() const {
     if (!table_)

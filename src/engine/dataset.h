@@ -169,6 +169,8 @@ public:
     // The row being edited or inserted is about to be stored or settled: controls that hold
     // typed text write it into the row now. A subscriber that refuses throws engine::Abort.
     Signal<> aboutToStore;
+    // The view is being destroyed: whatever is bound to it lets go now.
+    Signal<> goingAway;
 
 protected:
     // Which rows a view reads: all of them or those whose field `where` equals `key`, in table

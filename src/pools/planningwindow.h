@@ -12,8 +12,8 @@
 #include <memory>
 
 namespace ui {
-class DatasetButtons;
 class DBGrid;
+class RecordToolbar;
 }  // namespace ui
 
 namespace pools {
@@ -22,10 +22,8 @@ class PlanningWindow : public QDialog {
     Q_OBJECT
 
 public:
-    ~PlanningWindow() override;
-
     engine::Dataset& poolView() const { return *view_; }
-    ui::DatasetButtons& buttons() const { return *buttons_; }
+    ui::RecordToolbar& buttons() const { return *buttons_; }
 
     // Activated: the view is closed and opened again, so that it shows the pool as stored.
     void FormActivate();
@@ -47,7 +45,7 @@ protected:
 
 private:
     std::unique_ptr<engine::Dataset> view_;
-    ui::DatasetButtons* buttons_ = nullptr;
+    ui::RecordToolbar* buttons_ = nullptr;
 };
 
 }  // namespace pools

@@ -2,6 +2,7 @@
 
 #include "engine/dataset.h"
 #include "pools/poolrules.h"
+#include "ui/recordtoolbar.h"
 
 #include <QLabel>
 #include <utility>
@@ -42,13 +43,6 @@ void Thname3::house8BeforeDelete() {
     holders.removeFromHolders(number);
 }
 
-void Thname3::Dhouse8StateChange(engine::Mode mode) {
-    switch (mode) {
-    case engine::Mode::Insert: Label1->setText(QStringLiteral("新增")); break;
-    case engine::Mode::Edit: Label1->setText(QStringLiteral("修改")); break;
-    case engine::Mode::Browse: Label1->setText(QStringLiteral("瀏覽")); break;
-    case engine::Mode::Inactive: break;  // being re-read: the label stays
-    }
-}
+void Thname3::Dhouse8StateChange(engine::Mode mode) { ui::showModeIn(Label1, mode); }
 
 }  // namespace pools

@@ -4,7 +4,7 @@
 
 namespace ui {
 
-DatasetModel::DatasetModel(QObject* parent) : QAbstractTableModel(parent) {}
+DatasetModel::DatasetModel(QObject* parent) : QAbstractTableModel(parent), list_([this] { setDataset(nullptr); }) {}
 
 DatasetModel::~DatasetModel() = default;
 
@@ -13,7 +13,7 @@ void DatasetModel::setDataset(engine::Dataset* list, const QStringList& fieldNam
     onData_.reset();
     onMode_.reset();
     beginResetModel();
-    list_ = list;
+    list_.set(list);
     names_ = fieldNames;
     fields_.clear();
     titles_.clear();

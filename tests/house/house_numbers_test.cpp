@@ -52,10 +52,10 @@ TEST_F(NumberTest, ANewNumberForAUnitThatHadOneReleasesTheOldAndMarksTheNewOnSto
 
     choose("A-102");
     EXPECT_FALSE(picker->isVisible());
-    EXPECT_EQ(app::handOff().PickerCaller, 3);
+    EXPECT_EQ(data::handOff().PickerCaller, 3);
     EXPECT_EQ(units().mode(), Mode::Edit);
     EXPECT_EQ(units().text("A005"), "A-102");
-    EXPECT_EQ(app::handOff().KeyBeforeEdit, "A-101");
+    EXPECT_EQ(data::handOff().KeyBeforeEdit, "A-101");
     EXPECT_EQ(poolStatus("A-102"), "閒置") << "pending until the unit is stored";
 
     click("sbpost1");

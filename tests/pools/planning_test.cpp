@@ -3,7 +3,7 @@
 #include "pools/uname3.h"
 #include "pools/uname4.h"
 #include "ui/celleditor.h"
-#include "ui/datasetbuttons.h"
+#include "ui/recordtoolbar.h"
 #include "ui/datasetmodel.h"
 #include "ui/dbgrid.h"
 
