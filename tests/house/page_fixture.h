@@ -25,13 +25,16 @@ protected:
         QApplication::processEvents();
     }
     QWidget* focus() const { return QApplication::focusWidget(); }
+    // Puts the focus on a control, as a click does; the window becomes active again first (the
+    // offscreen platform does not give it back when a picker closes).
     void focusOn(QWidget* w) {
         ASSERT_NE(w, nullptr);
+        QApplication::setActiveWindow(window.get());
         w->setFocus(Qt::MouseFocusReason);
         QApplication::processEvents();
     }
-    void key(Qt::Key k) {
-        QTest::keyClick(focus() ? focus() : window.get(), k);
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(focus() ? focus() : window.get(), k, mods);
         QApplication::processEvents();
     }
     // Types text (Chinese too) into the focused control, one character at a time.
