@@ -1,6 +1,6 @@
 #include "house/feepage.h"
 
-#include "app/handoff.h"
+#include "data/handoff.h"
 #include "engine/dataset.h"
 #include "house/dropdownfield.h"
 #include "house/uhouse1.h"
@@ -59,7 +59,7 @@ QWidget* FeePage::chainTabOrder(QWidget* previous) const {
 // --- the fee list ----------------------------------------------------------------------------
 
 void FeePage::house4BeforeInsert() {
-    app::HandOff& h = app::handOff();
+    data::HandOff& h = data::handOff();
     h.KeyBeforeEdit.clear();
     h.PickedNumber.clear();
     h.clearPickedDates();
@@ -70,7 +70,7 @@ void FeePage::house4BeforePost() {
         list().setText(QStringLiteral("D001"), window_.house1->text(QStringLiteral("A001")));
 }
 
-void FeePage::house4AfterPost() { app::handOff().KeyBeforeEdit.clear(); }
+void FeePage::house4AfterPost() { data::handOff().KeyBeforeEdit.clear(); }
 
 // --- the controls ----------------------------------------------------------------------------
 

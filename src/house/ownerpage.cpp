@@ -1,6 +1,6 @@
 #include "house/ownerpage.h"
 
-#include "app/handoff.h"
+#include "data/handoff.h"
 #include "engine/dataset.h"
 #include "house/dropdownfield.h"
 #include "house/inputcheck.h"
@@ -72,7 +72,7 @@ QWidget* OwnerPage::chainTabOrder(QWidget* previous) const {
 // --- the owner list --------------------------------------------------------------------------
 
 void OwnerPage::house2BeforeInsert() {
-    app::HandOff& h = app::handOff();
+    data::HandOff& h = data::handOff();
     h.KeyBeforeEdit.clear();
     h.PickedNumber.clear();
     h.clearPickedDates();
@@ -84,7 +84,7 @@ void OwnerPage::house2BeforePost() {
         list().setText(QStringLiteral("B001"), window_.house1->text(QStringLiteral("A001")));
 }
 
-void OwnerPage::house2AfterPost() { app::handOff().KeyBeforeEdit.clear(); }
+void OwnerPage::house2AfterPost() { data::handOff().KeyBeforeEdit.clear(); }
 
 // --- the controls ----------------------------------------------------------------------------
 

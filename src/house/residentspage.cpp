@@ -1,6 +1,6 @@
 #include "house/residentspage.h"
 
-#include "app/handoff.h"
+#include "data/handoff.h"
 #include "engine/dataset.h"
 #include "house/inputcheck.h"
 #include "house/timestampkey.h"
@@ -41,7 +41,7 @@ ResidentsPage::ResidentsPage(Thhouse1& window) : PageBlock(*window.house3, windo
 }
 
 void ResidentsPage::house3BeforeInsert() {
-    app::HandOff& h = app::handOff();
+    data::HandOff& h = data::handOff();
     h.KeyBeforeEdit.clear();
     h.PickedNumber.clear();
     h.clearPickedDates();
@@ -66,7 +66,7 @@ void ResidentsPage::house3BeforePost() {
     list().setText(QStringLiteral("C013"), timeStampKey(QDateTime::currentDateTime()));
 }
 
-void ResidentsPage::house3AfterPost() { app::handOff().KeyBeforeEdit.clear(); }
+void ResidentsPage::house3AfterPost() { data::handOff().KeyBeforeEdit.clear(); }
 
 void ResidentsPage::DBGridhouse3EditButtonClick(int column) {
     const engine::Dataset& unit = *window_.house1;

@@ -111,7 +111,7 @@ TEST_F(FeePageTest, TheDateButtonWritesFiveFormsAndTheDaysOfTheMonth) {
         EXPECT_EQ(storedFee("D002", kWithFees), QString::fromUtf8(c.roc));
         EXPECT_EQ(storedFee("D007", kWithFees), QString::fromUtf8(c.days));
         // The picked-date strings stay after the store.
-        EXPECT_EQ(app::handOff().PickedDateGregorian, QString::fromUtf8(c.gregorian));
+        EXPECT_EQ(data::handOff().PickedDateGregorian, QString::fromUtf8(c.gregorian));
     }
 }
 

@@ -215,7 +215,7 @@ TEST_F(OwnerPageTest, TheDateButtonOnAUnitWithoutOwnerStartsTheRecordWithOnlyThe
         if (owner().table().field(i).name != "B005")
             EXPECT_TRUE(owner().text(i).isEmpty()) << owner().table().field(i).name.toStdString();
     // Starting the owner record emptied the picked-date strings after the date was taken.
-    EXPECT_TRUE(app::handOff().PickedDateRoc.isEmpty());
+    EXPECT_TRUE(data::handOff().PickedDateRoc.isEmpty());
 
     click("sbpost2");
     EXPECT_EQ(storedOwner("B005", kNoOwner), "93年3月15日");
