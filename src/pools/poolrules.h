@@ -39,8 +39,9 @@ namespace pools {
 
 // A new pool row is idle before anything is typed.
 void setNewRowIdle(const Pool& pool, engine::Dataset& planView);
-// A pool row without a number is not stored: an engine::Refusal with the pool's message.
-void refuseEmptyNumber(const Pool& pool, const engine::Dataset& planView);
+// A pool row's number loses its leading and trailing blanks; a row without a number is not
+// stored: an engine::Refusal with the pool's message.
+void refuseEmptyNumber(const Pool& pool, engine::Dataset& planView);
 
 // The records that may hold a number that is being deleted from its pool.
 class HolderCleanup {
@@ -118,7 +119,7 @@ void commitPendingMark(const Pool& pool, engine::Dataset& pickerView, const engi
 // A holding record enters edit mode: KeyBeforeEdit := its number (possibly empty).
 void noteOldNumber(const Pool& pool, const engine::Dataset& holder);
 // A holding record is about to be stored: in edit mode, when the number it held at the start
-// of the edit (KeyBeforeEdit) is not empty and differs from the one it holds now, that old
+// of the edit (as stored; KeyBeforeEdit is only written) is not empty and differs from the one it holds now, that old
 // number is set idle. A number that is no longer in the pool is skipped.
 void releaseOnChange(const Pool& pool, data::TDataModule1& dm, const engine::Dataset& holder);
 // The "閒置" button of a holding window, on the current record: nothing when it holds no

@@ -105,6 +105,22 @@ TEST_F(NumberTest, AUnitStoreThatFailsChangesNeitherThePoolNorTheParkingRowsAndC
     }
 }
 
+TEST_F(NumberTest, TheOldNumberIsReleasedEvenAfterAnotherListsEditOverwroteKeyBeforeEdit) {
+    addPool("A-101", "使用中");
+    addPool("A-102", "閒置");
+    addUnit(kUnitA, "A-101");
+    addDetails(kUnitA, "A-101");
+    openWithPicker();
+    choose("A-102");
+    // A parking row of the unit edited and stored meanwhile: its rules set and empty the one
+    // program-wide KeyBeforeEdit.
+    data::handOff().KeyBeforeEdit = QStringLiteral("P-1");
+    data::handOff().KeyBeforeEdit.clear();
+    click("sbpost1");
+    EXPECT_EQ(poolStatus("A-101"), "閒置") << "released: no unit holds it any more";
+    EXPECT_EQ(poolStatus("A-102"), "使用中");
+}
+
 TEST_F(NumberTest, ANewUnitTakesAPickedNumberWhenStored) {
     addPool("A-102", "閒置");
     openWithPicker();
