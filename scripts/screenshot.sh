@@ -4,13 +4,15 @@
 #   scripts/screenshot.sh WINDOW OUT.png [--units N] [--build DIR]
 #
 # WINDOW is one of: main (the main window), house (房屋資料), parking (停車場管理),
-# receipts (繳費 → 繳款單據). The program runs exactly as an operator would start it, with a
+# receipts (繳費 → 繳款單據); or house:PAGE for the house window showing one of its pages:
+# house:owner (所有權人資料), house:residents (住戶資料), house:fees (管理費設定) or
+# house:parking (停車場管理, the page it opens on). The program runs exactly as an operator would start it, with a
 # temporary configuration and database (your own are never touched), and the window is
 # opened by giving the main menu's command of its caption (DALOU_MENU_COMMAND). Needs: xvfb-run, xauth, xdotool, ImageMagick
 # (import); sqlite3 to put sample receipts in the demo database for the receipts window.
 set -euo pipefail
 
-usage() { sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 
 [[ $# -ge 2 ]] || usage
 window=$1
@@ -34,6 +36,18 @@ if [[ -z $build ]]; then
 fi
 [[ -n $build && -x $build/src/dalou && -x $build/tools/dalou-admin ]] \
     || { echo "screenshot: no build with src/dalou and tools/dalou-admin found (use --build DIR)" >&2; exit 1; }
+
+# A page of the house window: how many tabs it lies left of the parking page, where the
+# window opens.
+lefts=0
+case $window in
+    house:owner) lefts=3 ;;
+    house:residents) lefts=2 ;;
+    house:fees) lefts=1 ;;
+    house:parking) lefts=0 ;;
+    house:*) echo "screenshot: unknown page '${window#house:}' (owner, residents, fees, parking)" >&2; exit 2 ;;
+esac
+[[ $window == house:* ]] && window=house
 
 # The menu command that opens each window, and the window's caption.
 case $window in
@@ -75,7 +89,7 @@ SQL
 fi
 
 export DALOU_MENU_COMMAND=$command
-export SHOT_WINDOW=$window SHOT_CAPTION=$caption SHOT_OUT=$out SHOT_APP=$build/src/dalou
+export SHOT_WINDOW=$window SHOT_CAPTION=$caption SHOT_OUT=$out SHOT_APP=$build/src/dalou SHOT_LEFTS=$lefts
 xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
     set -euo pipefail
     export QT_QPA_PLATFORM=xcb
@@ -87,6 +101,12 @@ xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
     target=$(timeout 20 xdotool search --sync --name "^${SHOT_CAPTION}$" | head -n 1) \
         || { echo "screenshot: the window ${SHOT_CAPTION} did not open" >&2; exit 1; }
     sleep 1
+    if [[ $SHOT_LEFTS -gt 0 ]]; then
+        # Enter leaves the unit grid for the page tabs; Left walks there from the parking page.
+        xdotool key Return
+        for ((i = 0; i < SHOT_LEFTS; i++)); do xdotool key Left; done
+        sleep 0.5
+    fi
     import -window "$target" -type TrueColor "$SHOT_OUT"
 '
 echo "$out"

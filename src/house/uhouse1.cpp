@@ -4,8 +4,11 @@
 #include "data/udatamodule1.h"
 #include "engine/database.h"
 #include "engine/dataset.h"
+#include "house/feepage.h"
+#include "house/ownerpage.h"
 #include "house/pageblock.h"
 #include "house/pagecontrol.h"
+#include "house/residentspage.h"
 #include "pickers/uname1.h"
 #include "ui/dbgrid.h"
 #include "ui/enterkey.h"
@@ -65,6 +68,7 @@ Thhouse1::Thhouse1(data::TDataModule1& dataModule, QWidget* parent)
     openLists();
     FormCreate();
     buildControls();
+    buildPages();
 
     toolbar1->setFollowsList(false);
     onState1_ = house1->modeChanged.connect([this](engine::Mode) { Dhouse1StateChange(); });
@@ -190,6 +194,18 @@ void Thhouse1::buildControls() {
     setTabOrder(dbgridhouse1, PageControl1);
     setTabOrder(PageControl1, BitBtn2);
     setTabOrder(BitBtn2, BitBtn3);
+}
+
+void Thhouse1::buildPages() {
+    page1 = std::make_unique<OwnerPage>(*this);
+    page2 = std::make_unique<ResidentsPage>(*this);
+    page3 = std::make_unique<FeePage>(*this);
+    // Tab (and Enter) goes from the page control into the fields of the page shown, then on to
+    // 編號 and 閒置.
+    QWidget* last = page1->chainTabOrder(PageControl1);
+    setTabOrder(last, page2->grid());
+    last = page3->chainTabOrder(page2->grid());
+    setTabOrder(last, BitBtn2);
 }
 
 // --- the window ------------------------------------------------------------------------------

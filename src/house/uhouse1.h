@@ -46,6 +46,9 @@ class RecordToolbar;
 namespace house {
 
 class PageControl;
+class OwnerPage;
+class ResidentsPage;
+class FeePage;
 
 class Thhouse1 : public QDialog, public pickers::BuildingPickList, public pools::HouseNumberLists {
     Q_OBJECT
@@ -116,12 +119,18 @@ public:
     QWidget* TabSheet3 = nullptr;       // 管理費設定
     QWidget* TabSheet4 = nullptr;       // 停車場管理
 
+    // The pages' own rules (ownerpage.h, residentspage.h, feepage.h).
+    std::unique_ptr<OwnerPage> page1;
+    std::unique_ptr<ResidentsPage> page2;
+    std::unique_ptr<FeePage> page3;
+
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
     void openLists();
     void buildControls();
+    void buildPages();
     // The key of the unit list's current record: what the four pages are restricted to.
     QString currentUnitKey() const;
     // Closes and reopens one of the page lists.

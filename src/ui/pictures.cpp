@@ -157,4 +157,19 @@ QIcon ellipsisPicture() {
     });
 }
 
+QIcon datePicture(int size) {
+    return paint(size, [](QPainter& p) {
+        p.setPen(QPen(kNavy, 1));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(2.5, 3.5, 11, 10));
+        p.setPen(Qt::NoPen);
+        p.setBrush(kRed);
+        p.drawRect(QRectF(2.5, 3.5, 11, 3));
+        p.setBrush(kNavy);
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 3; ++col)
+                p.drawRect(QRectF(4.5 + col * 2.7, 8 + row * 2.5, 1.6, 1.5));
+    });
+}
+
 }  // namespace ui

@@ -20,4 +20,7 @@ QIcon rowMarkPicture(RowMark mark);
 // The three dots of a cell's ellipsis button.
 QIcon ellipsisPicture();
 
+// A small calendar sheet: the picture of a button that opens the date picker.
+QIcon datePicture(int size);
+
 }  // namespace ui

@@ -18,9 +18,11 @@ using ui::RecordAction;
 const QString kUnitA = QStringLiteral("20240101080000");
 const QString kUnitB = QStringLiteral("20240101080001");
 
+// Each test page is built on a sheet of its own inside the window's page, beside the page
+// the window built there itself.
 class GridPage : public house::PageBlock {
 public:
-    explicit GridPage(house::Thhouse1& w) : PageBlock(*w.house3, w.TabSheet2, 3) {
+    explicit GridPage(house::Thhouse1& w) : PageBlock(*w.house3, new QWidget(w.TabSheet2), 3) {
         using enum RecordAction;
         addToolbar({New, Edit, Delete, Post, Cancel, First, Prior, Next, Last}, {0, 200});
         addGrid(QStringLiteral("DBGridhouse3"),
@@ -33,7 +35,7 @@ public:
 
 class FormPage : public house::PageBlock {
 public:
-    explicit FormPage(house::Thhouse1& w) : PageBlock(*w.house2, w.TabSheet1, 2) {
+    explicit FormPage(house::Thhouse1& w) : PageBlock(*w.house2, new QWidget(w.TabSheet1), 2) {
         using enum RecordAction;
         addToolbar({Post, Edit, Cancel}, {0, 200});
         addField(QStringLiteral("所有權人"), QStringLiteral("DBEdit1"), QStringLiteral("B002"), {4, 20, 120, 22});
@@ -67,7 +69,7 @@ TEST_F(PageBlockTest, AGridPageShowsTheUnitsRowsWithItsColumnsAndToolbar) {
     const char* names[] = {"sbinsert3", "sbedit3", "sbdelete3", "sbpost3", "sbcancel3",
                            "sbfirst3",  "sbprior3", "sbnext3",  "sblast3"};
     for (const char* name : names)
-        EXPECT_NE(window->TabSheet2->findChild<QToolButton*>(name), nullptr) << name;
+        EXPECT_NE(page.sheet()->findChild<QToolButton*>(name), nullptr) << name;
     EXPECT_EQ(page.toolbar()->modeLabel()->objectName(), "Label3");
 
     // The "..." action runs the page's rule: an edit request, then the field.
@@ -86,13 +88,13 @@ TEST_F(PageBlockTest, AFormPageStartsTheRecordOnTheFirstEditRequest) {
     open();
     units().next();  // unit B: no owner yet
     FormPage page(*window);
-    auto* name = window->TabSheet1->findChild<ui::DBEdit*>("DBEdit1");
-    auto* date = window->TabSheet1->findChild<ui::DBEdit*>("DBEdit4");
+    auto* name = page.sheet()->findChild<ui::DBEdit*>("DBEdit1");
+    auto* date = page.sheet()->findChild<ui::DBEdit*>("DBEdit4");
     ASSERT_TRUE(name && date);
     EXPECT_TRUE(date->isReadOnly());
     EXPECT_EQ(date->focusPolicy(), Qt::NoFocus);
     EXPECT_FALSE(page.toolbar()->button(RecordAction::Edit)->isEnabled()) << "nothing to edit yet";
-    click("sbcopy1");
+    click(page.sheet()->findChild<QToolButton*>("sbcopy1"));
     EXPECT_EQ(page.list().mode(), Mode::Insert);
     EXPECT_EQ(page.list().text("B008"), "中山路1號");
     EXPECT_EQ(page.toolbar()->modeLabel()->text(), "新增");
