@@ -65,6 +65,33 @@ TEST_F(NumberTest, ANewNumberForAUnitThatHadOneReleasesTheOldAndMarksTheNewOnSto
     EXPECT_EQ(stored("select A005 from house1"), "A-102");
 }
 
+TEST_F(NumberTest, AUnitStoreThatFailsChangesNeitherThePoolNorTheParkingRowsAndCanBeStoredAgain) {
+    addPool("A-101", "使用中");
+    addPool("A-102", "閒置");
+    addUnit(kUnitA, "A-101");
+    addDetails(kUnitA, "A-101");
+    openWithPicker();
+    choose("A-102");
+    // The unit's own write fails after its rules released A-101 and rewrote the parking row.
+    sql("create trigger refuse before update on house1 begin select raise(abort, 'disk trouble'); end");
+    click("sbpost1");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, testing_support::ShownBox::Error);
+    EXPECT_EQ(poolStatus("A-101"), "使用中");
+    EXPECT_EQ(poolStatus("A-102"), "閒置");
+    EXPECT_EQ(parkingNumbers(kUnitA), "A-101");
+    EXPECT_EQ(window->house5->text("E004"), "A-101");
+    EXPECT_EQ(units().mode(), Mode::Edit);
+    EXPECT_EQ(units().text("A005"), "A-102");
+
+    sql("drop trigger refuse");
+    click("sbpost1");
+    EXPECT_EQ(poolStatus("A-101"), "閒置");
+    EXPECT_EQ(poolStatus("A-102"), "使用中");
+    EXPECT_EQ(parkingNumbers(kUnitA), "A-102");
+    EXPECT_EQ(stored("select A005 from house1"), "A-102");
+}
+
 TEST_F(NumberTest, ANewUnitTakesAPickedNumberWhenStored) {
     addPool("A-102", "閒置");
     openWithPicker();
