@@ -9,6 +9,7 @@
 #include "pickers/uname1.h"
 #include "ui/dbgrid.h"
 #include "ui/enterkey.h"
+#include "ui/escapekey.h"
 #include "ui/guard.h"
 #include "ui/look.h"
 #include "ui/recordtoolbar.h"
@@ -76,6 +77,7 @@ Thhouse1::Thhouse1(data::TDataModule1& dataModule, QWidget* parent)
     registration_ = std::make_unique<pools::HolderRegistration>(*this);
 
     ui::EnterKeyFilter::install(this);
+    ui::keepOpenOnEscape(this);
     dbgridhouse1->setFocus(Qt::OtherFocusReason);
     ui::centreOnScreen(this);
 }

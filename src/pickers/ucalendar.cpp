@@ -4,6 +4,7 @@
 #include "pickers/monthgrid.h"
 #include "pickers/pickdate.h"
 #include "ui/dialogs.h"
+#include "ui/escapekey.h"
 #include "ui/look.h"
 
 #include <QComboBox>
@@ -74,6 +75,7 @@ Thcalendar::Thcalendar(QWidget* parent) : QDialog(parent) {
     setPalette(pal);
 
     buildControls();
+    ui::keepOpenOnEscape(this);
 
     connect(Calendar1, &MonthGrid::changed, this, &Thcalendar::Calendar1Change);
     connect(Calendar1, &MonthGrid::doubleClicked, this, &Thcalendar::Calendar1DblClick);

@@ -4,6 +4,7 @@
 #include "engine/dataset.h"
 #include "pools/poolrules.h"
 #include "ui/dbgrid.h"
+#include "ui/escapekey.h"
 #include "ui/guard.h"
 #include "ui/look.h"
 #include "ui/pictures.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QWindow>
 
@@ -46,9 +48,11 @@ PickerWindow::PickerWindow(const Pool& pool, data::TDataModule1& dm, const QStri
     RadioButton3 = radio(QStringLiteral("全部"), QStringLiteral("RadioButton3"), GroupBox1);
     for (QRadioButton* b : {RadioButton1, RadioButton2, RadioButton3})
         radios->addWidget(b);
-    connect(RadioButton1, &QRadioButton::clicked, this, [this] { RadioButton1Click(); });
-    connect(RadioButton2, &QRadioButton::clicked, this, [this] { RadioButton2Click(); });
-    connect(RadioButton3, &QRadioButton::clicked, this, [this] { RadioButton3Click(); });
+    // Checked by any means (a click, a key, the accessibility interface's toggle): the list
+    // follows.
+    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton1Click(); });
+    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton2Click(); });
+    connect(RadioButton3, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton3Click(); });
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -87,6 +91,7 @@ PickerWindow::PickerWindow(const Pool& pool, data::TDataModule1& dm, const QStri
     SpeedButton10->setAccessibleName(QStringLiteral("關閉"));
     connect(SpeedButton10, &QToolButton::clicked, this, [this] { SpeedButton10Click(); });
 
+    ui::keepOpenOnEscape(this);
     ui::centreOnScreen(this);
 }
 
@@ -137,7 +142,10 @@ void PickerWindow::showEvent(QShowEvent* event) {
 }
 
 void PickerWindow::FormActivate() {
-    RadioButton1->setChecked(true);
+    {
+        const QSignalBlocker quiet(RadioButton1);  // read once, below
+        RadioButton1->setChecked(true);
+    }
     reread();
     Label1->setText(QStringLiteral("全部") + QString::number(rowsSeen_) + QStringLiteral("筆"));
 }

@@ -206,7 +206,6 @@ TEST(DatePickerClosing, EveryWayOfClosingHandsBackToday) {
              }
          }},
         {"close box or system menu", [](QWidget* w) { w->close(); }},
-        {"Escape", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.what);
@@ -243,6 +242,27 @@ TEST(DatePickerClosing, EveryWayOfClosingHandsBackToday) {
         EXPECT_EQ(h.PickedMonth, picked.month);
         EXPECT_EQ(h.PickedDay, picked.day);
     }
+}
+
+TEST(DatePickerClosing, EscapeDoesNothing) {
+    testing_support::ScriptedDialogs boxes;
+    app::HandOff& h = app::handOff();
+    bool stayedOpen = false;
+    QString writtenAtEscape = QStringLiteral("unset");
+    QTimer::singleShot(0, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w)
+            return;
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
+        QTest::keyClick(w, Qt::Key_Escape);
+        QApplication::processEvents();
+        stayedOpen = w->isVisible();
+        writtenAtEscape = h.PickedDateRoc;  // emptied on showing; written only on closing
+        w->close();
+    });
+    pickers::pickDate(nullptr);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(writtenAtEscape, QString());
 }
 
 TEST(DatePickerClosing, ADoubleClickOnADayChoosesItAndCloses) {

@@ -1,6 +1,7 @@
 // The number pickers as windows: counts, filter, showing and hiding.
 #include "pools_fixture.h"
 
+#include <QAccessible>
 #include <QDialog>
 #include <QTimer>
 #include <QToolButton>
@@ -53,6 +54,25 @@ TEST_F(PickerTest, CountLabelsOnEveryActivation) {
         EXPECT_EQ(label(*p, "Label2")->text(), "目前5筆");
         p->SpeedButton10Click();
     }
+}
+
+TEST_F(PickerTest, ARadioButtonChosenThroughTheAccessibilityInterfaceFiltersAsAClickDoes) {
+    for (int i = 1; i <= 6; ++i)
+        plan("house9", QStringLiteral("U%1").arg(i), i <= 2 ? kIdle : kInUse);
+    start();
+    unitPicker->openFor(data::CallerCode::HouseUnitNumber, nullptr);
+    const std::pair<int, const char*> choices[] = {{2, "目前4筆"}, {3, "目前6筆"}, {1, "目前2筆"}};
+    for (const auto& [button, listed] : choices) {
+        SCOPED_TRACE(button);
+        QAccessibleActionInterface* act = QAccessible::queryAccessibleInterface(radio(*unitPicker, button))->actionInterface();
+        ASSERT_TRUE(act);
+        act->doAction(act->actionNames().value(0));
+        QApplication::processEvents();
+        EXPECT_TRUE(radio(*unitPicker, button)->isChecked());
+        EXPECT_EQ(label(*unitPicker, "Label2")->text(), QString::fromUtf8(listed));
+        EXPECT_EQ(unitPicker->poolView().recordCount(), QString::fromUtf8(listed).mid(2).chopped(1).toInt());
+    }
+    unitPicker->SpeedButton10Click();
 }
 
 TEST_F(PickerTest, ShowingAgainReadsNumbersStoredElsewhere) {
