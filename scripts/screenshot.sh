@@ -6,7 +6,7 @@
 # WINDOW is one of: main (the main window), house (房屋資料), parking (停車場管理),
 # receipts (繳費 → 繳款單據). The program runs exactly as an operator would start it, with a
 # temporary configuration and database (your own are never touched), and the window is
-# opened through the main menu with the keyboard. Needs: xvfb-run, xauth, xdotool, ImageMagick
+# opened by giving the main menu's command of its caption (DALOU_MENU_COMMAND). Needs: xvfb-run, xauth, xdotool, ImageMagick
 # (import); sqlite3 to put sample receipts in the demo database for the receipts window.
 set -euo pipefail
 
@@ -35,12 +35,12 @@ fi
 [[ -n $build && -x $build/src/dalou && -x $build/tools/dalou-admin ]] \
     || { echo "screenshot: no build with src/dalou and tools/dalou-admin found (use --build DIR)" >&2; exit 1; }
 
-# Menu position (1-based) and caption of each window.
+# The menu command that opens each window, and the window's caption.
 case $window in
-    main) item=0; caption=hmain ;;
-    house) item=1; caption=房屋資料 ;;
-    parking) item=2; caption=停車場管理 ;;
-    receipts) item=3; caption=繳款單據 ;;
+    main) command=; caption=hmain ;;
+    house) command=房屋資料; caption=房屋資料 ;;
+    parking) command=停車場管理; caption=停車場管理 ;;
+    receipts) command=繳費; caption=繳款單據 ;;
     *) echo "screenshot: unknown window '$window' (main, house, parking, receipts)" >&2; exit 2 ;;
 esac
 
@@ -74,22 +74,16 @@ SQL
     fi
 fi
 
-export SHOT_WINDOW=$window SHOT_ITEM=$item SHOT_CAPTION=$caption SHOT_OUT=$out SHOT_APP=$build/src/dalou
+export DALOU_MENU_COMMAND=$command
+export SHOT_WINDOW=$window SHOT_CAPTION=$caption SHOT_OUT=$out SHOT_APP=$build/src/dalou
 xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
     set -euo pipefail
     export QT_QPA_PLATFORM=xcb
     "$SHOT_APP" >/dev/null 2>&1 &
     app=$!
     trap "kill $app 2>/dev/null || true" EXIT
-    main=$(timeout 20 xdotool search --sync --name "^hmain$" | head -n 1)
+    timeout 20 xdotool search --sync --name "^hmain$" >/dev/null
     sleep 1
-    if [[ $SHOT_ITEM -gt 0 ]]; then
-        # Open the menu "aaa" with a click on its title, then walk down to the command.
-        xdotool mousemove --window "$main" 15 10 click 1
-        sleep 0.5
-        for ((i = 0; i < SHOT_ITEM; i++)); do xdotool key Down; done
-        xdotool key Return
-    fi
     target=$(timeout 20 xdotool search --sync --name "^${SHOT_CAPTION}$" | head -n 1) \
         || { echo "screenshot: the window ${SHOT_CAPTION} did not open" >&2; exit 1; }
     sleep 1

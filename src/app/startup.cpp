@@ -10,6 +10,7 @@
 #include "ui/look.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <memory>
 
 namespace app {
@@ -68,6 +69,10 @@ int run(QApplication& application) {
     const bool quitOnLastWindowClosed = application.quitOnLastWindowClosed();
     application.setQuitOnLastWindowClosed(false);
     hmain->showCentred();
+    // DALOU_MENU_COMMAND=<caption> gives the menu command of that caption once the main
+    // window shows, as an operator's click would (scripts/screenshot.sh opens windows so).
+    if (const QString command = qEnvironmentVariable("DALOU_MENU_COMMAND"); !command.isEmpty())
+        QTimer::singleShot(0, hmain.get(), [&hmain, command] { hmain->giveCommand(command); });
     const int result = application.exec();
     application.setQuitOnLastWindowClosed(quitOnLastWindowClosed);
     hmain->removeEventFilter(&quitWhenClosed);

@@ -60,6 +60,14 @@ void Thmain::openWork(const std::function<std::unique_ptr<QDialog>()>& create) {
     openWorkWindow(this, create);
 }
 
+void Thmain::giveCommand(const QString& caption) {
+    for (QAction* command : N1->actions())
+        if (command->text() == caption && command->isEnabled()) {
+            command->trigger();
+            return;
+        }
+}
+
 void Thmain::N2Click() {
     Q_ASSERT(dataModule_);
     openWork([this] { return std::make_unique<house::Thhouse1>(*dataModule_, this); });

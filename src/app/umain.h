@@ -42,6 +42,9 @@ public:
     void N2Click();
     void N4Click();
 
+    // Gives the enabled menu command with this caption, if there is one.
+    void giveCommand(const QString& caption);
+
 private:
     void openWork(const std::function<std::unique_ptr<QDialog>()>& create);
 

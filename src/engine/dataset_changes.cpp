@@ -117,6 +117,7 @@ void Dataset::edit() {
     // program may have stored it since, and the store writes back only what this edit changes.
     const qint64 id = ids_.at(cur_);
     QVector<QString> fresh;
+    beginChange();
     if (!readRow(id, fresh)) {
         remember(id, QVector<QString>(table().fieldCount()));
         announceData(-1);
@@ -125,7 +126,6 @@ void Dataset::edit() {
     remember(id, fresh);
     if (hooks.beforeEdit)
         hooks.beforeEdit(*this);
-    beginChange();
     buffer_ = fresh;
     stored_ = std::move(fresh);
     changed_ = QVector<bool>(buffer_.size(), false);

@@ -1,6 +1,6 @@
 #include "house/uhouse1.h"
 
-#include "app/handoff.h"
+#include "data/handoff.h"
 #include "data/udatamodule1.h"
 #include "engine/database.h"
 #include "engine/dataset.h"
@@ -74,9 +74,6 @@ Thhouse1::Thhouse1(data::TDataModule1& dataModule, QWidget* parent)
     // The lists were read before the window listened: show them as a data change would.
     updatePageControl();
     Dhouse1StateChange();
-
-    // From here on the number pickers hand their numbers to this window.
-    registration_ = std::make_unique<pools::HolderRegistration>(*this);
 
     ui::EnterKeyFilter::install(this);
     ui::keepOpenOnEscape(this);
@@ -200,7 +197,7 @@ void Thhouse1::buildControls() {
 // --- the window ------------------------------------------------------------------------------
 
 void Thhouse1::FormCreate() {
-    app::HandOff& h = app::handOff();
+    data::HandOff& h = data::handOff();
     h.KeyBeforeEdit.clear();
     h.PickedNumber.clear();
     h.clearPickedDates();

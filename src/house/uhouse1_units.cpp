@@ -3,7 +3,7 @@
 
 #include "house/uhouse1.h"
 
-#include "app/handoff.h"
+#include "data/handoff.h"
 #include "data/udatamodule1.h"
 #include "engine/database.h"
 #include "engine/dataset.h"
@@ -48,7 +48,7 @@ void Thhouse1::rereadPages() {
 }
 
 void Thhouse1::house1BeforeInsert() {
-    app::HandOff& h = app::handOff();
+    data::HandOff& h = data::handOff();
     h.KeyBeforeEdit.clear();
     h.PickedNumber.clear();
     h.clearPickedDates();
@@ -90,7 +90,7 @@ void Thhouse1::carryNumberIntoParkingRows() {
 }
 
 void Thhouse1::house1AfterPost() {
-    app::handOff().KeyBeforeEdit.clear();
+    data::handOff().KeyBeforeEdit.clear();
     commitUnitNumberMark();
     reread(*house3);
     reread(*house5);
@@ -101,10 +101,14 @@ void Thhouse1::house1AfterPost() {
 // fails, nothing is deleted, the pages are read again (house1DeleteError) and the error box
 // says why.
 void Thhouse1::house1BeforeDelete() {
+    // Unstored page changes go first (moving to another unit drops them anyway): a pending
+    // page edit would otherwise be stored, or refused, by the first move below.
+    for (engine::Dataset* list : {house2.get(), house3.get(), house4.get(), house5.get()})
+        list->cancel();
     for (engine::Dataset* list : {house2.get(), house3.get(), house4.get(), house5.get()}) {
         if (list->isEmpty())
             continue;
-        const int n = list->rowCount();
+        const int n = list->recordCount();  // what is stored
         list->first();
         for (int i = 0; i < n; ++i)
             list->remove();

@@ -1,6 +1,6 @@
 #include "pickers/ucalendar.h"
 
-#include "app/handoff.h"
+#include "data/handoff.h"
 #include "pickers/monthgrid.h"
 #include "pickers/pickdate.h"
 #include "ui/dialogs.h"
@@ -228,8 +228,8 @@ void Thcalendar::applyFields() {
 
 void Thcalendar::FormActivate() {
     showCurrentDate();
-    app::handOff().PickedDateRoc.clear();
-    app::handOff().PickedDateGregorian.clear();
+    data::handOff().PickedDateRoc.clear();
+    data::handOff().PickedDateGregorian.clear();
 }
 
 void Thcalendar::Calendar1Change() { showCurrentDate(); }
@@ -253,7 +253,7 @@ void Thcalendar::Calendar1DblClick() { accept(); }
 void Thcalendar::sbyesClick() { accept(); }
 
 void Thcalendar::FormClose() {
-    app::HandOff& h = app::handOff();
+    data::HandOff& h = data::handOff();
     h.clearPickedDates();
     const QDate date = Calendar1->date();
     h.PickedDateRoc = rocDateText(date);

@@ -107,9 +107,11 @@ void PickerWindow::openView(std::function<bool(const engine::Record&)> filterRec
 
 // --- what the holding windows call ---------------------------------------------------------------
 
-void PickerWindow::openFor(int callerCode, QWidget* caller) {
+void PickerWindow::openFor(const PickTarget& target, QWidget* caller) {
     dropPendingMark();
-    data::handOff().PickerCaller = callerCode;
+    data::handOff().PickerCaller = target.callerCode;
+    target_ = target;
+    targetList_.set(target.list);
     // Above the caller's window, without belonging to it: a modal caller does not block a
     // window whose transient parent it is, and the picker outlives the caller.
     if (caller) {
@@ -155,7 +157,11 @@ void PickerWindow::RadioButton2Click() { ui::guarded(this, [this] { reread(); })
 void PickerWindow::RadioButton3Click() { ui::guarded(this, [this] { reread(); }); }
 
 void PickerWindow::SpeedButton1Click() {
-    ui::guarded(this, [this] { pick(pool_, *view_, this); });
+    ui::guarded(this, [this] {
+        PickTarget target = target_;
+        target.list = targetList_.get();
+        pick(pool_, *view_, target, this);
+    });
     hide();
 }
 

@@ -2,7 +2,6 @@
 
 #include "data/handoff.h"
 #include "engine/dataset.h"
-#include "pools/numberholder.h"
 #include "ui/dialogs.h"
 
 namespace pools {
@@ -51,7 +50,12 @@ int rowWith(const engine::Dataset& list, const QString& field, const QString& te
 
 void setNewRowIdle(const Pool& pool, engine::Dataset& planView) { planView.setText(pool.statusField, kIdle); }
 
-void refuseEmptyNumber(const Pool& pool, const engine::Dataset& planView) {
+void refuseEmptyNumber(const Pool& pool, engine::Dataset& planView) {
+    // Stored without leading and trailing blanks: a picked number is handed back trimmed and
+    // released by exact text, so the two must agree.
+    const QString number = planView.text(pool.numberField);
+    if (number != number.trimmed())
+        planView.setText(pool.numberField, number.trimmed());
     if (!planView.text(pool.numberField).isEmpty())
         return;
     engine::refuse(pool.emptyNumberText, kErrorCaption, pool.numberField);
@@ -60,7 +64,8 @@ void refuseEmptyNumber(const Pool& pool, const engine::Dataset& planView) {
 QString confirmDelete(const Pool& pool, const engine::Dataset& planView, HolderCleanup& holders, QWidget* parent) {
     if (!ui::dialogs().question(parent, QStringLiteral("確定刪除!")))
         engine::abort();
-    const QString number = planView.text(pool.numberField);
+    // The number as stored, not as being typed: that is the number the delete takes away.
+    const QString number = planView.storedText(pool.numberField);
     // A row without a number is held by nobody: records with an empty field hold nothing.
     if (number.isEmpty())
         return QString();
@@ -115,7 +120,7 @@ void HouseWindowCleanup::removeFromHolders(const QString& number) {
 
 // --- picking -------------------------------------------------------------------------------
 
-PickResult pick(const Pool& pool, engine::Dataset& pickerView, QWidget* parent) {
+PickResult pick(const Pool& pool, engine::Dataset& pickerView, const PickTarget& target, QWidget* parent) {
     // Only one number is pending at a time: an earlier mark that was never stored goes first.
     dropPendingMark(pickerView);
     const bool hasRow = hasCurrentRow(pickerView);
@@ -130,13 +135,12 @@ PickResult pick(const Pool& pool, engine::Dataset& pickerView, QWidget* parent) 
     data::HandOff& h = data::handOff();
     h.PickedNumber = number;
 
-    engine::Dataset* target = pool.serves(h.PickerCaller) ? holdingListFor(h.PickerCaller) : nullptr;
-    if (!target)
+    if (!target.list || !pool.serves(target.callerCode))
         return PickResult::NoCaller;
     // On an empty list the edit request starts a new record, whose before-insert rules empty
     // PickedNumber: the number written is the one picked, kept aside.
-    target->editRequest();
-    target->setText(pool.holdingField, number);
+    target.list->editRequest();
+    target.list->setText(target.field, number);
     // The mark waits, unstored, for the record that took the number to be stored. Only a
     // number that was actually handed back is marked.
     if (idle) {
@@ -178,7 +182,9 @@ void noteOldNumber(const Pool& pool, const engine::Dataset& holder) {
 void releaseOnChange(const Pool& pool, data::TDataModule1& dm, const engine::Dataset& holder) {
     if (holder.mode() != engine::Mode::Edit)
         return;
-    const QString old = data::handOff().KeyBeforeEdit;
+    // The number the record held when its edit began, as the list keeps it for this record:
+    // KeyBeforeEdit is one value for every list and may belong to another record by now.
+    const QString old = holder.storedText(pool.holdingField);
     if (old.isEmpty() || old == holder.text(pool.holdingField))
         return;
     setIdle(pool, dm, old);

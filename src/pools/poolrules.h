@@ -23,6 +23,7 @@
 // Questions are asked before a store or delete begins, never inside its transaction.
 
 #include "pools/pool.h"
+#include "pools/numberholder.h"
 
 #include <QString>
 
@@ -38,8 +39,9 @@ namespace pools {
 
 // A new pool row is idle before anything is typed.
 void setNewRowIdle(const Pool& pool, engine::Dataset& planView);
-// A pool row without a number is not stored: an engine::Refusal with the pool's message.
-void refuseEmptyNumber(const Pool& pool, const engine::Dataset& planView);
+// A pool row's number loses its leading and trailing blanks; a row without a number is not
+// stored: an engine::Refusal with the pool's message.
+void refuseEmptyNumber(const Pool& pool, engine::Dataset& planView);
 
 // The records that may hold a number that is being deleted from its pool.
 class HolderCleanup {
@@ -64,8 +66,6 @@ private:
     engine::Dataset& rows_;
 };
 
-class HouseNumberLists;
-
 // Unit numbers: the parking rows on the house window's parking page whose E004 is the number,
 // then the unit whose A005 is the number, each emptied through the house window's own lists so
 // that its rules run. Without a house window nothing holds the number.
@@ -87,15 +87,24 @@ QString confirmDelete(const Pool& pool, const engine::Dataset& planView, HolderC
 
 // --- picking -------------------------------------------------------------------------------
 
+// Where a picked number goes, handed to the picker when a grid cell opens it: the caller code of
+// the cell, the list whose current record takes the number and the field it fills.
+struct PickTarget {
+    int callerCode = 0;
+    engine::Dataset* list = nullptr;
+    QString field;
+};
+
 enum class PickResult {
     Refused,      // the number is in use: the message was shown, nothing changed
     HandedBack,   // written into the caller's record; the pending mark is set when it was idle
-    NoCaller,     // no open window serves the caller code: nothing written, nothing marked
+    NoCaller,     // the target is not one this pool serves, or its list is gone: nothing
+                  // written, nothing marked
 };
 
 // "確定" in a picker on the current row of its view (see the header comment). The number goes
-// to the list that PickerCaller names, after an edit request on it.
-PickResult pick(const Pool& pool, engine::Dataset& pickerView, QWidget* parent);
+// to the target's list, after an edit request on it.
+PickResult pick(const Pool& pool, engine::Dataset& pickerView, const PickTarget& target, QWidget* parent);
 
 bool hasPendingMark(const engine::Dataset& pickerView);
 // Drops the pending mark: the row keeps its stored status.
@@ -110,7 +119,7 @@ void commitPendingMark(const Pool& pool, engine::Dataset& pickerView, const engi
 // A holding record enters edit mode: KeyBeforeEdit := its number (possibly empty).
 void noteOldNumber(const Pool& pool, const engine::Dataset& holder);
 // A holding record is about to be stored: in edit mode, when the number it held at the start
-// of the edit (KeyBeforeEdit) is not empty and differs from the one it holds now, that old
+// of the edit (as stored; KeyBeforeEdit is only written) is not empty and differs from the one it holds now, that old
 // number is set idle. A number that is no longer in the pool is skipped.
 void releaseOnChange(const Pool& pool, data::TDataModule1& dm, const engine::Dataset& holder);
 // The "閒置" button of a holding window, on the current record: nothing when it holds no

@@ -130,7 +130,7 @@ TEST_F(HouseTest, StoringAUnitWithANewNumberReleasesTheOldOneAndCarriesTheNewOne
     EXPECT_EQ(count("house5", QStringLiteral("E001 = '%1' and E004 = 'A-102'").arg(kUnitA)), 2);
     EXPECT_EQ(count("house5", QStringLiteral("E001 = '%1' and E004 = 'B-201'").arg(kUnitB)), 1) << "other units untouched";
     EXPECT_EQ(window->house5->text("E004"), "A-102") << "the parking list was read again";
-    EXPECT_TRUE(app::handOff().KeyBeforeEdit.isEmpty());
+    EXPECT_TRUE(data::handOff().KeyBeforeEdit.isEmpty());
 }
 
 TEST_F(HouseTest, ANumberForAUnitThatHadNoneSetsNoPoolRowIdle) {
@@ -139,7 +139,7 @@ TEST_F(HouseTest, ANumberForAUnitThatHadNoneSetsNoPoolRowIdle) {
     addUnit(kUnitA);
     open();
     handNumber("A-102");
-    EXPECT_EQ(app::handOff().KeyBeforeEdit, "");
+    EXPECT_EQ(data::handOff().KeyBeforeEdit, "");
     click("sbpost1");
     EXPECT_EQ(poolStatus("A-101"), "使用中");
     EXPECT_EQ(stored("select A005 from house1"), "A-102");
@@ -193,6 +193,53 @@ TEST_P(FailingDelete, DeletesNothingAndSaysWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Step, FailingDelete, ::testing::Values("house4", "house5", "house1"));
+
+}  // namespace
+}  // namespace house_test
+
+namespace house_test {
+namespace {
+
+// A unit delete under failure: page changes not yet stored never stop or empty the cascade, and
+// a delete that fails leaves every page showing its stored rows.
+TEST_F(HouseTest, AUnitDeleteIsNeitherStoppedByPageChangesNorLeavesEmptyPagesWhenItFails) {
+    struct Case {
+        const char* what;
+        std::function<void(house::Thhouse1&)> prepare;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"a pending page edit the page's rules would refuse", [](house::Thhouse1& w) {
+             w.house3->hooks.beforePost = [](engine::Dataset&) { engine::refuse(QStringLiteral("身份証字號輸入有誤"), QStringLiteral("輸入錯誤")); };
+             w.house3->edit();
+             w.house3->setText("C002", "改過");
+         }, true},
+        {"an untouched new page row", [](house::Thhouse1& w) { w.house5->append(); }, true},
+        {"a page row whose delete is refused", [](house::Thhouse1& w) {
+             w.house5->hooks.beforeDelete = [](engine::Dataset&) { engine::abort(); };
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        addUnit(kUnitA);
+        addDetails(kUnitA);
+        open();
+        c.prepare(*window);
+        click("sbdelete1");
+        const int left = count("house2") + count("house3") + count("house4") + count("house5");
+        EXPECT_EQ(count("house1"), c.deleted ? 0 : 1);
+        EXPECT_EQ(left, c.deleted ? 0 : 4);
+        if (!c.deleted)
+            for (engine::Dataset* page : {window->house2.get(), window->house3.get(), window->house4.get(), window->house5.get()})
+                EXPECT_EQ(page->recordCount(), 1) << page->tableFileName().toStdString() << ": read again";
+        EXPECT_TRUE(boxes.texts().filter("身份証字號").isEmpty()) << "the dropped page edit was never stored";
+        TearDown();
+        boxes.clear();
+        sql("delete from house1");
+        for (const char* t : {"house2", "house3", "house4", "house5"})
+            sql(QStringLiteral("delete from %1").arg(t));
+    }
+}
 
 }  // namespace
 }  // namespace house_test

@@ -77,6 +77,45 @@ TEST_F(PlanningTest, ANewRowIsIdleBeforeTypingAndAnEmptyNumberIsRefused) {
     }
 }
 
+TEST_F(PlanningTest, NumbersAreStoredWithoutBlanksSoThatPickAndReleaseAgree) {
+    start();
+    for (const WindowCase& c : kWindows) {
+        SCOPED_TRACE(c.table);
+        auto w = open(c.units);
+        engine::Dataset& v = w->poolView();
+        const std::pair<const char*, const char*> typed[] = {{" N1 ", "N1"}, {"N 2", "N 2"}, {"   ", nullptr}};
+        for (const auto& [number, kept] : typed) {
+            dialogs.clear();
+            button(*w, 1)->click();
+            v.setText(0, QString::fromUtf8(number));
+            button(*w, 3)->click();
+            if (kept) {
+                EXPECT_EQ(status(c.table, QString::fromUtf8(kept)), kIdle) << number;
+            } else {
+                EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.emptyMessage)}) << "blanks are no number";
+                button(*w, 4)->click();
+            }
+        }
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from %1").arg(c.table)), "2");
+    }
+}
+
+TEST_F(PlanningTest, DeletingARowBeingEditedLooksForHoldersOfTheStoredNumber) {
+    plan("house8", "P1", kInUse);
+    addParking("P1", "");
+    start();
+    auto w = open(false);
+    engine::Dataset& v = w->poolView();
+    ASSERT_TRUE(v.locate("H001", "P1"));
+    v.edit();
+    v.setText(0, "P9");  // typed over, not stored
+    dialogs.answer({true, true});
+    button(*w, 5)->click();
+    EXPECT_EQ(dialogs.texts(), QStringList({"確定刪除!", "將從停車場移除編號"}));
+    EXPECT_EQ(status("house8", "P1"), "(none)");
+    EXPECT_EQ(db.scalar("select coalesce(E003, '') from house5"), "");
+}
+
 TEST_F(PlanningTest, NewReplacesAnUnchangedRowAndStopsAtARefusedOne) {
     start();
     auto w = open(true);
