@@ -293,6 +293,7 @@ void printSummary(const std::map<std::string, double>& t) {
         {"house_open", "opening the house window", 0.0},
         {"next_unit", "moving to the next unit", 3.0},
         {"store_unit", "storing an edited unit", 2.0},
+        {"resident_picker", "opening the resident picker", 3.0},
     };
     for (const auto& c : cases)
         for (int units : kSizes) {
