@@ -4,8 +4,9 @@
 //   house_open:  creating and showing the window (all units listed, the first unit's four page
 //                lists and its parking rows read) against reading every unit row and the first
 //                unit's detail rows with prepared statements.
-//   next_unit:   moving the unit list one unit on, which re-reads the four page lists, against
-//                reading that unit's row and its four kinds of detail rows.
+//   next_unit:   moving the unit list one unit on, which re-reads the four non-empty page lists
+//                (the parking page's grid follows its list), against reading that unit's row and
+//                its four kinds of detail rows.
 //   store_unit:  storing an edited unit (its area changed), one transaction with its rules:
 //                the unit's row is read afresh when the edit begins, the rules read its parking
 //                row and carry the unit's number into it (unchanged here, so not written), the
@@ -23,9 +24,11 @@
 #include "bench_fixture.h"
 #include "bench_summary.h"
 
+#include "data/handoff.h"
 #include "data/udatamodule1.h"
 #include "engine/dataset.h"
 #include "house/uhouse1.h"
+#include "pickers/uhouse3select.h"
 #include "ui/dialogs.h"
 #include "ui/look.h"
 
@@ -61,6 +64,7 @@ struct Community {
         updateUnit = std::make_unique<bench::RawStatement>(raw, QStringLiteral("UPDATE house1 SET A009 = ? WHERE A001 = ?"));
         begin = std::make_unique<bench::RawStatement>(raw, QStringLiteral("BEGIN IMMEDIATE"));
         commit = std::make_unique<bench::RawStatement>(raw, QStringLiteral("COMMIT"));
+        countResidents = std::make_unique<bench::RawStatement>(raw, QStringLiteral("SELECT COUNT(*) FROM house3"));
         // The units in table order, as the unit list walks them.
         bench::RawStatement keys(raw, QStringLiteral("SELECT A001 FROM house1 ORDER BY rid"));
         std::vector<std::string> cells;
@@ -74,6 +78,7 @@ struct Community {
         updateUnit.reset();
         begin.reset();
         commit.reset();
+        countResidents.reset();
         sqlite3_close(raw);
         dm.reset();
         session.reset();
@@ -101,7 +106,7 @@ struct Community {
     std::unique_ptr<engine::Session> session;
     std::unique_ptr<data::TDataModule1> dm;
     sqlite3* raw = nullptr;
-    std::unique_ptr<bench::RawStatement> unitByKey, allUnits, updateUnit, begin, commit;
+    std::unique_ptr<bench::RawStatement> unitByKey, allUnits, updateUnit, begin, commit, countResidents;
     std::vector<std::unique_ptr<bench::RawStatement>> details;
     std::vector<std::string> inOrder;
     std::vector<std::string> cells;
@@ -252,6 +257,35 @@ void storeRaw(benchmark::State& state) {
     benchmark::DoNotOptimize(rows);
 }
 
+// --- resident_picker ---
+
+void pickerOurs(benchmark::State& state) {
+    Community& c = community(int(state.range(0)));
+    engine::Dataset parking(c.dm->session().database(engine::kMainAlias), QStringLiteral("house5.DB"));
+    parking.open();
+    long long i = 0, rows = 0;
+    for (auto _ : state) {
+        auto picker = std::make_unique<pickers::Thhouse3select>(
+            *c.dm, data::CallerCode::HouseParkingOwner, pickers::ResidentTarget{parking, c.fixture.key(i++)});
+        rows += picker->house3().rowCount();
+        state.PauseTiming();
+        picker.reset();
+        state.ResumeTiming();
+    }
+    if (rows != 3 * state.iterations())
+        state.SkipWithError("the picker did not offer the unit's three residents");
+}
+
+void pickerRaw(benchmark::State& state) {
+    Community& c = community(int(state.range(0)));
+    long long i = 0, rows = 0;
+    for (auto _ : state) {
+        rows += c.details[1]->readInto(c.cells, &c.fixture.keyUtf8(i++));
+        rows += c.countResidents->readInto(c.cells);
+    }
+    benchmark::DoNotOptimize(rows);
+}
+
 void printSummary(const std::map<std::string, double>& t) {
     auto find = [&t](const std::string& n) { auto it = t.find(n); return it == t.end() ? -1.0 : it->second; };
     std::printf("\nSummary (CPU time per iteration, best repetition; ratio = ours / raw SQLite):\n");
@@ -259,6 +293,7 @@ void printSummary(const std::map<std::string, double>& t) {
         {"house_open", "opening the house window", 0.0},
         {"next_unit", "moving to the next unit", 3.0},
         {"store_unit", "storing an edited unit", 2.0},
+        {"resident_picker", "opening the resident picker", 3.0},
     };
     for (const auto& c : cases)
         for (int units : kSizes) {
@@ -274,6 +309,9 @@ void printSummary(const std::map<std::string, double>& t) {
     if (small > 0 && large > 0)
         std::printf("  moving to the next unit, ours at 100000 units / at 20000 units: %.2f  (target <= 1.5: %s)\n",
                     large / small, large / small <= 1.5 ? "met" : "MISSED");
+    if (const double picker = find(bench::runName("resident_picker", "ours", 100000)); picker > 0)
+        std::printf("  the resident picker opened at 100000 units: %.2f ms  (target < 16.7 ms: %s)\n", picker / 1000.0,
+                    picker < 16700 ? "met" : "MISSED");
     if (rssWithWindowAt100k > 0)
         std::printf("  resident memory of the program with the house window open at 100000 units: %.1f MB "
                     "(%.1f MB with the data module only)  (target < 200 MB: %s)\n",
@@ -307,6 +345,10 @@ int main(int argc, char** argv) {
     for (int units : kSizes) {
         add("store_unit/ours", storeOurs, units);
         add("store_unit/raw", storeRaw, units);
+    }
+    for (int units : kSizes) {
+        add("resident_picker/ours", pickerOurs, units);
+        add("resident_picker/raw", pickerRaw, units);
     }
     const int status = bench::runWithSummary(argc, argv, printSummary);
     communities.clear();

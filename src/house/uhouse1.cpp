@@ -9,6 +9,7 @@
 #include "house/pageblock.h"
 #include "house/pagecontrol.h"
 #include "house/residentspage.h"
+#include "house/parkingpage.h"
 #include "pickers/uname1.h"
 #include "ui/dbgrid.h"
 #include "ui/enterkey.h"
@@ -200,6 +201,7 @@ void Thhouse1::buildPages() {
     page1 = std::make_unique<OwnerPage>(*this);
     page2 = std::make_unique<ResidentsPage>(*this);
     page3 = std::make_unique<FeePage>(*this);
+    parkingPage = std::make_unique<ParkingPage>(*this);
     // Tab (and Enter) goes from the page control into the fields of the page shown, then on to
     // 編號 and 閒置.
     QWidget* last = page1->chainTabOrder(PageControl1);
