@@ -44,7 +44,7 @@ Thfirststart::Thfirststart(const QString& path, QWidget* parent) : QDialog(paren
     Label1 = new QLabel(QStringLiteral(
         "找不到資料庫「大樓」，這台電腦上還沒有建立過。\n"
         "要建立空白的資料庫開始使用，還是先建立一個示範社區來試用？\n"
-        "示範社區的房屋、住戶與繳費資料都是虛構的，社區名稱也標明「示範社區（虛構資料）」。\n\n"
+        "示範社區的房屋、住戶與繳費資料都是虛構的，社區名稱以「【示範】」開頭。\n\n"
         "資料庫檔案的位置："), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     lblpath = new QLabel(path, this);

@@ -16,8 +16,9 @@ constexpr int kMotoSpaces = 20;
 
 const QString kIdle = QStringLiteral("閒置");
 const QString kInUse = QStringLiteral("使用中");
-// The name says "demo, made-up data", so that nobody takes these rows for a real community.
-const QString kCommunity = QStringLiteral("翠湖花園示範社區（虛構資料）");
+// The name says "demo, made-up data" from its first characters on, so that nobody takes these
+// rows for a real community, even in a narrow column.
+const QString kCommunity = QStringLiteral("【示範】翠湖花園社區（虛構資料）");
 const QString kStreet = QStringLiteral("台北市文山區木柵路三段");
 const QString kPostalCode = QStringLiteral("116");
 const QString kOtherStreet = QStringLiteral("新北市新店區北新路二段");

@@ -96,8 +96,8 @@ TEST(FirstStart, OffersToCreateTheDatabaseAndSaysWhereItIs) {
         EXPECT_EQ(tdb.scalar("select count(*) from house1").toInt(), c.units);
         // A demo says it is one wherever the community's name shows.
         if (c.units > 0) {
-            EXPECT_TRUE(tdb.scalar("select F001 from house6").contains(QStringLiteral("示範社區（虛構資料）")));
-            EXPECT_EQ(tdb.scalar("select count(*) from house1 where A002 not like '%示範社區%'").toInt(), 0);
+            EXPECT_TRUE(tdb.scalar("select F001 from house6").startsWith(QStringLiteral("【示範】")));
+            EXPECT_EQ(tdb.scalar("select count(*) from house1 where A002 not like '【示範】%'").toInt(), 0);
         }
     }
 }
