@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/firststart.h"
+#include "app/startupchecks.h"
 #include "app/umain.h"
 #include "data/tables.h"
 #include "data/udatamodule1.h"
@@ -59,6 +60,7 @@ int run(QApplication& application) {
         hmain = std::make_unique<Thmain>();
         // Step 3: the data module connects "house" to 大樓 and opens the shared views.
         session = std::make_unique<engine::Session>(engine::AliasTable::load(), data::schema());
+        checkDatabaseAtStart(session->database(engine::kMainAlias));
         DataModule1 = std::make_unique<data::TDataModule1>(*session);
         hmain->setDataModule(DataModule1.get());
 

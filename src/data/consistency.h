@@ -23,9 +23,11 @@ struct Finding {
         TextDoesNotFit,         // text longer than its field in code page 950, or outside it
         Integrity,              // the storage's own integrity check
         Permissions,            // file or folder readable or writable by others
+        BadNumber,              // a number field holding something that is not its kind of number
+        MissingTable,           // a table of the program that storage does not have
     };
     Kind kind;
-    QString table;       // "house7.DB", or empty for the file as a whole
+    QString table;       // "house7", or empty for the file as a whole
     qint64 row = 0;      // storage row id, 0 when the finding is not about one row
     QString field;       // field name, when the finding is about one field
     QString text;        // what is wrong, in words, for the report
@@ -34,5 +36,15 @@ struct Finding {
 
 // Every finding about the rows of the database, in a stable order (table, then row).
 std::vector<Finding> checkConsistency(engine::Database& db);
+
+// Mends what has one safe answer: each pool status set from the records that hold its number
+// (使用中 when held, 閒置 when not, blanks trimmed), in one transaction, and the file, its side
+// files and its folder made private to their owner. What needs a person (orphans, duplicates,
+// text that does not fit) is left alone. Returns one entry per change made, in the order of
+// checkConsistency; the text says what was changed.
+std::vector<Finding> repairConsistency(engine::Database& db);
+
+// One line of a report: "house9 第 12 筆 I002：…", or the text alone for the file as a whole.
+QString describe(const Finding& finding);
 
 }  // namespace data

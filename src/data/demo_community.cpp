@@ -107,7 +107,10 @@ private:
     // Decides which slots hold units and which spaces they take, before any row is written.
     void plan() {
         int placed = 0;
-        for (int slot = 0; placed < units_ || slot % kDoorsPerFloor != 0; ++slot) {
+        int vacant = 0;
+        // Whole floors, and at least one idle unit number, so that the unit-number picker of
+        // even the smallest demo has something to offer.
+        for (int slot = 0; placed < units_ || slot % kDoorsPerFloor != 0 || vacant == 0; ++slot) {
             const int building = slot / kSlotsPerBuilding;
             if (building == int(buildings_.size())) {
                 BuildingPlan b;
@@ -116,6 +119,7 @@ private:
             }
             SlotPlan s;
             s.vacant = placed == units_ || slotHash(slot, 0) % 20 == 0;
+            vacant += s.vacant;
             if (!s.vacant) {
                 ++placed;
                 BuildingPlan& b = buildings_.back();

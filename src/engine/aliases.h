@@ -1,11 +1,17 @@
 #pragma once
 // The alias table: the engine's own configuration, mapping a database name to where its tables
-// are stored. It lives in $XDG_CONFIG_HOME/dalou/aliases.conf, one "name = location" per line
-// ("#" starts a comment). A location is a path to an SQLite file ("sqlite:" in front is allowed).
-// Without that file, the alias 大樓 names an SQLite file in $XDG_DATA_HOME/dalou.
+// are stored. It lives in $XDG_CONFIG_HOME/dalou/aliases.conf, a UTF-8 text of lines
+//     name = location        # a comment may follow after a blank
+// Blank lines and lines starting with "#" are skipped. A location is a path to an SQLite file,
+// bare or in quotes ("..." with \" and \\ inside, or '...' taken as it stands, so a "#" or
+// leading blanks can be part of it); "sqlite:" in front, in any case, is allowed; "~" or "~/"
+// at its start is the home folder; a relative path is taken from the file's folder. A line that
+// does not read this way, a name defined twice and a file that is not UTF-8 are refused with the
+// line number. Without that file, the alias 大樓 names an SQLite file in $XDG_DATA_HOME/dalou.
 
 #include <QString>
 #include <map>
+#include <optional>
 
 namespace engine {
 
@@ -36,6 +42,15 @@ private:
     std::map<QString, Location> entries_;
     QString source_;  // the file the entries came from, for messages
 };
+
+// One line of the alias file, read: nothing for a blank or comment line; otherwise the name and
+// the location as written (not yet made absolute), or the reason it cannot be read.
+struct AliasLine {
+    QString name;
+    QString location;
+    QString error;
+};
+std::optional<AliasLine> parseAliasLine(const QString& line);
 
 // The main database of the program.
 inline const QString kMainAlias = QStringLiteral("大樓");

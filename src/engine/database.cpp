@@ -1,8 +1,10 @@
 #include "engine/database.h"
 
 #include "engine/error.h"
+#include "engine/storagefile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -10,8 +12,7 @@
 #include <QUuid>
 #include <QVariant>
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace engine {
@@ -34,43 +35,56 @@ Database::~Database() {
 }
 
 std::unique_ptr<Database> Database::open(const Location& where, const Schema& schema) {
-    if (!QFileInfo(where.path).isFile())
-        throw Error(QStringLiteral("找不到資料庫檔案：%1").arg(where.path));
+    // Look at the file before connecting: a file that is not ours is left exactly as it is,
+    // and a read-only one is reported now rather than at the first store (and leaves no
+    // read-only side files behind).
+    storagefile::requireRegularFile(where.path);
+    storagefile::requireOurs(where.path, schema);
+    storagefile::requireWritable(where.path);
     std::unique_ptr<Database> db(new Database(where, schema));
-    db->connect(true);
+    db->connect();
+    db->useWriteAheadLog();
     return db;
 }
 
 void Database::create(const Location& where, const Schema& schema) {
-    if (QFileInfo::exists(where.path))
-        throw Error(QStringLiteral("資料庫檔案已經存在，不會覆寫：%1").arg(where.path));
     const QFileInfo info(where.path);
-    if (!QDir().mkpath(info.absolutePath()))
-        throw Error(QStringLiteral("無法建立資料夾：%1").arg(info.absolutePath()));
-    // Create the file ourselves, owner-only, and only if it is still absent: the database
-    // holds national ID numbers.
-    const QByteArray native = QFile::encodeName(where.path);
-    int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (info.exists() || info.isSymLink())
+        throw Error(QStringLiteral("資料庫檔案已經存在，不會覆寫：%1").arg(where.path));
+    storagefile::makePrivateFolders(info.absolutePath());
+    // The database is built under a temporary name in the same folder and renamed into place
+    // once complete, so an interrupted creation never leaves a half-made file at the path.
+    // mkstemp makes the file owner-only (600): the database holds national ID numbers.
+    QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
+                                        + QStringLiteral(".new-XXXXXX"));
+    const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         throw Error(QStringLiteral("無法建立資料庫檔案：%1").arg(where.path));
     ::close(fd);
+    const QString tempPath = QFile::decodeName(temp);
     try {
-        std::unique_ptr<Database> db(new Database(where, schema));
-        db->connect(false);
-        Transaction tx(*db);
-        for (const auto& table : schema.tables())
-            for (const QString& sql : db->dialect().createTable(table))
-                db->exec(sql);
-        tx.commit();
+        {
+            std::unique_ptr<Database> db(new Database({where.backend, tempPath}, schema));
+            db->connect();
+            db->exec(QStringLiteral("PRAGMA application_id = %1").arg(storagefile::kApplicationId));
+            Transaction tx(*db);
+            for (const auto& table : schema.tables())
+                for (const QString& sql : db->dialect().createTable(table))
+                    db->exec(sql);
+            tx.commit();
+        }
+        storagefile::syncToDisk(tempPath);
+        if (!storagefile::renameNoReplace(tempPath, where.path))
+            throw Error(QStringLiteral("資料庫檔案已經存在，不會覆寫：%1").arg(where.path));
+        storagefile::syncToDisk(info.absolutePath());
     } catch (...) {
-        QFile::remove(where.path);
-        QFile::remove(where.path + QStringLiteral("-wal"));
-        QFile::remove(where.path + QStringLiteral("-shm"));
+        QFile::remove(tempPath);
+        QFile::remove(tempPath + QStringLiteral("-journal"));
         throw;
     }
 }
 
-void Database::connect(bool mustExist) {
+void Database::connect() {
     QSqlDatabase db = QSqlDatabase::addDatabase(dialect_->driverName(), connectionName_);
     if (!db.isValid())
         throw Error(QStringLiteral("找不到資料庫驅動程式 %1（請安裝 Qt 的 SQLite 驅動程式）").arg(dialect_->driverName()));
@@ -83,13 +97,35 @@ void Database::connect(bool mustExist) {
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
         fail(probe.lastError().databaseText());
-    probe.finish();
+}
+
+void Database::useWriteAheadLog() {
+    QSqlQuery q(QSqlDatabase::database(connectionName_, false));
+    // Databases made before the application id was written get it now (they were found to be
+    // ours by their tables).
+    if (q.exec(QStringLiteral("PRAGMA application_id")) && q.next() && q.value(0).toLongLong() == 0) {
+        q.finish();
+        exec(QStringLiteral("PRAGMA application_id = %1").arg(storagefile::kApplicationId));
+    }
+    q.finish();
     // Write-ahead log: a crash never leaves half a store; FULL syncs every commit to disk.
-    if (!probe.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
-        fail(probe.lastError().databaseText());
-    probe.finish();
-    probe.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    Q_UNUSED(mustExist);
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+        fail(q.lastError().databaseText());
+    q.finish();
+    q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+}
+
+bool Database::writeLockedElsewhere() {
+    if (depth_ > 0)
+        return false;
+    // A short wait: a store of another program takes milliseconds, a held lock stays.
+    exec(QStringLiteral("PRAGMA busy_timeout = 1000"));
+    QSqlQuery q(QSqlDatabase::database(connectionName_, false));
+    const bool locked = !q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!locked)
+        q.exec(QStringLiteral("ROLLBACK"));
+    exec(QStringLiteral("PRAGMA busy_timeout = 3000"));
+    return locked;
 }
 
 void Database::fail(const QString& driverText, const TableDef* table) const {

@@ -13,11 +13,13 @@ namespace engine {
 
 class Database {
 public:
-    // Opens existing storage. A missing file, a file that is not a database or a locked one is
-    // an engine::Error that says so.
+    // Opens existing storage. A missing file, something else than a file at the path, a file
+    // that is not one of this program's databases and a read-only file or folder are each an
+    // engine::Error that says so; a file that is not ours is not changed in any way.
     static std::unique_ptr<Database> open(const Location& where, const Schema& schema);
     // Creates new storage holding every table of the schema, empty. Refuses to touch a file
-    // that already exists. The file is readable by its owner only (it holds ID numbers).
+    // that already exists. The file is readable by its owner only (it holds ID numbers), in a
+    // folder created owner-only; it appears at its path only once complete.
     static void create(const Location& where, const Schema& schema);
 
     ~Database();
@@ -38,6 +40,9 @@ public:
     void exec(Statement& statement, const TableDef* table = nullptr);
     void exec(const QString& sql);
 
+    // Whether another program holds the write lock now (waits a moment for it to go).
+    bool writeLockedElsewhere();
+
     // Transactions nest: only the outermost commit reaches storage, and any rollback undoes
     // the whole outermost transaction.
     void beginTransaction();
@@ -47,7 +52,8 @@ public:
 
 private:
     Database(const Location& where, const Schema& schema);
-    void connect(bool mustExist);
+    void connect();
+    void useWriteAheadLog();
     [[noreturn]] void fail(const QString& driverText, const TableDef* table = nullptr) const;
 
     Schema schema_;

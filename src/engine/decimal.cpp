@@ -34,20 +34,6 @@ int compareMagnitude(const Parts& a, const Parts& b) {
     return 0;
 }
 
-// Adds one unit in the last place of a digit string; returns false on overflow to a new digit.
-void incrementDigits(QString& digits, bool& carryOut) {
-    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
-        if (digits[i] == u'9') {
-            digits[i] = u'0';
-        } else {
-            digits[i] = QChar(digits[i].unicode() + 1);
-            carryOut = false;
-            return;
-        }
-    }
-    carryOut = true;
-}
-
 }  // namespace
 
 std::optional<QString> canonical(const QString& input) {
@@ -76,21 +62,13 @@ std::optional<QString> canonical(const QString& input) {
     if (!seenDigit)
         return std::nullopt;
 
-    // Round half away from zero to the field's ten decimal places.
+    // The field keeps ten decimal places: zeros beyond them are dropped, any other digit there
+    // would be lost, so the number is refused rather than rounded.
     if (fraction.size() > kScale) {
-        bool roundUp = fraction[kScale] >= u'5';
+        for (qsizetype k = kScale; k < fraction.size(); ++k)
+            if (fraction[k] != u'0')
+                return std::nullopt;
         fraction.truncate(kScale);
-        if (roundUp) {
-            bool carry = false;
-            incrementDigits(fraction, carry);
-            if (carry) {
-                if (whole.isEmpty())
-                    whole = QStringLiteral("0");
-                incrementDigits(whole, carry);
-                if (carry)
-                    whole.prepend(u'1');
-            }
-        }
     }
     while (whole.size() > 1 && whole[0] == u'0')
         whole.remove(0, 1);

@@ -13,7 +13,8 @@ constexpr int kScale = 10;
 // Canonical form of an operator's number: optional minus sign, digits, optional point and
 // digits; leading zeros and trailing fractional zeros dropped ("035.10" -> "35.1", "-0" -> "0").
 // Blanks around the text are ignored; an empty text stays empty. Nothing when the text is not
-// a number or does not fit 32 digits with at most 10 after the point.
+// a number or does not fit 32 digits with at most 10 after the point (never rounded; zeros
+// after the tenth decimal are dropped).
 std::optional<QString> canonical(const QString& text);
 
 // Numeric comparison of two canonical texts (empty sorts first).

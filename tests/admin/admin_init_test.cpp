@@ -104,6 +104,11 @@ TEST(AdminCommandLine, WrongUseShowsUsageOnStderrAndFails) {
         {QStringLiteral("demo"), QStringLiteral("--units=-5")},
         {QStringLiteral("demo"), QStringLiteral("--size"), QStringLiteral("5")},
         {QStringLiteral("help"), QStringLiteral("bogus")},
+        {QStringLiteral("check"), QStringLiteral("--fix")},
+        {QStringLiteral("check"), QStringLiteral("a"), QStringLiteral("b")},
+        {QStringLiteral("backup")},
+        {QStringLiteral("restore")},
+        {QStringLiteral("restore"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
     };
     AdminHome home;
     for (const QStringList& args : cases) {
@@ -126,6 +131,9 @@ TEST(AdminCommandLine, HelpExplainsEachCommand) {
         {{QStringLiteral("--help")}, QStringLiteral("demo [--units N] [ALIAS]")},
         {{QStringLiteral("help"), QStringLiteral("init")}, QStringLiteral("readable and writable by its owner only")},
         {{QStringLiteral("demo"), QStringLiteral("--help")}, QStringLiteral("default 100")},
+        {{QStringLiteral("help"), QStringLiteral("check")}, QStringLiteral("--repair")},
+        {{QStringLiteral("backup"), QStringLiteral("--help")}, QStringLiteral("online")},
+        {{QStringLiteral("help"), QStringLiteral("restore")}, QStringLiteral("before-restore")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());

@@ -25,13 +25,18 @@ public:
     // Where the alias 大樓 points when there is no alias file.
     QString defaultDatabase() const { return dataDir() + QStringLiteral("/dalou/大樓.sqlite"); }
 
-    Run run(const QStringList& args) const {
-        QProcess p;
+    // Starts dalou-admin in this home without waiting for it.
+    void start(QProcess& p, const QStringList& args) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir());
         env.insert(QStringLiteral("XDG_DATA_HOME"), dataDir());
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(DALOU_ADMIN_PATH), args);
+    }
+
+    Run run(const QStringList& args) const {
+        QProcess p;
+        start(p, args);
         Run r;
         if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) {
             ADD_FAILURE() << "dalou-admin did not finish: " << args.join(u' ').toStdString();

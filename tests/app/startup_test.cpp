@@ -4,16 +4,20 @@
 #include "pools/uname4select.h"
 #include "app/startup.h"
 #include "support/scripted_dialogs.h"
+#include "support/ordinary_user.h"
 #include "support/temp_database.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -110,6 +114,106 @@ TEST(StartUp, UnreachableDatabaseIsReportedAndNoWindowIsShown) {
                 << dialogs.shown[0].text.toStdString();
         }
     }
+}
+
+// Runs the program on a database that start-up must refuse, and returns the one error shown.
+QString refusedStart() {
+    ScriptedDialogs dialogs;
+    const Watchdog watchdog;
+    bool mainWindowShown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* w = findMainWindow(); w && w->isVisible()) {
+            mainWindowShown = true;
+            w->close();
+        }
+    });
+    const int status = app::run(*qApp);
+    QApplication::processEvents();
+    EXPECT_NE(status, 0);
+    EXPECT_FALSE(mainWindowShown);
+    EXPECT_FALSE(anyWindowVisible());
+    if (dialogs.shown.size() != 1 || dialogs.shown[0].kind != ShownBox::Error) {
+        ADD_FAILURE() << "expected one error box, got " << dialogs.texts().join(" | ").toStdString();
+        return {};
+    }
+    return dialogs.shown[0].text;
+}
+
+TEST(StartUp, FileFaultsAreSaidBeforeAnyWindowAndLeaveNothingBehind) {
+    struct Case {
+        const char* name;
+        std::function<QString(const TempDatabase&)> breakIt;  // returns the path the message must name
+        const char* mustSay;
+        bool ordinaryUser;
+    };
+    const auto folderOf = [](const TempDatabase& db) { return QFileInfo(db.path()).absolutePath(); };
+    const Case cases[] = {
+        {"read-only file",
+         [](const TempDatabase& db) { ::chmod(QFile::encodeName(db.path()).constData(), 0400); return db.path(); },
+         "資料庫檔案是唯讀的", true},
+        {"read-only folder",
+         [&](const TempDatabase& db) { ::chmod(QFile::encodeName(folderOf(db)).constData(), 0500); return folderOf(db); },
+         "資料夾是唯讀的", true},
+        {"folder at the path",
+         [](const TempDatabase& db) { QFile::remove(db.path()); QDir().mkpath(db.path()); return db.path(); },
+         "資料夾", false},
+        {"zero-byte file",
+         [](const TempDatabase& db) { QFile f(db.path()); f.open(QIODevice::WriteOnly | QIODevice::Truncate); return db.path(); },
+         "空的", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDatabase db;
+        const QString named = c.breakIt(db);
+        const qint64 size = QFileInfo(db.path()).size();
+        QString message;
+        {
+            std::unique_ptr<testing_support::AsOrdinaryUser> user;
+            if (c.ordinaryUser)
+                user = std::make_unique<testing_support::AsOrdinaryUser>(db.dir());
+            message = refusedStart();
+        }
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.mustSay))) << message.toStdString();
+        EXPECT_TRUE(message.contains(named)) << message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(db.path() + "-wal"));
+        EXPECT_FALSE(QFileInfo::exists(db.path() + "-shm"));
+        EXPECT_EQ(QFileInfo(db.path()).size(), size);
+        ::chmod(QFile::encodeName(folderOf(db)).constData(), 0700);
+    }
+}
+
+TEST(StartUp, AWriteLockHeldByAnotherProgramIsSaidAtStart) {
+    TempDatabase db;
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(db.path()).constData(), &other), SQLITE_OK);
+    sqlite3_exec(other, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QString message = refusedStart();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(message.contains(QStringLiteral("鎖定"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(db.path())) << message.toStdString();
+}
+
+TEST(StartUp, AFileOthersCanReadIsWarnedAboutAndTheProgramGoesOn) {
+    TempDatabase db;
+    ::chmod(QFile::encodeName(db.path()).constData(), 0644);
+    ScriptedDialogs dialogs;
+    const Watchdog watchdog;
+    size_t boxesBeforeWindow = 99;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* w = findMainWindow(); w && w->isVisible()) {
+            boxesBeforeWindow = dialogs.shown.size();
+            w->close();
+        }
+    });
+    EXPECT_EQ(app::run(*qApp), 0);
+    EXPECT_EQ(boxesBeforeWindow, 1u);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, ShownBox::Message);
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("注意"));
+    EXPECT_TRUE(dialogs.shown[0].text.contains(db.path() + QStringLiteral(" 的權限是 644"))) << dialogs.shown[0].text.toStdString();
+    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("check --repair")));
 }
 
 TEST(StartUp, ShowsMainWindowCentredAndClosingItEndsWithZero) {

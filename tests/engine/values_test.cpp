@@ -43,12 +43,14 @@ TEST(Decimal, CanonicalFormsAndRefusals) {
     struct Case { const char* in; const char* out; };
     const Case ok[] = {
         {"35.1", "35.1"}, {" 035.100 ", "35.1"}, {"-0.0", "0"}, {"+7", "7"}, {".5", "0.5"},
-        {"5.", "5"}, {"1.23456789015", "1.2345678902"}, {"0.99999999999", "1"}, {"", ""},
+        {"5.", "5"}, {"1.2345678901", "1.2345678901"}, {"1.50000000000000", "1.5"}, {"", ""},
         {"1234567890123456789012.0123456789", "1234567890123456789012.0123456789"},
     };
     for (const Case& c : ok)
         EXPECT_EQ(engine::decimal::canonical(c.in), QString(c.out)) << c.in;
-    for (const char* bad : {"abc", "1e5", "1,5", "1.2.3", "-", ".", "12345678901234567890123"})
+    // Digits beyond the tenth decimal would be lost: refused, never rounded.
+    for (const char* bad : {"abc", "1e5", "1,5", "1.2.3", "-", ".", "12345678901234567890123", "1.23456789015",
+                            "0.99999999999", "0.00000000001"})
         EXPECT_FALSE(engine::decimal::canonical(bad)) << bad;
 
     EXPECT_LT(engine::decimal::compare(u"9.5", u"10"), 0);
@@ -111,4 +113,30 @@ TEST(FieldValues, DecimalAreaIsStoredExactly) {
     ds.open();
     EXPECT_EQ(ds.text("A009"), "35.1");
     EXPECT_EQ(t.scalar("select A009 from house1"), "35.1");
+}
+
+TEST(FieldValues, RefusalsNameWhatTheOperatorCannotSee) {
+    TempDatabase t;
+    Dataset ds(t.db(), "house1.DB");
+    ds.open();
+    ds.insert();
+    struct Case { const char* field; QString value; const char* mustSay; };
+    const Case cases[] = {
+        {"A008", QStringLiteral("木柵路\u00A0三段"), "U+00A0"},  // no-break space
+        {"A008", QStringLiteral("木柵路\u200B三段"), "U+200B"},  // zero-width space
+        {"A008", QString(QChar(0)) + QStringLiteral("號"), "U+0000"},
+        {"A008", QStringLiteral("这"), "「这」（U+8FD9）"},
+        {"A009", QStringLiteral("35.12345678901"), "10 位小數"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ds.setText(c.field, c.value);
+            ADD_FAILURE() << c.mustSay << " was accepted";
+        } catch (const engine::Error& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.mustSay))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.field))) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(ds.text("A008"), "");
+    EXPECT_EQ(ds.text("A009"), "");
 }

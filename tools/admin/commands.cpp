@@ -8,6 +8,7 @@
 #include "engine/database.h"
 #include "engine/dataset.h"
 #include "engine/error.h"
+#include "engine/storagefile.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -37,7 +38,11 @@ QString firstFilledTable(engine::Database& db) {
 
 int runInit(const QString& alias, bool ifAbsent) {
     const engine::Location where = engine::AliasTable::load().resolve(alias);
-    if (ifAbsent && QFileInfo::exists(where.path)) {
+    if (ifAbsent && (QFileInfo::exists(where.path) || QFileInfo(where.path).isSymLink())) {
+        // Only a database of ours counts as present: an empty or half-made file, another
+        // program's file or a folder at the path is reported, not taken for the database.
+        engine::storagefile::requireRegularFile(where.path);
+        engine::storagefile::requireOurs(where.path, data::schema());
         say(QStringLiteral("Database %1 already exists, left as it is: %2").arg(alias, where.path));
         return 0;
     }

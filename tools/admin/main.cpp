@@ -1,8 +1,11 @@
-// dalou-admin: creates the program's database, fills it with a demo community and writes
-// tables out as CSV.
+// dalou-admin: creates the program's database, fills it with a demo community, imports the
+// older program's tables, checks, backs up and restores the database, and writes tables out
+// as CSV.
 //
 //   dalou-admin init [--if-absent] [ALIAS]
 //   dalou-admin demo [--units N] [ALIAS]
+//   dalou-admin import DIR [ALIAS] [--check] [--replace] [--lenient]
+//   dalou-admin check [--repair] [ALIAS] | backup FILE [ALIAS] | restore FILE [ALIAS]
 //   dalou-admin export [--force] TABLE FILE [ALIAS]
 //   dalou-admin --help | help [COMMAND]
 //   dalou-admin --version
@@ -11,6 +14,8 @@
 
 #include "commands.h"
 #include "export.h"
+#include "import_command.h"
+#include "maintenance.h"
 
 #include "data/tables.h"
 
@@ -33,6 +38,13 @@ const char kUsage[] =
     "  init [--if-absent] [ALIAS]\n"
     "                            create the database with its eleven empty tables\n"
     "  demo [--units N] [ALIAS]  fill a database with a demo community (default 100 units)\n"
+    "  import DIR [ALIAS] [--check] [--replace] [--lenient]\n"
+    "                            read the older program's table files from DIR\n"
+    // Looking after an existing database.
+    "  check [--repair] [ALIAS]  report (and mend) what the rows disagree on\n"
+    "  backup FILE [ALIAS]       write a checked copy, also while dalou runs\n"
+    "  restore FILE [ALIAS]      put a backup in the database's place\n"
+    // Handing tables out.
     "  export [--force] TABLE FILE [ALIAS]\n"
     "                            write a table to a CSV file for a spreadsheet\n"
     "  help [COMMAND]            explain a command\n"
@@ -100,6 +112,15 @@ int help(const QStringList& args) {
         print(stdout, QString::fromUtf8(kInitHelp));
     else if (args[0] == QLatin1String("demo"))
         print(stdout, QString::fromUtf8(kDemoHelp));
+    else if (args[0] == QLatin1String("import"))
+        print(stdout, admin::importHelp());
+    // Looking after an existing database.
+    else if (args[0] == QLatin1String("check"))
+        print(stdout, QString::fromUtf8(admin::kCheckHelp));
+    else if (args[0] == QLatin1String("backup"))
+        print(stdout, QString::fromUtf8(admin::kBackupHelp));
+    else if (args[0] == QLatin1String("restore"))
+        print(stdout, QString::fromUtf8(admin::kRestoreHelp));
     else if (args[0] == QLatin1String("export"))
         print(stdout, QString::fromUtf8(kExportHelp));
     else
@@ -163,6 +184,20 @@ int demo(const QStringList& args) {
     return admin::runDemo(alias, units);
 }
 
+// Runs check, backup or restore; -1 when the command is none of them.
+int maintenance(const QString& command, const QStringList& args) {
+    int (*const run)(const QStringList&) = command == QLatin1String("check")     ? admin::checkCommand
+                                           : command == QLatin1String("backup")  ? admin::backupCommand
+                                           : command == QLatin1String("restore") ? admin::restoreCommand
+                                                                                 : nullptr;
+    if (!run)
+        return -1;
+    for (const QString& arg : args)
+        if (isHelp(arg))
+            return help({command});
+    return run(args);
+}
+
 // export [--force] TABLE FILE [ALIAS]
 int exportTable(const QStringList& args) {
     bool force = false;
@@ -208,6 +243,11 @@ int main(int argc, char** argv) {
             return init(args);
         if (command == QLatin1String("demo"))
             return demo(args);
+        if (command == QLatin1String("import"))
+            return admin::importCommand(args);
+        // Looking after an existing database: each command reads its own arguments.
+        if (const int run = maintenance(command, args); run >= 0)
+            return run;
         if (command == QLatin1String("export"))
             return exportTable(args);
         return usageError(QStringLiteral("unknown command '%1'").arg(command));

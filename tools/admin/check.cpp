@@ -1,0 +1,62 @@
+// dalou-admin check [--repair] [ALIAS]: reports what the stored rows and the file disagree on,
+// and mends what has one safe answer.
+
+#include "maintenance.h"
+
+#include "data/consistency.h"
+#include "data/tables.h"
+#include "engine/aliases.h"
+#include "engine/database.h"
+
+namespace admin {
+
+const char kCheckHelp[] =
+    "Usage: dalou-admin check [--repair] [ALIAS]\n"
+    "\n"
+    "Reads the database that ALIAS (default 大樓) names and reports, one line per\n"
+    "finding with its table and row: pool numbers marked 使用中 that no record holds,\n"
+    "records holding a number their pool marks 閒置 or does not have, numbers planned\n"
+    "twice, status words with blanks or other words, owner, resident, fee and parking\n"
+    "rows of no unit, more than one owner or fee row for a unit, unit keys shared,\n"
+    "text that does not fit its field in code page 950, numbers that are not numbers,\n"
+    "SQLite's integrity check, and a file or folder others can read or write.\n"
+    "\n"
+    "With --repair, first mends what has one safe answer, in one transaction: each\n"
+    "pool status set from the records that hold its number (blanks trimmed), and the\n"
+    "file made 600 and its folder 700. It lists every change. What needs a person\n"
+    "(rows of no unit, duplicates, text that does not fit) is only listed.\n"
+    "\n"
+    "Exit status: 0 when nothing is left to report, 1 when findings remain.\n";
+
+int checkCommand(const QStringList& args) {
+    QString alias = engine::kMainAlias;
+    bool aliasGiven = false;
+    bool repair = false;
+    for (const QString& arg : args) {
+        if (arg == QLatin1String("--repair")) {
+            repair = true;
+        } else if (arg.startsWith(u'-')) {
+            return commandLineError(QStringLiteral("check: unknown option '%1'").arg(arg), kCheckHelp);
+        } else if (aliasGiven) {
+            return commandLineError(QStringLiteral("check: too many arguments"), kCheckHelp);
+        } else {
+            alias = arg;
+            aliasGiven = true;
+        }
+    }
+    const engine::Location where = engine::AliasTable::load().resolve(alias);
+    std::unique_ptr<engine::Database> db = engine::Database::open(where, data::schema());
+    if (repair) {
+        const std::vector<data::Finding> changed = data::repairConsistency(*db);
+        report(QStringLiteral("Repaired %1 (%2): %3 change(s)").arg(alias, where.path).arg(changed.size()));
+        for (const data::Finding& f : changed)
+            report(QStringLiteral("  ") + data::describe(f));
+    }
+    const std::vector<data::Finding> findings = data::checkConsistency(*db);
+    report(QStringLiteral("Checked %1 (%2): %3 finding(s)").arg(alias, where.path).arg(findings.size()));
+    for (const data::Finding& f : findings)
+        report((f.repairable ? QStringLiteral("  [repairable] ") : QStringLiteral("  ")) + data::describe(f));
+    return findings.empty() ? 0 : 1;
+}
+
+}  // namespace admin

@@ -1,0 +1,241 @@
+#include "import_command.h"
+
+#include "progress.h"
+
+#include "data/consistency.h"
+#include "data/tables.h"
+#include "engine/aliases.h"
+#include "engine/database.h"
+#include "engine/error.h"
+#include "import/import_report.h"
+#include "import/legacy_source.h"
+#include "import/legacy_writer.h"
+#include "legacy/format_error.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+namespace admin {
+namespace {
+
+// Exit codes beyond 0 (done, every row as it stood), 1 (failed or refused, nothing written)
+// and 2 (wrong command line).
+constexpr int kWrittenWithRepairs = 3;
+
+// Tables shorter than this are read and written without a progress bar.
+constexpr qint64 kLongTable = 2000;
+
+const char kHelp[] =
+    "Usage: dalou-admin import DIR [ALIAS] [--check] [--replace] [--lenient]\n"
+    "\n"
+    "Reads the eleven table files of the older program (house1.DB to house11.DB,\n"
+    "names in any case) from the folder DIR into the database ALIAS (default 大樓),\n"
+    "which is created when absent. Other files in DIR are ignored. Everything is\n"
+    "written in one transaction: on any error nothing is written.\n"
+    "\n"
+    "  --check    read everything and print the whole report; write nothing\n"
+    "  --replace  the database may hold rows: they are replaced (in the same transaction)\n"
+    "  --lenient  store values that cannot be taken as they stood, repaired as the\n"
+    "             report says; give a unit that shares its key with an earlier unit\n"
+    "             the next free key\n"
+    "\n"
+    "The report lists, per file, the rows read and written, and every value that could\n"
+    "not be taken as it stood (file, row, field, its bytes in hex, what was done),\n"
+    "units that share one key with the rows a person must re-link, and what the rows\n"
+    "disagree on (number pools, rows of no unit), which is imported as it is.\n"
+    "\n"
+    "Exit status: 0 every row taken as it stood; 1 nothing written (an error, a refusal,\n"
+    "or --check found values that cannot be taken as they stood); 2 wrong command line;\n"
+    "3 written with --lenient, with values changed as reported.\n";
+
+void say(const QStringList& lines) {
+    for (const QString& line : lines) {
+        std::fputs(line.toUtf8().constData(), stdout);
+        std::fputc('\n', stdout);
+    }
+    std::fflush(stdout);
+}
+void say(const QString& line) { say(QStringList{line}); }
+
+int usageError(const QString& reason) {
+    std::fputs(QStringLiteral("dalou-admin: import: %1\n\n%2").arg(reason, QString::fromUtf8(kHelp)).toUtf8().constData(),
+               stderr);
+    return 2;
+}
+
+void fail(const QString& message) {
+    std::fflush(stdout);
+    std::fputs(QStringLiteral("dalou-admin: %1\nNothing was written.\n").arg(message).toUtf8().constData(), stderr);
+}
+
+// A progress bar for each long table, on standard error.
+class TableProgress {
+public:
+    explicit TableProgress(QString verb) : verb_(std::move(verb)) {}
+    import::Progress callback() {
+        return [this](const QString& table, qint64 done, qint64 total) {
+            if (total < kLongTable)
+                return;
+            if (table != table_ || !bar_) {
+                bar_ = std::make_unique<ProgressBar>(verb_ + u' ' + table);
+                table_ = table;
+            }
+            bar_->update(done, total);
+            if (done == total)
+                bar_.reset();
+        };
+    }
+
+private:
+    QString verb_, table_;
+    std::unique_ptr<ProgressBar> bar_;
+};
+
+// A database created by this run and removed again when the run writes nothing.
+struct CreatedFile {
+    QString path;
+    bool keep = false;
+    ~CreatedFile() {
+        if (path.isEmpty() || keep)
+            return;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(path + QLatin1String(suffix));
+    }
+};
+
+int refuse(const import::Source& source) {
+    QStringList what;
+    if (!source.issues.empty())
+        what << QStringLiteral("%1 values could not be taken as they stood").arg(source.issues.size());
+    if (!source.sharedKeys.empty())
+        what << QStringLiteral("%1 units share a key with an earlier unit").arg(source.sharedKeys.size());
+    say(import::summaryLines(source, false));
+    say(QStringLiteral("Import refused: %1. Nothing was written. Correct them in the older program and "
+                           "import again, or give --lenient to store them as the report says.")
+                .arg(what.join(QStringLiteral(" and "))));
+    return 1;
+}
+
+}  // namespace
+
+QString importHelp() { return QString::fromUtf8(kHelp); }
+
+int importCommand(const QStringList& args) {
+    ImportOptions o;
+    o.alias = engine::kMainAlias;
+    QStringList positional;
+    for (const QString& arg : args) {
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (arg == QLatin1String("--check"))
+            o.check = true;
+        else if (arg == QLatin1String("--replace"))
+            o.replace = true;
+        else if (arg == QLatin1String("--lenient"))
+            o.lenient = true;
+        else if (arg.startsWith(u'-'))
+            return usageError(QStringLiteral("unknown option '%1'").arg(arg));
+        else
+            positional << arg;
+    }
+    if (positional.isEmpty())
+        return usageError(QStringLiteral("the folder of the table files is missing"));
+    if (positional.size() > 2)
+        return usageError(QStringLiteral("too many arguments"));
+    o.dir = positional[0];
+    if (positional.size() == 2)
+        o.alias = positional[1];
+    return runImport(o);
+}
+
+int runImport(const ImportOptions& o) {
+    QElapsedTimer clock;
+    clock.start();
+    const engine::Schema& schema = data::schema();
+
+    // The target first: a database holding rows is refused before anything is read.
+    engine::Location target;
+    if (!o.check) {
+        target = engine::AliasTable::load().resolve(o.alias);
+        if (QFileInfo::exists(target.path) && !o.replace) {
+            const QString filled = import::firstFilledTable(*engine::Database::open(target, schema));
+            if (!filled.isEmpty()) {
+                fail(QStringLiteral("database %1 (%2) already holds rows (table %3); give --replace to replace them")
+                         .arg(o.alias, target.path, filled));
+                return 1;
+            }
+        }
+    }
+
+    import::Source source;
+    try {
+        TableProgress progress(QStringLiteral("reading"));
+        source = import::readFolder(o.dir, schema, progress.callback());
+    } catch (const legacy::FormatError& e) {
+        fail(e.message());
+        return 1;
+    }
+    say(import::readLines(source, o.dir));
+    say(import::issueLines(source));
+    say(import::sharedKeyLines(source));
+    if (!o.check && !o.lenient && !source.exact())
+        return refuse(source);
+
+    // --check writes into a scratch database, so the consistency checks see the rows as an
+    // import would store them.
+    QTemporaryDir scratch;
+    CreatedFile created;
+    if (o.check) {
+        if (!scratch.isValid())
+            throw engine::Error(QStringLiteral("cannot make a temporary folder for the check"));
+        target = engine::Location{engine::Location::Backend::Sqlite, scratch.filePath(QStringLiteral("check.sqlite"))};
+    }
+    if (!QFileInfo::exists(target.path)) {
+        engine::Database::create(target, schema);
+        created.path = o.check ? QString() : target.path;
+    }
+    try {
+        std::unique_ptr<engine::Database> db = engine::Database::open(target, schema);
+        engine::Transaction tx(*db);
+        if (o.replace) {
+            import::deleteAllRows(*db);
+        } else if (const QString filled = import::firstFilledTable(*db); !filled.isEmpty()) {
+            // Filled by someone else since it was first looked at.
+            fail(QStringLiteral("database %1 (%2) now holds rows (table %3); give --replace to replace them")
+                     .arg(o.alias, target.path, filled));
+            return 1;
+        }
+        TableProgress progress(QStringLiteral("writing"));
+        const auto ids = import::writeRows(*db, source, progress.callback());
+        say(import::consistencyLines(data::checkConsistency(*db), source, ids));
+        if (!o.check) {
+            tx.commit();
+            created.keep = true;
+        }
+    } catch (const engine::Error& e) {
+        fail(e.message());
+        return 1;
+    }
+    say(import::summaryLines(source, !o.check));
+    const QString seconds = QString::number(clock.elapsed() / 1000.0, 'f', 1);
+    if (o.check) {
+        say(QStringLiteral("Checked %1 rows in %2 s; nothing was written. %3")
+                    .arg(source.rowCount()).arg(seconds)
+                    .arg(source.exact() ? QStringLiteral("An import would take every row as it stands.")
+                                        : QStringLiteral("An import would be refused without --lenient.")));
+        return source.exact() ? 0 : 1;
+    }
+    say(QStringLiteral("Imported %1 rows into %2 (%3) in %4 s. %5")
+                .arg(source.rowCount()).arg(o.alias, target.path, seconds)
+                .arg(source.exact() ? QStringLiteral("Every row was taken as it stood.")
+                                    : QStringLiteral("Values were changed as reported above.")));
+    return source.exact() ? 0 : kWrittenWithRepairs;
+}
+
+}  // namespace admin
