@@ -1,13 +1,15 @@
 #include "house/uhouse1.h"
 
-#include "app/handoff.h"
+#include "data/handoff.h"
 #include "data/udatamodule1.h"
 #include "engine/database.h"
 #include "engine/dataset.h"
+#include "house/pageblock.h"
 #include "house/pagecontrol.h"
 #include "pickers/uname1.h"
 #include "ui/dbgrid.h"
 #include "ui/enterkey.h"
+#include "ui/escapekey.h"
 #include "ui/guard.h"
 #include "ui/look.h"
 #include "ui/recordtoolbar.h"
@@ -71,21 +73,13 @@ Thhouse1::Thhouse1(data::TDataModule1& dataModule, QWidget* parent)
     updatePageControl();
     Dhouse1StateChange();
 
-    // From here on the number pickers hand their numbers to this window.
-    registration_ = std::make_unique<pools::HolderRegistration>(*this);
-
     ui::EnterKeyFilter::install(this);
+    ui::keepOpenOnEscape(this);
     dbgridhouse1->setFocus(Qt::OtherFocusReason);
     ui::centreOnScreen(this);
 }
 
-Thhouse1::~Thhouse1() {
-    registration_.reset();
-    onState1_.reset();
-    onData1_.reset();
-    // The grid is destroyed after the lists: unbind it first.
-    dbgridhouse1->setDataset(nullptr);
-}
+Thhouse1::~Thhouse1() = default;
 
 void Thhouse1::openLists() {
     house1 = std::make_unique<engine::Dataset>(db_, QStringLiteral("house1.DB"));
@@ -100,15 +94,8 @@ void Thhouse1::openLists() {
     house1->open();
 
     for (const PageList& p : kPageLists) {
-        auto list = std::make_unique<engine::Dataset>(db_, QString::fromLatin1(p.file));
-        const QString link = QString::fromLatin1(p.link);
-        // Row by row, the link must equal the unit's key exactly; storage is asked only for
-        // the rows that can pass (an indexed lookup).
-        list->setFilter([this, link](const engine::Record& row) {
-            const QString key = currentUnitKey();
-            return !key.isEmpty() && row.text(link) == key;
-        });
-        list->setNarrowing(link, [this] { return currentUnitKey(); });
+        auto list = PageBlock::restrictedList(db_, QString::fromLatin1(p.file), QString::fromLatin1(p.link),
+                                              [this] { return currentUnitKey(); });
         list->open();
         this->*p.member = std::move(list);
     }
@@ -208,7 +195,7 @@ void Thhouse1::buildControls() {
 // --- the window ------------------------------------------------------------------------------
 
 void Thhouse1::FormCreate() {
-    app::HandOff& h = app::handOff();
+    data::HandOff& h = data::handOff();
     h.KeyBeforeEdit.clear();
     h.PickedNumber.clear();
     h.clearPickedDates();

@@ -1,11 +1,12 @@
 #include "pickers/uname1.h"
 
 #include "data/udatamodule1.h"
-#include "ui/datasetbuttons.h"
 #include "ui/dbedit.h"
+#include "ui/escapekey.h"
 #include "ui/guard.h"
 #include "ui/look.h"
 #include "ui/pendingedits.h"
+#include "ui/recordtoolbar.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -33,25 +34,19 @@ Thname1::Thname1(data::TDataModule1& dataModule, QWidget* parent) : QDialog(pare
     Label1->setBuddy(DBEdit1);
 
     using ui::RecordAction;
-    buttons_ = new ui::DatasetButtons(*dm_.house6,
+    buttons_ = new ui::RecordToolbar(*dm_.house6,
                                       {{RecordAction::Edit, QStringLiteral("sbedit")},
                                        {RecordAction::Post, QStringLiteral("sbpost")},
                                        {RecordAction::Cancel, QStringLiteral("sbcancel")},
                                        {RecordAction::Close, QStringLiteral("sbclose1")}},
-                                      kButton, this);
+                                     {}, kButton, this, ui::RecordToolbar::Rule::Anytime);
     buttons_->setGeometry(10, 60, 4 * kButton, kButton);
     sbclose1 = buttons_->button(RecordAction::Close);
     connect(sbclose1, &QToolButton::clicked, this, &Thname1::sbclose1Click);
 
     DBEdit1->setFocus(Qt::OtherFocusReason);
+    ui::keepOpenOnEscape(this);
     ui::centreOnScreen(this);
-}
-
-Thname1::~Thname1() {
-    // The table outlives the window: let go of it before the controls go.
-    delete buttons_;
-    buttons_ = nullptr;
-    DBEdit1->bind(nullptr, {});
 }
 
 void Thname1::sbclose1Click() { close(); }

@@ -14,8 +14,8 @@ namespace data {
 class TDataModule1;
 }
 namespace ui {
-class DatasetButtons;
 class DBEdit;
+class RecordToolbar;
 }
 
 namespace pickers {
@@ -25,7 +25,6 @@ class Thname1 : public QDialog {
 
 public:
     explicit Thname1(data::TDataModule1& dataModule, QWidget* parent = nullptr);
-    ~Thname1() override;
 
     void sbclose1Click();
 
@@ -38,7 +37,7 @@ private:
     data::TDataModule1& dm_;
     QLabel* Label1 = nullptr;
     ui::DBEdit* DBEdit1 = nullptr;
-    ui::DatasetButtons* buttons_ = nullptr;  // sbedit 修改, sbpost 寫入, sbcancel 取消, sbclose1
+    ui::RecordToolbar* buttons_ = nullptr;  // sbedit 修改, sbpost 寫入, sbcancel 取消, sbclose1
     QToolButton* sbclose1 = nullptr;
 };
 

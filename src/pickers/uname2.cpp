@@ -2,11 +2,12 @@
 
 #include "data/udatamodule1.h"
 #include "engine/dataset.h"
-#include "ui/datasetbuttons.h"
 #include "ui/dbgrid.h"
+#include "ui/escapekey.h"
 #include "ui/guard.h"
 #include "ui/look.h"
 #include "ui/pendingedits.h"
+#include "ui/recordtoolbar.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -31,7 +32,8 @@ Thname2::Thname2(data::TDataModule1& dataModule, BuildingPickList* pickList, QWi
     ui::applyWorkWindowLook(this);
     setFixedSize(404, 318);
 
-    buttons_ = new ui::DatasetButtons(*house7, ui::DatasetButtons::speedButtons(), kButton, this);
+    buttons_ = new ui::RecordToolbar(*house7, ui::RecordToolbar::speedButtons(), {}, kButton, this,
+                                     ui::RecordToolbar::Rule::Anytime);
     buttons_->setGeometry(2, 2, 10 * kButton, kButton);
 
     DBGrid1 = new ui::DBGrid(this);
@@ -48,24 +50,11 @@ Thname2::Thname2(data::TDataModule1& dataModule, BuildingPickList* pickList, QWi
     onState_ = house7->modeChanged.connect([this](engine::Mode) { dhouse7StateChange(); });
 
     DBGrid1->setFocus(Qt::OtherFocusReason);
+    ui::keepOpenOnEscape(this);
     ui::centreOnScreen(this);
 }
 
-Thname2::~Thname2() {
-    onState_.reset();
-    delete buttons_;
-    buttons_ = nullptr;
-    DBGrid1->setDataset(nullptr);
-}
-
-void Thname2::dhouse7StateChange() {
-    switch (house7->mode()) {
-    case engine::Mode::Insert: Label1->setText(QStringLiteral("新增")); break;
-    case engine::Mode::Edit: Label1->setText(QStringLiteral("修改")); break;
-    case engine::Mode::Browse: Label1->setText(QStringLiteral("瀏覽")); break;
-    case engine::Mode::Inactive: break;
-    }
-}
+void Thname2::dhouse7StateChange() { ui::showModeIn(Label1, house7->mode()); }
 
 void Thname2::SpeedButton10Click() { close(); }
 

@@ -21,8 +21,8 @@ namespace engine {
 class Dataset;
 }
 namespace ui {
-class DatasetButtons;
 class DBGrid;
+class RecordToolbar;
 }
 
 namespace pickers {
@@ -42,7 +42,6 @@ public:
     // Opens the window's own cursor on the building table (an engine::Error when it is missing).
     // `pickList` may be null: nothing is handed on then.
     Thname2(data::TDataModule1& dataModule, BuildingPickList* pickList, QWidget* parent = nullptr);
-    ~Thname2() override;
 
     void dhouse7StateChange();
     void SpeedButton10Click();
@@ -50,7 +49,7 @@ public:
     // error has been shown and the window stays open with the row pending).
     bool FormClose();
 
-    // Every close ends here (the close button, the close box, Escape).
+    // Every close ends here (the close button, the close box).
     void done(int result) override;
 
     engine::Dataset& list() const { return *house7; }
@@ -63,7 +62,7 @@ private:
     QLabel* Label1 = nullptr;
     // SpeedButton1 新增, SpeedButton2 修改, SpeedButton3 寫入, SpeedButton4 取消, SpeedButton5 刪除,
     // SpeedButton6 first, SpeedButton7 prior, SpeedButton8 next, SpeedButton9 last, SpeedButton10 close.
-    ui::DatasetButtons* buttons_ = nullptr;
+    ui::RecordToolbar* buttons_ = nullptr;
     engine::Subscription onState_;
 };
 

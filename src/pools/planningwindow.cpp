@@ -1,10 +1,11 @@
 #include "pools/planningwindow.h"
 
 #include "engine/dataset.h"
-#include "ui/datasetbuttons.h"
 #include "ui/dbgrid.h"
+#include "ui/escapekey.h"
 #include "ui/guard.h"
 #include "ui/look.h"
+#include "ui/recordtoolbar.h"
 
 #include <QShowEvent>
 #include <QToolButton>
@@ -21,7 +22,8 @@ PlanningWindow::PlanningWindow(const Pool& pool, data::TDataModule1& dm, const Q
     ui::applyWorkWindowLook(this);
     setFixedSize(clientSize);
 
-    buttons_ = new ui::DatasetButtons(*view_, ui::DatasetButtons::speedButtons(), 40, this);
+    buttons_ = new ui::RecordToolbar(*view_, ui::RecordToolbar::speedButtons(), {}, 40, this,
+                                     ui::RecordToolbar::Rule::Anytime);
     buttons_->setGeometry(0, 0, clientSize.width(), 40);
     connect(buttons_->button(ui::RecordAction::Close), &QToolButton::clicked, this, [this] { SpeedButton10Click(); });
 
@@ -31,12 +33,8 @@ PlanningWindow::PlanningWindow(const Pool& pool, data::TDataModule1& dm, const Q
     DBGrid1->setDataset(view_.get(), {pool.numberField, pool.statusField});
     DBGrid1->setColumnReadOnly(1, true);  // the status is written by the rules only
     DBGrid1->setFocus(Qt::OtherFocusReason);
+    ui::keepOpenOnEscape(this);
     ui::centreOnScreen(this);
-}
-
-PlanningWindow::~PlanningWindow() {
-    // The grid goes after the view: unbind it first. An unstored row is lost with the view.
-    DBGrid1->setDataset(nullptr);
 }
 
 void PlanningWindow::showEvent(QShowEvent* event) {

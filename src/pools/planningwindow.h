@@ -12,8 +12,8 @@
 #include <memory>
 
 namespace ui {
-class DatasetButtons;
 class DBGrid;
+class RecordToolbar;
 }  // namespace ui
 
 namespace pools {
@@ -22,10 +22,8 @@ class PlanningWindow : public QDialog {
     Q_OBJECT
 
 public:
-    ~PlanningWindow() override;
-
     engine::Dataset& poolView() const { return *view_; }
-    ui::DatasetButtons& buttons() const { return *buttons_; }
+    ui::RecordToolbar& buttons() const { return *buttons_; }
 
     // Activated: the view is closed and opened again, so that it shows the pool as stored.
     void FormActivate();
@@ -42,10 +40,12 @@ protected:
     const Pool& pool_;
     data::TDataModule1& dm_;
     ui::DBGrid* DBGrid1 = nullptr;
+    // The number whose holders lose it in the delete under way (the answers to its questions).
+    QString numberLeavingHolders_;
 
 private:
     std::unique_ptr<engine::Dataset> view_;
-    ui::DatasetButtons* buttons_ = nullptr;
+    ui::RecordToolbar* buttons_ = nullptr;
 };
 
 }  // namespace pools

@@ -2,7 +2,6 @@
 
 #include "data/handoff.h"
 #include "engine/dataset.h"
-#include "pools/numberholder.h"
 #include "ui/dialogs.h"
 
 namespace pools {
@@ -51,22 +50,22 @@ int rowWith(const engine::Dataset& list, const QString& field, const QString& te
 
 void setNewRowIdle(const Pool& pool, engine::Dataset& planView) { planView.setText(pool.statusField, kIdle); }
 
-void refuseEmptyNumber(const Pool& pool, const engine::Dataset& planView, QWidget* parent) {
+void refuseEmptyNumber(const Pool& pool, const engine::Dataset& planView) {
     if (!planView.text(pool.numberField).isEmpty())
         return;
-    ui::dialogs().message(parent, pool.emptyNumberText, kErrorCaption);
-    engine::abort();
+    engine::refuse(pool.emptyNumberText, kErrorCaption, pool.numberField);
 }
 
-void confirmDelete(const Pool& pool, const engine::Dataset& planView, HolderCleanup& holders, QWidget* parent) {
+QString confirmDelete(const Pool& pool, const engine::Dataset& planView, HolderCleanup& holders, QWidget* parent) {
     if (!ui::dialogs().question(parent, QStringLiteral("確定刪除!")))
         engine::abort();
     const QString number = planView.text(pool.numberField);
     // A row without a number is held by nobody: records with an empty field hold nothing.
     if (number.isEmpty())
-        return;
+        return QString();
     if (holders.holderFound(number) && ui::dialogs().question(parent, pool.removeHolderQuestion))
-        holders.removeFromHolders(number);
+        return number;
+    return QString();
 }
 
 bool ParkingRowCleanup::locate(const QString& number) {
@@ -115,7 +114,7 @@ void HouseWindowCleanup::removeFromHolders(const QString& number) {
 
 // --- picking -------------------------------------------------------------------------------
 
-PickResult pick(const Pool& pool, engine::Dataset& pickerView, QWidget* parent) {
+PickResult pick(const Pool& pool, engine::Dataset& pickerView, const PickTarget& target, QWidget* parent) {
     // Only one number is pending at a time: an earlier mark that was never stored goes first.
     dropPendingMark(pickerView);
     const bool hasRow = hasCurrentRow(pickerView);
@@ -130,13 +129,12 @@ PickResult pick(const Pool& pool, engine::Dataset& pickerView, QWidget* parent) 
     data::HandOff& h = data::handOff();
     h.PickedNumber = number;
 
-    engine::Dataset* target = pool.serves(h.PickerCaller) ? holdingListFor(h.PickerCaller) : nullptr;
-    if (!target)
+    if (!target.list || !pool.serves(target.callerCode))
         return PickResult::NoCaller;
     // On an empty list the edit request starts a new record, whose before-insert rules empty
     // PickedNumber: the number written is the one picked, kept aside.
-    target->editRequest();
-    target->setText(pool.holdingField, number);
+    target.list->editRequest();
+    target.list->setText(target.field, number);
     // The mark waits, unstored, for the record that took the number to be stored. Only a
     // number that was actually handed back is marked.
     if (idle) {

@@ -4,7 +4,8 @@
 //
 //   planning window   after insert   setNewRowIdle        (Plan)
 //                     before post    refuseEmptyNumber    (Plan)
-//                     before delete  confirmDelete        (Delete, with a HolderCleanup)
+//                     ask before delete  confirmDelete    (Delete: the questions, before the
+//                     before delete  removeFromHolders     delete's transaction; then the clean-up)
 //   picker            "確定"         pick                 (Pick: hand back, pending mark)
 //   holding window    before edit    noteOldNumber
 //                     before post    releaseOnChange      (only acts in edit mode)
@@ -17,9 +18,12 @@
 // pool. It is stored only after the record that took the number is stored, and dropped when
 // that record's edit is cancelled or the picker is shown again.
 //
-// Refusals show their message and throw engine::Abort; storage errors are engine::Error.
+// Refusals throw engine::Refusal with their message, which the window's event boundary shows
+// once whatever they interrupted has been rolled back; storage errors are engine::Error.
+// Questions are asked before a store or delete begins, never inside its transaction.
 
 #include "pools/pool.h"
+#include "pools/numberholder.h"
 
 #include <QString>
 
@@ -35,8 +39,8 @@ namespace pools {
 
 // A new pool row is idle before anything is typed.
 void setNewRowIdle(const Pool& pool, engine::Dataset& planView);
-// A pool row without a number is not stored: the message, then engine::Abort.
-void refuseEmptyNumber(const Pool& pool, const engine::Dataset& planView, QWidget* parent);
+// A pool row without a number is not stored: an engine::Refusal with the pool's message.
+void refuseEmptyNumber(const Pool& pool, const engine::Dataset& planView);
 
 // The records that may hold a number that is being deleted from its pool.
 class HolderCleanup {
@@ -61,8 +65,6 @@ private:
     engine::Dataset& rows_;
 };
 
-class HouseNumberLists;
-
 // Unit numbers: the parking rows on the house window's parking page whose E004 is the number,
 // then the unit whose A005 is the number, each emptied through the house window's own lists so
 // that its rules run. Without a house window nothing holds the number.
@@ -76,21 +78,32 @@ private:
     HouseNumberLists* house_;
 };
 
-// Before a pool row is deleted: asks "確定刪除!" (No: engine::Abort, nothing changes); then,
-// when a record holds the number, asks the pool's second question and on Yes cleans up.
-void confirmDelete(const Pool& pool, const engine::Dataset& planView, HolderCleanup& holders, QWidget* parent);
+// Before a pool row's delete begins: asks "確定刪除!" (No: engine::Abort, nothing changes); then,
+// when a record holds the number, asks the pool's second question. Gives the number the
+// holders are to lose inside the delete (HolderCleanup::removeFromHolders), or an empty text
+// when they keep it.
+QString confirmDelete(const Pool& pool, const engine::Dataset& planView, HolderCleanup& holders, QWidget* parent);
 
 // --- picking -------------------------------------------------------------------------------
+
+// Where a picked number goes, handed to the picker when a grid cell opens it: the caller code of
+// the cell, the list whose current record takes the number and the field it fills.
+struct PickTarget {
+    int callerCode = 0;
+    engine::Dataset* list = nullptr;
+    QString field;
+};
 
 enum class PickResult {
     Refused,      // the number is in use: the message was shown, nothing changed
     HandedBack,   // written into the caller's record; the pending mark is set when it was idle
-    NoCaller,     // no open window serves the caller code: nothing written, nothing marked
+    NoCaller,     // the target is not one this pool serves, or its list is gone: nothing
+                  // written, nothing marked
 };
 
 // "確定" in a picker on the current row of its view (see the header comment). The number goes
-// to the list that PickerCaller names, after an edit request on it.
-PickResult pick(const Pool& pool, engine::Dataset& pickerView, QWidget* parent);
+// to the target's list, after an edit request on it.
+PickResult pick(const Pool& pool, engine::Dataset& pickerView, const PickTarget& target, QWidget* parent);
 
 bool hasPendingMark(const engine::Dataset& pickerView);
 // Drops the pending mark: the row keeps its stored status.

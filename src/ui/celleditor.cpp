@@ -1,5 +1,6 @@
 #include "ui/celleditor.h"
 
+#include "ui/fieldbinding.h"
 #include "ui/fieldvalidator.h"
 #include "ui/pictures.h"
 
@@ -23,6 +24,13 @@ void prepareLine(QLineEdit* line) {
 
 CellEditor::CellEditor(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("cellEditor"));
+    binding_ = new FieldBinding(this, {[this](const QString& value, bool force) {
+                                           if (force)
+                                               load(value);
+                                           else
+                                               refresh(value);
+                                       },
+                                       [this] { emit refused(); }});
     setAutoFillBackground(true);
     auto* box = new QHBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
@@ -55,17 +63,23 @@ CellEditor::CellEditor(QWidget* parent) : QWidget(parent) {
     dots_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     box->addWidget(dots_);
 
-    for (QLineEdit* line : {plain_, combo_->lineEdit()})
-        connect(line, &QLineEdit::textEdited, this, [this] { modified_ = true; });
-    connect(combo_, &QComboBox::textActivated, this, [this] {
-        modified_ = true;
-        emit picked();
-    });
+    // A pick changes the text, which the binding takes as typing.
+    connect(combo_, &QComboBox::textActivated, this, [this] { emit picked(); });
     connect(dots_, &QToolButton::clicked, this, &CellEditor::ellipsisClicked);
     configure({});
 }
 
+bool CellEditor::isModified() const { return binding_->isTyped(); }
+
+void CellEditor::setModified(bool modified) { binding_->setTyped(modified); }
+
 void CellEditor::configure(const Setup& setup) {
+    binding_->quietly([&] { configureQuietly(setup); });
+    binding_->setLine(line_);
+    binding_->setTyped(false);
+}
+
+void CellEditor::configureQuietly(const Setup& setup) {
     const bool useCombo = setup.hasPickList && !setup.readOnly;
     combo_->setVisible(useCombo);
     plain_->setVisible(!useCombo);
@@ -81,33 +95,34 @@ void CellEditor::configure(const Setup& setup) {
         const_cast<FieldLengthValidator*>(v)->setField(setup.readOnly ? nullptr : setup.field);
     dots_->setVisible(setup.ellipsis);
     setFocusProxy(keyTarget());
-    modified_ = false;
 }
 
 void CellEditor::setPickList(const QStringList& items) {
     if (!combo_->isVisibleTo(this))
         return;
     const QString keep = line_->text();
-    const bool wasModified = modified_;
-    combo_->clear();
-    combo_->addItems(items);
-    combo_->setEditText(keep);
-    modified_ = wasModified;
+    binding_->quietly([&] {
+        combo_->clear();
+        combo_->addItems(items);
+        combo_->setEditText(keep);
+    });
 }
 
 void CellEditor::load(const QString& value) {
-    if (line_ == plain_)
-        plain_->setText(value);
-    else
-        combo_->setEditText(value);
-    line_->selectAll();
-    modified_ = false;
+    binding_->quietly([&] {
+        if (line_ == plain_)
+            plain_->setText(value);
+        else
+            combo_->setEditText(value);
+        line_->selectAll();
+    });
+    binding_->setTyped(false);
 }
 
 void CellEditor::refresh(const QString& value) {
     if (line_->text() != value)
         load(value);
-    modified_ = false;
+    binding_->setTyped(false);
 }
 
 QString CellEditor::text() const { return line_->text(); }

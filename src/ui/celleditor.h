@@ -2,6 +2,7 @@
 // The in-place editor of a grid cell: a frameless line edit, an editable drop-down for a
 // column with a pick list, and a small "..." button at the right end for a column with an
 // ellipsis button. The grid owns it, places it over the current cell and reads its keys.
+// Its field binding (fieldbinding.h) ties the text to the cell's field of the grid's list.
 
 #include "engine/tabledef.h"
 
@@ -13,6 +14,8 @@ class QLineEdit;
 class QToolButton;
 
 namespace ui {
+
+class FieldBinding;
 
 class CellEditor : public QWidget {
     Q_OBJECT
@@ -38,8 +41,9 @@ public:
     void refresh(const QString& text);
     QString text() const;
     // Whether the operator changed the text since it was loaded.
-    bool isModified() const { return modified_; }
-    void setModified(bool modified) { modified_ = modified; }
+    bool isModified() const;
+    void setModified(bool modified);
+    FieldBinding& binding() const { return *binding_; }
 
     // The widget that takes the focus and the keys (the line edit or the drop-down).
     QWidget* keyTarget() const;
@@ -58,13 +62,17 @@ signals:
     void picked();
     // The "..." button was clicked.
     void ellipsisClicked();
+    // The list refused the typed text (the error has been shown; the text stays).
+    void refused();
 
 private:
+    void configureQuietly(const Setup& setup);
+
     QLineEdit* plain_ = nullptr;   // the editor of a plain column
     QComboBox* combo_ = nullptr;   // the editor of a column with a pick list
     QLineEdit* line_ = nullptr;    // the one in use
     QToolButton* dots_ = nullptr;
-    bool modified_ = false;
+    FieldBinding* binding_ = nullptr;
 };
 
 }  // namespace ui

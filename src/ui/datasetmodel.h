@@ -4,6 +4,8 @@
 // row, row being edited, new row) in the vertical header. The list stays the one truth: the
 // model only reads, and rebuilds whenever the list reports new rows.
 
+#include "ui/listlink.h"
+
 #include "engine/dataset.h"
 #include "engine/signal.h"
 
@@ -21,9 +23,9 @@ public:
     ~DatasetModel() override;
 
     // Binds the model to a list, showing the named fields in this order (all fields of the
-    // table when the list is empty). nullptr unbinds. The list must outlive the binding.
+    // table when the list is empty). nullptr unbinds; a list that goes away unbinds itself.
     void setDataset(engine::Dataset* list, const QStringList& fieldNames = {});
-    engine::Dataset* dataset() const { return list_; }
+    engine::Dataset* dataset() const { return list_.get(); }
 
     // Index of a column's field in the table, or -1 while the list's table is not known.
     int fieldOf(int column) const;
@@ -64,7 +66,7 @@ private:
     void onDataChanged(int field);
     void onModeChanged(engine::Mode mode);
 
-    engine::Dataset* list_ = nullptr;
+    ListLink list_;
     QStringList names_;                 // requested fields; empty means all
     std::vector<int> fields_;           // table index of each column, once resolved
     std::vector<QString> titles_;       // title overrides, by column

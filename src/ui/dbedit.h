@@ -1,27 +1,23 @@
 #pragma once
-// An edit field bound to one field of a list. It shows the current row's value; typing into it
-// makes an edit request on the list (on an empty list that starts a new row), and the typed
-// text is written into the field when the focus leaves the field or the row is stored by a
-// button. Escape puts the stored value back. A value the list refuses is reported and stays
-// in the field, which keeps the focus.
+// An edit field bound to one field of a list (fieldbinding.h). It shows the current row's
+// value; typing into it makes an edit request on the list (on an empty list that starts a new
+// row), and the typed text is written into the field when the focus leaves the field or the
+// row is stored by a button. Escape puts the stored value back. A value the list refuses is
+// reported and stays in the field, which keeps the focus.
 //
 // The read-only variant (setReadOnly(true)) shows the field for those that are never typed
 // into; rules write them.
-//
-// The list must outlive the binding: unbind (bind(nullptr, {})) before destroying it.
-
-#include "ui/pendingedits.h"
 
 #include "engine/dataset.h"
-#include "engine/signal.h"
 
 #include <QLineEdit>
 
 namespace ui {
 
+class FieldBinding;
 class FieldLengthValidator;
 
-class DBEdit : public QLineEdit, private PendingEdit {
+class DBEdit : public QLineEdit {
     Q_OBJECT
 
 public:
@@ -29,11 +25,11 @@ public:
     ~DBEdit() override;
 
     void bind(engine::Dataset* list, const QString& fieldName);
-    engine::Dataset* dataset() const { return list_; }
+    engine::Dataset* dataset() const;
     const QString& fieldName() const { return fieldName_; }
 
     // Whether the operator typed something not yet written into the field.
-    bool isTyped() const { return typed_; }
+    bool isTyped() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -41,17 +37,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    int field();
-    void load(bool force);
-    bool requestEdit();
-    bool writePending() override;
-
-    engine::Dataset* list_ = nullptr;
     QString fieldName_;
-    int field_ = -1;
-    bool typed_ = false;
     FieldLengthValidator* validator_;
-    engine::Subscription onData_, onMode_;
+    FieldBinding* binding_;
 };
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include "ui/celleditor.h"
 #include "ui/datasetmodel.h"
+#include "ui/fieldbinding.h"
 #include "ui/guard.h"
 
 #include <QApplication>
@@ -30,7 +31,7 @@ protected:
 }  // namespace
 
 DBGrid::DBGrid(QWidget* parent)
-    : QTableView(parent), model_(new DatasetModel(this)), editor_(nullptr) {
+    : QTableView(parent), model_(new DatasetModel(this)), editor_(nullptr), list_([this] { setDataset(nullptr); }) {
     setVerticalHeader(new RowMarkerHeader(this));
     setModel(model_);
     // Cells are typed into through our own editor, never through Qt's item editing.
@@ -57,6 +58,11 @@ DBGrid::DBGrid(QWidget* parent)
         w->installEventFilter(this);
     connect(editor_, &CellEditor::picked, this, &DBGrid::onEditorPicked);
     connect(editor_, &CellEditor::ellipsisClicked, this, &DBGrid::onEllipsisClicked);
+    connect(editor_, &CellEditor::refused, this, [this] {
+        // The typed text stays for the operator to correct.
+        if (refocus_ && editorShown())
+            editor_->keyTarget()->setFocus(Qt::OtherFocusReason);
+    });
 
     connect(model_, &DatasetModel::rowsRebuilt, this, &DBGrid::onRowsRebuilt);
     connect(model_, &DatasetModel::recordChanged, this, &DBGrid::onRecordChanged);
@@ -80,7 +86,8 @@ DBGrid::~DBGrid() {
 void DBGrid::setDataset(engine::Dataset* list, const QStringList& fieldNames) {
     wantEditor_ = false;
     placeEditor(false);
-    watchPending(list);
+    list_.set(list);
+    editor_->binding().bind(list, -1);
     columns_.clear();
     col_ = 0;
     editorRow_ = editorCol_ = -1;
@@ -402,6 +409,7 @@ void DBGrid::placeEditor(bool reload) {
         if (s)
             setup.pickList = s->pickList;
         setup.ellipsis = s && s->editButton;
+        editor_->binding().bind(dataset(), model_->fieldOf(index.column()));
         editor_->configure(setup);
         reload = true;
     }
@@ -441,27 +449,10 @@ bool DBGrid::editorModified() const { return editorShown() && editor_->isModifie
 bool DBGrid::commitEditor(bool takeFocus) {
     if (!editorModified())
         return true;
-    engine::Dataset* list = dataset();
-    const int field = model_->fieldOf(editorCol_);
-    if (!list || !list->isOpen() || field < 0) {
-        editor_->setModified(false);
-        return true;
-    }
-    const QString text = editor_->text();
-    const bool ok = guarded(this, [&] {
-        if (list->mode() == engine::Mode::Browse)
-            list->edit();
-        list->setText(field, text);
-    });
-    if (!ok) {
-        // Refused: the typed text stays for the operator to correct.
-        if (takeFocus && editorShown())
-            editor_->keyTarget()->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    editor_->setModified(false);
-    loadEditor(false);  // shows the value as stored (a number without leading zeros)
-    return true;
+    refocus_ = takeFocus;
+    const bool ok = editor_->binding().writePending();
+    refocus_ = true;
+    return ok;
 }
 
 void DBGrid::revertEditor() { loadEditor(true); }
@@ -475,7 +466,5 @@ void DBGrid::onEllipsisClicked() {
     const int column = editorCol_ >= 0 ? editorCol_ : col_;
     guarded(this, [&] { emit editButtonClicked(column); });
 }
-
-bool DBGrid::writePending() { return commitEditor(true); }
 
 }  // namespace ui

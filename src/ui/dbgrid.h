@@ -15,12 +15,11 @@
 // - leaving the grid while an unchanged new row is open cancels it.
 //
 // Typed text is written into the row's field when the cell is left, before the row is stored
-// by any button (see pendingedits.h), and when the focus leaves the grid. A value the list
-// refuses (a non-number in an integer column) is reported and stays in the editor.
-//
-// The list must outlive the binding: unbind (setDataset(nullptr)) before destroying it.
+// by any button, and when the focus leaves the grid (the cell editor's field binding,
+// fieldbinding.h). A value the list refuses (a non-number in an integer column) is reported and
+// stays in the editor. A list that goes away unbinds the grid by itself.
 
-#include "ui/pendingedits.h"
+#include "ui/listlink.h"
 
 #include "engine/dataset.h"
 
@@ -33,7 +32,7 @@ namespace ui {
 class CellEditor;
 class DatasetModel;
 
-class DBGrid : public QTableView, private PendingEdit {
+class DBGrid : public QTableView {
     Q_OBJECT
 
 public:
@@ -132,7 +131,6 @@ private:
     void revertEditor();
     void onEditorPicked();
     void onEllipsisClicked();
-    bool writePending() override;
 
     // --- the CSV export (dbgrid_export.cpp) ---
     void saveAsCsvAsked();
@@ -158,6 +156,8 @@ private:
 
     DatasetModel* model_;
     CellEditor* editor_;
+    ListLink list_;
+    bool refocus_ = true;  // a refused cell takes the focus back
     std::vector<ColumnSettings> columns_;
     int col_ = 0;
     bool readOnly_ = false;

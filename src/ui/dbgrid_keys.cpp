@@ -4,6 +4,7 @@
 #include "ui/celleditor.h"
 #include "ui/datasetmodel.h"
 #include "ui/dialogs.h"
+#include "ui/fieldbinding.h"
 #include "ui/guard.h"
 
 #include <QComboBox>
@@ -14,31 +15,6 @@
 #include <QLineEdit>
 
 namespace ui {
-namespace {
-
-// Whether the key or input changes the text of a cell (and so needs the row in edit mode).
-bool isTyping(QEvent* event) {
-    if (event->type() == QEvent::InputMethod) {
-        auto* im = static_cast<QInputMethodEvent*>(event);
-        return !im->commitString().isEmpty() || !im->preeditString().isEmpty();
-    }
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    for (auto change : {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
-                        QKeySequence::DeleteEndOfWord, QKeySequence::DeleteStartOfWord,
-                        QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine})
-        if (key->matches(change))
-            return true;
-    if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
-        return true;
-    if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
-        return false;
-    const QString text = key->text();
-    return !text.isEmpty() && text.at(0).isPrint();
-}
-
-}  // namespace
 
 void DBGrid::keyPressEvent(QKeyEvent* event) {
     if (handleKey(event, false) || handleTyping(event, false))
@@ -152,7 +128,7 @@ bool DBGrid::handleKey(QKeyEvent* event, bool fromEditor) {
 // Typing: an edit request on a browsing list first. Returns true when the key was used up
 // here (refused, or handed to the editor that opened for it).
 bool DBGrid::handleTyping(QEvent* event, bool fromEditor) {
-    if (!isTyping(event))
+    if (!FieldBinding::changesText(event))
         return false;
     if (!canEditCell(col_) || !requestEdit())
         return true;
@@ -194,10 +170,7 @@ bool DBGrid::requestEdit() {
     engine::Dataset* list = dataset();
     if (!list || !list->isOpen() || readOnly_)
         return false;
-    auto editing = [list] { return list->mode() == engine::Mode::Edit || list->mode() == engine::Mode::Insert; };
-    if (editing())
-        return true;
-    return guarded(this, [list] { list->edit(); }) && editing();
+    return FieldBinding::requestEdit(*list, this);
 }
 
 template <typename Op>

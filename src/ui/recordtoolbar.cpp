@@ -59,28 +59,60 @@ QToolButton* makeRecordButton(RecordAction action, const QString& objectName, in
     return b;
 }
 
+QString modeLabelText(engine::Mode mode, const QString& shown) {
+    switch (mode) {
+    case engine::Mode::Insert: return QStringLiteral("新增");
+    case engine::Mode::Edit: return QStringLiteral("修改");
+    case engine::Mode::Browse: return QStringLiteral("瀏覽");
+    case engine::Mode::Inactive: break;  // being re-read: the label stays
+    }
+    return shown;
+}
+
+void showModeIn(QLabel* label, engine::Mode mode) { label->setText(modeLabelText(mode, label->text())); }
+
+std::vector<RecordToolbar::Button> RecordToolbar::speedButtons() {
+    const RecordAction order[] = {RecordAction::New,   RecordAction::Edit,  RecordAction::Post, RecordAction::Cancel,
+                                  RecordAction::Delete, RecordAction::First, RecordAction::Prior, RecordAction::Next,
+                                  RecordAction::Last,  RecordAction::Close};
+    std::vector<Button> buttons;
+    for (int i = 0; i < 10; ++i)
+        buttons.push_back({order[i], QStringLiteral("SpeedButton%1").arg(i + 1)});
+    return buttons;
+}
+
 RecordToolbar::RecordToolbar(engine::Dataset& list, std::vector<Button> buttons, const QString& labelName,
-                             int buttonSize, QWidget* parent)
-    : QWidget(parent), list_(list) {
-    std::stable_sort(buttons.begin(), buttons.end(),
-                     [](const Button& a, const Button& b) { return int(a.action) < int(b.action); });
+                             int buttonSize, QWidget* parent, Rule rule)
+    : QWidget(parent), list_([this] {
+          onMode_.reset();
+          onData_.reset();
+          setbutton();
+      }),
+      rule_(rule) {
+    list_.set(&list);
+    if (rule_ == Rule::Standard)
+        std::stable_sort(buttons.begin(), buttons.end(),
+                         [](const Button& a, const Button& b) { return int(a.action) < int(b.action); });
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     for (const Button& wanted : buttons) {
         QToolButton* b = makeRecordButton(wanted.action, wanted.objectName, buttonSize, this);
         const RecordAction action = wanted.action;
-        connect(b, &QToolButton::clicked, this, [this, action] { perform(action); });
+        if (rule_ == Rule::Standard || action != RecordAction::Close)
+            connect(b, &QToolButton::clicked, this, [this, action] { perform(action); });
         buttons_.emplace_back(action, b);
         row->addWidget(b);
     }
-    row->addSpacing(8);
-    label_ = new QLabel(QStringLiteral("瀏覽"), this);
-    label_->setObjectName(labelName);
-    row->addWidget(label_);
+    if (!labelName.isEmpty()) {
+        row->addSpacing(8);
+        label_ = new QLabel(QStringLiteral("瀏覽"), this);
+        label_->setObjectName(labelName);
+        row->addWidget(label_);
+    }
     row->addStretch(1);
     setFollowsList(true);
-    showMode(list_.mode());
+    showMode(list.mode());
     setbutton();
 }
 
@@ -89,13 +121,13 @@ RecordToolbar::~RecordToolbar() = default;
 void RecordToolbar::setFollowsList(bool follow) {
     onMode_.reset();
     onData_.reset();
-    if (!follow)
+    if (!follow || !list_)
         return;
-    onMode_ = list_.modeChanged.connect([this](engine::Mode m) {
+    onMode_ = list_->modeChanged.connect([this](engine::Mode m) {
         showMode(m);
         setbutton();
     });
-    onData_ = list_.dataChanged.connect([this](int) { setbutton(); });
+    onData_ = list_->dataChanged.connect([this](int) { setbutton(); });
 }
 
 QToolButton* RecordToolbar::button(RecordAction action) const {
@@ -106,86 +138,85 @@ QToolButton* RecordToolbar::button(RecordAction action) const {
 }
 
 void RecordToolbar::showMode(engine::Mode mode) {
-    switch (mode) {
-    case engine::Mode::Insert: label_->setText(QStringLiteral("新增")); break;
-    case engine::Mode::Edit: label_->setText(QStringLiteral("修改")); break;
-    case engine::Mode::Browse: label_->setText(QStringLiteral("瀏覽")); break;
-    case engine::Mode::Inactive: break;
+    if (label_)
+        showModeIn(label_, mode);
+}
+
+bool RecordToolbar::applies(RecordAction action) const {
+    if (action == RecordAction::Close)
+        return true;
+    if (!list_)
+        return false;
+    const engine::Dataset& l = *list_.get();
+    const engine::Mode mode = l.mode();
+    const bool editing = mode == engine::Mode::Edit || mode == engine::Mode::Insert;
+    if (rule_ == Rule::Standard) {
+        const bool browse = mode == engine::Mode::Browse;
+        switch (action) {
+        case RecordAction::New: return browse;
+        case RecordAction::Edit:
+        case RecordAction::Delete: return browse && !l.isEmpty();
+        case RecordAction::Post:
+        case RecordAction::Cancel: return editing;
+        case RecordAction::First:
+        case RecordAction::Prior: return browse && !l.atBeginning();
+        case RecordAction::Next:
+        case RecordAction::Last: return browse && !l.atEnd();
+        case RecordAction::Close: return true;
+        }
+        return false;
     }
+    const bool open = l.isOpen();
+    switch (action) {
+    case RecordAction::New: return open;
+    case RecordAction::Edit: return open && !editing;
+    case RecordAction::Post:
+    case RecordAction::Cancel: return editing;
+    case RecordAction::Delete: return open && !l.isEmpty();
+    case RecordAction::First:
+    case RecordAction::Prior: return open && !l.atBeginning();
+    case RecordAction::Next:
+    case RecordAction::Last: return open && !l.atEnd();
+    case RecordAction::Close: return true;
+    }
+    return false;
 }
 
 void RecordToolbar::setbutton() {
-    const engine::Mode mode = list_.mode();
-    const bool browse = mode == engine::Mode::Browse;
-    const bool editing = mode == engine::Mode::Edit || mode == engine::Mode::Insert;
-    const bool empty = browse && list_.isEmpty();
-    for (const auto& [action, b] : buttons_) {
-        bool on = true;
-        switch (action) {
-        case RecordAction::New: on = browse; break;
-        case RecordAction::Edit:
-        case RecordAction::Delete: on = browse && !empty; break;
-        case RecordAction::Post:
-        case RecordAction::Cancel: on = editing; break;
-        case RecordAction::First:
-        case RecordAction::Prior: on = browse && !list_.atBeginning(); break;
-        case RecordAction::Next:
-        case RecordAction::Last: on = browse && !list_.atEnd(); break;
-        case RecordAction::Close: continue;  // never touched
-        }
-        b->setEnabled(on);
-    }
+    for (const auto& [action, b] : buttons_)
+        if (action != RecordAction::Close)  // never touched
+            b->setEnabled(applies(action));
 }
 
 void RecordToolbar::perform(RecordAction action) {
-    engine::Dataset& l = list_;
-    const engine::Mode mode = l.mode();
-    const bool browse = mode == engine::Mode::Browse;
-    const bool editing = mode == engine::Mode::Edit || mode == engine::Mode::Insert;
-    guarded(this, [&] {
-        switch (action) {
-        case RecordAction::New:
-            if (browse)
-                l.insert();
-            break;
-        case RecordAction::Edit:
-            if (browse && !l.isEmpty())
-                l.edit();
-            break;
-        case RecordAction::Delete:
-            if (browse && !l.isEmpty())
-                l.remove();
-            break;
-        case RecordAction::Post:
-            if (editing) {
-                writePendingEdits(l);
-                l.post();
-            }
-            break;
-        case RecordAction::Cancel:
-            if (editing)
-                l.cancel();
-            break;
-        case RecordAction::First:
-            if (browse)
-                l.first();
-            break;
-        case RecordAction::Prior:
-            if (browse)
-                l.prior();
-            break;
-        case RecordAction::Next:
-            if (browse)
-                l.next();
-            break;
-        case RecordAction::Last:
-            if (browse)
-                l.last();
-            break;
-        case RecordAction::Close:
+    if (action == RecordAction::Close) {
+        if (rule_ == Rule::Standard)
             if (QWidget* w = window())
                 w->close();
-            break;
+        return;
+    }
+    if (!applies(action))
+        return;
+    engine::Dataset& l = *list_.get();
+    guarded(this, [&] {
+        const bool editing = l.mode() == engine::Mode::Edit || l.mode() == engine::Mode::Insert;
+        // Leaving the row (possible only under the anytime rule while editing) settles it
+        // with what the controls hold typed.
+        const bool leavesRow = action != RecordAction::Edit && action != RecordAction::Cancel
+                               && action != RecordAction::Delete;
+        if (editing && leavesRow)
+            writePendingEdits(l);
+        switch (action) {
+        case RecordAction::New: l.insert(); break;
+        case RecordAction::Edit: l.edit(); break;
+        case RecordAction::Delete: l.remove(); break;
+        case RecordAction::Post: l.post(); break;
+        case RecordAction::Cancel: l.cancel(); break;
+        case RecordAction::First: l.first(); break;
+        case RecordAction::Prior: l.prior(); break;
+        case RecordAction::Next: l.next(); break;
+        case RecordAction::Last: l.last(); break;
+        case RecordAction::Close: break;
         }
     });
 }

@@ -10,6 +10,7 @@
 #include "ui/dbedit.h"
 #include "ui/dbgrid.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
@@ -219,6 +220,19 @@ TEST_F(NameWindows, OnAnEmptyCommunityTableEditOrTypingBeginsTheFirstRow) {
         click(w, "sbpost");
     }
     EXPECT_EQ(tdb.scalar("select F001 from house6"), "翠湖");
+}
+
+TEST_F(NameWindows, ANameSetThroughTheAccessibilityInterfaceIsStoredByPost) {
+    tdb.sql("insert into house6 (F001) values ('翠湖')");
+    openModule();
+    pickers::Thname1 w(*dm);
+    show(w);
+    auto* field = w.findChild<ui::DBEdit*>("DBEdit1");
+    QAccessible::queryAccessibleInterface(field)->setText(QAccessible::Value, QStringLiteral("松園"));
+    QApplication::processEvents();
+    EXPECT_TRUE(button(w, "sbpost")->isEnabled());
+    click(w, "sbpost");
+    EXPECT_EQ(tdb.scalar("select F001 from house6"), "松園");
 }
 
 }  // namespace
