@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-arphic-uming fonts-arphic-ukai
+  dpkg-dev desktop-file-utils groff-base   # the package test: dpkg-shlibdeps, desktop-file-validate, groff
 )
 if [ "${DALOU_SCREENSHOT_DEPS:-0}" = 1 ]; then
   packages+=(xvfb xauth imagemagick xdotool sqlite3)

@@ -2,7 +2,34 @@
 #include "app/application.h"
 #include "app/startup.h"
 
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char kHelp[] =
+    "Usage: dalou\n"
+    "       dalou --version\n"
+    "       dalou --help\n"
+    "\n"
+    "Starts the management office's program on the database 大樓. The alias table\n"
+    "$XDG_CONFIG_HOME/dalou/aliases.conf says where 大樓 is; without it, 大樓 is the\n"
+    "file $XDG_DATA_HOME/dalou/大樓.sqlite, and when that file does not exist yet the\n"
+    "program offers to create it, empty or with a demo community.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // The two options answer on standard output and start nothing, so they work without a
+    // display. Any other argument is left to the toolkit, as before.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("dalou " DALOU_VERSION);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
     app::Application application(argc, argv);
     return app::run(application);
 }

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/firststart.h"
 #include "app/startupchecks.h"
 #include "app/umain.h"
 #include "data/tables.h"
@@ -37,6 +38,16 @@ int run(QApplication& application) {
     // Step 1, the application object, is the caller's. The fonts the windows name are mapped
     // before any window is made.
     ui::installFontSubstitutions();
+
+    // A first start after installing: no database yet. The operator may have one created
+    // (empty or a demo) or end here; nothing else of the start-up changes.
+    try {
+        if (!offerFirstStart())
+            return 1;
+    } catch (const engine::Error& e) {
+        ui::dialogs().error(nullptr, e.message());
+        return 1;
+    }
 
     // Declared so that they are destroyed in reverse: the number pickers, the data module
     // (closing its views), the main window, and last the connections.

@@ -5,7 +5,8 @@ class QApplication;
 
 namespace app {
 
-// Creates, in this order, the main window hmain (not yet shown) and the data module on the
+// At a first start (no database yet, see firststart.h) offers to create it, and returns 1 when
+// the operator chooses to end instead. Then creates, in this order, the main window hmain (not yet shown) and the data module on the
 // database 大樓, then shows hmain centred and runs the event loop until hmain is closed.
 // When the database cannot be reached (missing alias, file or table, not a database, locked),
 // shows the engine's error, shows no window and returns non-zero. Otherwise returns the event

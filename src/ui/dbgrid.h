@@ -74,6 +74,12 @@ public:
     // The cell editor while it is shown, else nullptr.
     CellEditor* cellEditor() const;
 
+    // Saves the rows the grid shows as a CSV file for a spreadsheet (see engine/csv.h): the
+    // column titles as shown, then every row, the columns in the order they are shown. The
+    // context menu of every grid offers it ("另存為 CSV 檔…") and asks for the file.
+    // A file that cannot be written is an engine::Error.
+    void saveAsCsv(const QString& path) const;
+
 signals:
     // The ellipsis button of the current cell was clicked (its column, counted from 0).
     void editButtonClicked(int column);
@@ -89,6 +95,7 @@ protected:
     void updateGeometries() override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     struct ColumnSettings {
@@ -124,6 +131,9 @@ private:
     void revertEditor();
     void onEditorPicked();
     void onEllipsisClicked();
+
+    // --- the CSV export (dbgrid_export.cpp) ---
+    void saveAsCsvAsked();
 
     // --- keys and moves (dbgrid_keys.cpp) ---
     bool handleKey(QKeyEvent* event, bool fromEditor);

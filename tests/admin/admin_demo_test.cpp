@@ -93,8 +93,8 @@ QString AdminDemo::err_;
 
 }  // namespace
 
-TEST_F(AdminDemo, CreatesTheDatabaseAndShowsProgress) {
-    EXPECT_TRUE(err_.contains(QStringLiteral("100%"))) << err_.toStdString();
+// (Its progress bar is drawn on a terminal only: see admin_export_test.cpp.)
+TEST_F(AdminDemo, CreatesTheDatabaseWithEveryTableFilled) {
     EXPECT_EQ(scalar(file(), QStringLiteral("SELECT count(*) FROM house1")), QStringLiteral("50"));
     for (int n = 2; n <= 11; ++n)
         EXPECT_NE(scalar(file(), QStringLiteral("SELECT count(*) FROM house%1").arg(n)), QStringLiteral("0")) << n;

@@ -71,7 +71,12 @@ TEST(StartUp, UnreachableDatabaseIsReportedAndNoWindowIsShown) {
         {"alias 大樓 not defined",
          [](TempDatabase& db) { writeAliases(db, "other = /nonexistent/other.db\n"); }, "大樓"},
         {"table missing", [](TempDatabase& db) { db.sql("drop table house7"); }, "house7"},
-        {"database file missing", [](TempDatabase& db) { QFile::remove(db.path()); }, "找不到資料庫檔案"},
+        // Named in the alias file, so not a first start: nothing is created in its place.
+        {"database file missing",
+         [](TempDatabase& db) {
+             writeAliases(db, "大樓 = " + (db.dir() + "/gone/大樓.sqlite").toUtf8() + "\n");
+         },
+         "找不到資料庫檔案"},
         {"not a database",
          [](TempDatabase& db) {
              QFile f(db.path());

@@ -1,9 +1,8 @@
 #include "commands.h"
 
-#include "demo_community.h"
 #include "progress.h"
-#include "row_writer.h"
 
+#include "data/row_writer.h"
 #include "data/tables.h"
 #include "engine/aliases.h"
 #include "engine/database.h"
@@ -67,14 +66,10 @@ int runDemo(const QString& alias, int units) {
 
     QElapsedTimer timer;
     timer.start();
-    DemoCounts counts;
+    data::DemoCounts counts;
     {
-        engine::Transaction tx(*db);
-        RowWriter writer(*db);
         ProgressBar bar(QStringLiteral("demo units"));
-        counts = buildDemoCommunity(units, writer, [&bar](int done, int total) { bar.update(done, total); });
-        bar.finish();
-        tx.commit();
+        counts = data::writeDemoCommunity(*db, units, [&bar](int done, int total) { bar.update(done, total); });
     }
     say(QStringLiteral("Filled database %1 (%2) in %3 s:").arg(alias, where.path).arg(timer.elapsed() / 1000.0, 0, 'f', 1));
     say(QStringLiteral("  units %1, buildings %2, owners %3, residents %4, fee settings %5, parking rows %6")

@@ -1,16 +1,23 @@
-// dalou-admin: creates the program's database and fills it with a demo community.
+// dalou-admin: creates the program's database, fills it with a demo community, imports the
+// older program's tables, checks, backs up and restores the database, and writes tables out
+// as CSV.
 //
 //   dalou-admin init [--if-absent] [ALIAS]
 //   dalou-admin demo [--units N] [ALIAS]
 //   dalou-admin import DIR [ALIAS] [--check] [--replace] [--lenient]
 //   dalou-admin check [--repair] [ALIAS] | backup FILE [ALIAS] | restore FILE [ALIAS]
+//   dalou-admin export [--force] TABLE FILE [ALIAS]
 //   dalou-admin --help | help [COMMAND]
+//   dalou-admin --version
 //
 // Exit codes: 0 done, 1 the work failed (message on stderr), 2 the command line is wrong.
 
 #include "commands.h"
+#include "export.h"
 #include "import_command.h"
 #include "maintenance.h"
+
+#include "data/tables.h"
 
 #include "engine/aliases.h"
 #include "engine/error.h"
@@ -37,10 +44,13 @@ const char kUsage[] =
     "  check [--repair] [ALIAS]  report (and mend) what the rows disagree on\n"
     "  backup FILE [ALIAS]       write a checked copy, also while dalou runs\n"
     "  restore FILE [ALIAS]      put a backup in the database's place\n"
+    // Handing tables out.
+    "  export [--force] TABLE FILE [ALIAS]\n"
+    "                            write a table to a CSV file for a spreadsheet\n"
     "  help [COMMAND]            explain a command\n"
     "\n"
     "ALIAS is a database name from the alias table (default: 大樓).\n"
-    "Run 'dalou-admin help COMMAND' for details.\n";
+    "Run 'dalou-admin help COMMAND' for details, 'dalou-admin --version' for the version.\n";
 
 const char kInitHelp[] =
     "Usage: dalou-admin init [--if-absent] [ALIAS]\n"
@@ -66,7 +76,19 @@ const char kDemoHelp[] =
     "fee settings, parking rows (plus some let to outsiders, of no unit), and one\n"
     "payment receipt per unit with its items. A number is in use exactly when a unit\n"
     "or a parking row holds it. Everything is written in one transaction: on failure\n"
-    "nothing is stored. A progress bar is drawn on standard error.\n";
+    "nothing is stored. When standard error is a terminal, a progress bar is drawn\n"
+    "on it.\n";
+
+const char kExportHelp[] =
+    "Usage: dalou-admin export [--force] TABLE FILE [ALIAS]\n"
+    "\n"
+    "Writes every row of TABLE (house1 to house11) of the database that ALIAS\n"
+    "(default 大樓) names to FILE as CSV, in table order, for a spreadsheet: UTF-8\n"
+    "with a byte-order mark, every field in double quotes, lines ending in CR LF,\n"
+    "and first a line of the column titles the program's grids show. Excel and\n"
+    "LibreOffice open it with the Chinese intact. FILE - writes to standard output.\n"
+    "An existing FILE is refused unless --force is given. The file appears whole or\n"
+    "not at all.\n";
 
 void print(FILE* to, const QString& text) {
     std::fputs(text.toUtf8().constData(), to);
@@ -99,6 +121,8 @@ int help(const QStringList& args) {
         print(stdout, QString::fromUtf8(admin::kBackupHelp));
     else if (args[0] == QLatin1String("restore"))
         print(stdout, QString::fromUtf8(admin::kRestoreHelp));
+    else if (args[0] == QLatin1String("export"))
+        print(stdout, QString::fromUtf8(kExportHelp));
     else
         return usageError(QStringLiteral("unknown command '%1'").arg(args[0]));
     return 0;
@@ -174,6 +198,31 @@ int maintenance(const QString& command, const QStringList& args) {
     return run(args);
 }
 
+// export [--force] TABLE FILE [ALIAS]
+int exportTable(const QStringList& args) {
+    bool force = false;
+    QStringList operands;
+    for (const QString& arg : args) {
+        if (isHelp(arg))
+            return help({QStringLiteral("export")});
+        if (arg == QLatin1String("--force"))
+            force = true;
+        else if (arg.startsWith(u'-') && arg != QLatin1String("-"))
+            return usageError(QStringLiteral("export: unknown option '%1'").arg(arg), kExportHelp);
+        else
+            operands << arg;
+    }
+    if (operands.size() < 2)
+        return usageError(QStringLiteral("export: give a table and a file"), kExportHelp);
+    if (operands.size() > 3)
+        return usageError(QStringLiteral("export: too many arguments"), kExportHelp);
+    const engine::TableDef* table = data::schema().find(operands[0]);
+    if (!table)
+        return usageError(QStringLiteral("export: unknown table '%1' (house1 to house11)").arg(operands[0]),
+                          kExportHelp);
+    return admin::runExport(operands.size() == 3 ? operands[2] : engine::kMainAlias, *table, operands[1], force);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,6 +232,10 @@ int main(int argc, char** argv) {
     if (args.isEmpty())
         return usageError(QStringLiteral("no command given"));
     const QString command = args.takeFirst();
+    if (command == QLatin1String("--version")) {
+        print(stdout, QStringLiteral("dalou-admin %1\n").arg(QStringLiteral(DALOU_VERSION)));
+        return 0;
+    }
     try {
         if (isHelp(command) || command == QLatin1String("help"))
             return help(args);
@@ -195,6 +248,8 @@ int main(int argc, char** argv) {
         // Looking after an existing database: each command reads its own arguments.
         if (const int run = maintenance(command, args); run >= 0)
             return run;
+        if (command == QLatin1String("export"))
+            return exportTable(args);
         return usageError(QStringLiteral("unknown command '%1'").arg(command));
     } catch (const engine::Error& e) {
         print(stderr, QStringLiteral("dalou-admin: %1\n").arg(e.message()));

@@ -1,13 +1,16 @@
 #include "progress.h"
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace admin {
+
+ProgressBar::ProgressBar(QString label) : label_(std::move(label)), drawn_(isatty(STDERR_FILENO) == 1) {}
 
 void ProgressBar::update(long long done, long long total) {
     constexpr int kWidth = 30;
     const int percent = total > 0 ? int(done * 100 / total) : 100;
-    if (percent == shown_)
+    if (!drawn_ || percent == shown_)
         return;
     shown_ = percent;
     const int filled = percent * kWidth / 100;

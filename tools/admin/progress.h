@@ -1,6 +1,7 @@
 #pragma once
 // A progress bar on standard error: "\r[#####     ]  50% label", redrawn only when the
-// percentage changes, so long work stays cheap to report.
+// percentage changes, so long work stays cheap to report. It is drawn only when standard
+// error is a terminal: in a log or a pipe the carriage-return frames would only be noise.
 
 #include <QString>
 
@@ -8,7 +9,7 @@ namespace admin {
 
 class ProgressBar {
 public:
-    explicit ProgressBar(QString label) : label_(std::move(label)) {}
+    explicit ProgressBar(QString label);
     ~ProgressBar() { finish(); }
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
@@ -19,6 +20,7 @@ public:
 
 private:
     QString label_;
+    bool drawn_;  // standard error is a terminal
     int shown_ = -1;
 };
 

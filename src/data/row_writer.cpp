@@ -1,11 +1,11 @@
-#include "row_writer.h"
+#include "data/row_writer.h"
 
 #include "engine/error.h"
 #include "engine/fieldvalue.h"
 
 #include <QVariant>
 
-namespace admin {
+namespace data {
 RowWriter::RowWriter(engine::Database& db) : db_(db) {
     for (int n = 1; n <= 11; ++n) {
         const engine::TableDef& def = db.table(QStringLiteral("house%1").arg(n));
@@ -26,4 +26,12 @@ void RowWriter::add(int table, const QStringList& values) {
     insert.finish();
 }
 
-}  // namespace admin
+DemoCounts writeDemoCommunity(engine::Database& db, int units, const std::function<void(int, int)>& progress) {
+    engine::Transaction tx(db);
+    RowWriter writer(db);
+    const DemoCounts counts = buildDemoCommunity(units, writer, progress);
+    tx.commit();
+    return counts;
+}
+
+}  // namespace data

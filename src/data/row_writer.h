@@ -4,13 +4,14 @@
 // size for text, 32-bit range for integers, the canonical form for decimals), so a row that
 // a view would refuse is refused here too, with the same kind of message.
 
-#include "demo_community.h"
+#include "data/demo_community.h"
 
 #include "engine/database.h"
 
+#include <functional>
 #include <vector>
 
-namespace admin {
+namespace data {
 
 class RowWriter : public RowSink {
 public:
@@ -23,4 +24,8 @@ private:
     std::vector<engine::Statement*> inserts_;
 };
 
-}  // namespace admin
+// Writes the demo community of `units` units into the database in one transaction: on any
+// failure nothing is stored. `progress(done, total)` follows the units.
+DemoCounts writeDemoCommunity(engine::Database& db, int units, const std::function<void(int, int)>& progress);
+
+}  // namespace data

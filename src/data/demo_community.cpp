@@ -1,11 +1,11 @@
-#include "demo_community.h"
+#include "data/demo_community.h"
 
-#include "demo_text.h"
+#include "data/demo_text.h"
 
 #include <QDateTime>
 #include <vector>
 
-namespace admin {
+namespace data {
 namespace {
 
 constexpr int kFloors = 15;
@@ -16,7 +16,9 @@ constexpr int kMotoSpaces = 20;
 
 const QString kIdle = QStringLiteral("閒置");
 const QString kInUse = QStringLiteral("使用中");
-const QString kCommunity = QStringLiteral("木柵翠湖花園社區");
+// The name says "demo, made-up data" from its first characters on, so that nobody takes these
+// rows for a real community, even in a narrow column.
+const QString kCommunity = QStringLiteral("【示範】翠湖花園社區（虛構資料）");
 const QString kStreet = QStringLiteral("台北市文山區木柵路三段");
 const QString kPostalCode = QStringLiteral("116");
 const QString kOtherStreet = QStringLiteral("新北市新店區北新路二段");
@@ -352,4 +354,4 @@ DemoCounts buildDemoCommunity(int units, RowSink& sink, const std::function<void
     return Builder(units, sink, progress).run();
 }
 
-}  // namespace admin
+}  // namespace data

@@ -1,6 +1,6 @@
-#include "demo_text.h"
+#include "data/demo_text.h"
 
-namespace admin {
+namespace data {
 namespace {
 
 // Letter values of the ID number: position in this order plus 10.
@@ -91,4 +91,4 @@ QString rocDate(const QDate& date) {
 
 QString gregorianDate(const QDate& date) { return date.toString(QStringLiteral("yyyy/MM/dd")); }
 
-}  // namespace admin
+}  // namespace data

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <functional>
 
-namespace admin {
+namespace data {
 
 // Receives the rows, each as text values in the table's field order (empty = not set).
 class RowSink {
@@ -31,4 +31,4 @@ struct DemoCounts {
 // Writes the whole community to the sink; `progress(done, total)` follows the units.
 DemoCounts buildDemoCommunity(int units, RowSink& sink, const std::function<void(int, int)>& progress);
 
-}  // namespace admin
+}  // namespace data

@@ -7,7 +7,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace admin {
+namespace data {
 
 // splitmix64: the same seed gives the same numbers on every machine and compiler.
 class DemoRandom {
@@ -43,4 +43,4 @@ QString rocDate(const QDate& date);
 // 2005/06/19
 QString gregorianDate(const QDate& date);
 
-}  // namespace admin
+}  // namespace data

@@ -1,0 +1,112 @@
+#include "app/firststart.h"
+
+#include "data/row_writer.h"
+#include "data/tables.h"
+#include "engine/aliases.h"
+#include "engine/database.h"
+#include "ui/look.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace app {
+namespace {
+
+// Creates the database file; with `demo`, fills it with the demo community. On a failure the
+// new file is removed again, so that the next start offers the choice afresh.
+void createDatabase(const engine::Location& where, bool demo) {
+    engine::Database::create(where, data::schema());
+    try {
+        if (demo) {
+            std::unique_ptr<engine::Database> db = engine::Database::open(where, data::schema());
+            data::writeDemoCommunity(*db, kFirstStartDemoUnits, [](int, int) {});
+        }
+    } catch (...) {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(where.path + QLatin1String(suffix));
+        throw;
+    }
+}
+
+}  // namespace
+
+Thfirststart::Thfirststart(const QString& path, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("hfirststart"));
+    setWindowTitle(QStringLiteral("建立資料庫"));
+    ui::applyWorkWindowLook(this);
+
+    Label1 = new QLabel(QStringLiteral(
+        "找不到資料庫「大樓」，這台電腦上還沒有建立過。\n"
+        "要建立空白的資料庫開始使用，還是先建立一個示範社區來試用？\n"
+        "示範社區的房屋、住戶與繳費資料都是虛構的，社區名稱以「【示範】」開頭。\n\n"
+        "資料庫檔案的位置："), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    lblpath = new QLabel(path, this);
+    lblpath->setObjectName(QStringLiteral("lblpath"));
+    lblpath->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    btnempty = new QPushButton(QStringLiteral("建立空白資料庫"), this);
+    btnempty->setObjectName(QStringLiteral("btnempty"));
+    btndemo = new QPushButton(QStringLiteral("建立示範社區（虛構資料）"), this);
+    btndemo->setObjectName(QStringLiteral("btndemo"));
+    btnquit = new QPushButton(QStringLiteral("結束"), this);
+    btnquit->setObjectName(QStringLiteral("btnquit"));
+    btnempty->setDefault(true);
+
+    connect(btnempty, &QPushButton::clicked, this, [this] { done(EmptyDatabase); });
+    connect(btndemo, &QPushButton::clicked, this, [this] { done(DemoCommunity); });
+    connect(btnquit, &QPushButton::clicked, this, [this] { done(Quit); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnempty);
+    buttons->addWidget(btndemo);
+    buttons->addWidget(btnquit);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(8);
+    layout->addWidget(Label1);
+    layout->addWidget(lblpath);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    setFixedSize(sizeHint());
+}
+
+void Thfirststart::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool offerFirstStart() {
+    if (QFileInfo::exists(engine::AliasTable::configFilePath()))
+        return true;
+    const engine::Location where = engine::AliasTable::defaults().resolve(engine::kMainAlias);
+    if (QFileInfo::exists(where.path))
+        return true;
+
+    Thfirststart hfirststart(where.path);
+    ui::centreOnScreen(&hfirststart);
+    const int choice = hfirststart.exec();
+    if (choice != Thfirststart::EmptyDatabase && choice != Thfirststart::DemoCommunity)
+        return false;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        createDatabase(where, choice == Thfirststart::DemoCommunity);
+    } catch (...) {
+        QGuiApplication::restoreOverrideCursor();
+        throw;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    return true;
+}
+
+}  // namespace app

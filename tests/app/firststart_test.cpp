@@ -1,0 +1,114 @@
+// The first start after installing: with no alias file and no database file, the program
+// offers to create the database (empty or a demo), says where it will be, and goes on to the
+// main window; or ends when the operator says so.
+#include "app/firststart.h"
+#include "app/startup.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_database.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::ScriptedDialogs;
+using testing_support::TempDatabase;
+
+struct Seen {
+    QString path;          // the path the offer showed
+    bool escapeClosed = false;
+    bool mainWindowShown = false;
+};
+
+// Plays the operator: answers the offer with the named button (after trying Escape), then
+// closes the main window when it comes up. Gives up after ten seconds.
+Seen runAnswering(const char* button) {
+    Seen seen;
+    QTimer operatorTimer;
+    int ticks = 0;
+    QObject::connect(&operatorTimer, &QTimer::timeout, [&] {
+        if (++ticks > 500) {
+            QCoreApplication::exit(99);
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+            return;
+        }
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            if (w->objectName() == QLatin1String("hfirststart")) {
+                seen.path = w->findChild<QLabel*>("lblpath")->text();
+                QTest::keyClick(w, Qt::Key_Escape);
+                seen.escapeClosed = !w->isVisible();
+                if (w->isVisible())
+                    w->findChild<QPushButton*>(button)->click();
+                return;
+            }
+            if (w->objectName() == QLatin1String("hmain")) {
+                seen.mainWindowShown = true;
+                w->close();
+                return;
+            }
+        }
+    });
+    operatorTimer.start(20);
+    const int status = app::run(*qApp);
+    QApplication::processEvents();
+    EXPECT_NE(status, 99) << "the run did not end";
+    if (!seen.mainWindowShown)
+        EXPECT_EQ(status, 1);
+    else
+        EXPECT_EQ(status, 0);
+    return seen;
+}
+
+TEST(FirstStart, OffersToCreateTheDatabaseAndSaysWhereItIs) {
+    struct Case {
+        const char* button;
+        bool created;
+        int units;  // rows of house1 afterwards
+    } cases[] = {
+        {"btnempty", true, 0},
+        {"btndemo", true, app::kFirstStartDemoUnits},
+        {"btnquit", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        TempDatabase tdb;
+        const QString file = tdb.path();
+        ASSERT_TRUE(QFile::remove(file));
+        ScriptedDialogs dialogs;
+
+        const Seen seen = runAnswering(c.button);
+
+        EXPECT_EQ(seen.path, file);
+        EXPECT_FALSE(seen.escapeClosed);
+        EXPECT_EQ(seen.mainWindowShown, c.created);
+        EXPECT_EQ(QFile::exists(file), c.created);
+        EXPECT_TRUE(dialogs.shown.empty()) << dialogs.texts().join(u'\n').toStdString();
+        if (!c.created)
+            continue;
+        EXPECT_EQ(tdb.scalar("select count(*) from house1").toInt(), c.units);
+        // A demo says it is one wherever the community's name shows.
+        if (c.units > 0) {
+            EXPECT_TRUE(tdb.scalar("select F001 from house6").startsWith(QStringLiteral("【示範】")));
+            EXPECT_EQ(tdb.scalar("select count(*) from house1 where A002 not like '【示範】%'").toInt(), 0);
+        }
+    }
+}
+
+TEST(FirstStart, AnExistingDatabaseIsOpenedWithoutAnOffer) {
+    TempDatabase tdb;
+    ScriptedDialogs dialogs;
+    const Seen seen = runAnswering("btnquit");
+    EXPECT_TRUE(seen.path.isEmpty());
+    EXPECT_TRUE(seen.mainWindowShown);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+}  // namespace
