@@ -16,8 +16,13 @@ public:
 };
 
 // Runs one event delivery. An engine::Error or another std::exception is shown in the error
-// box and the delivery counts as not handled; an engine::Abort (a rule that refused and has
-// already said why) is dropped silently. The event loop goes on in every case.
+// box and the delivery counts as not handled; an engine::Refusal is shown as its OK message
+// with its caption; another engine::Abort (a rule that refused and has already said why) is
+// dropped silently. The event loop goes on in every case.
 bool deliverCatchingErrors(const std::function<bool()>& deliver);
+
+// Shows, in the error box, an error that a read kept because it could not throw where it
+// happened (engine::keepForLater); nothing when none is kept.
+void showKeptError();
 
 }  // namespace app

@@ -10,6 +10,8 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,13 +130,13 @@ const TableDef& Database::table(QStringView fileName) {
 }
 
 Statement& Database::statement(const QString& sql) {
-    auto it = statements_.find(sql);
-    if (it != statements_.end())
-        return **it;
+    std::vector<std::shared_ptr<Statement>>& same = statements_[sql];
+    for (const auto& st : same)
+        if (!st->busy())
+            return *st;
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-    std::shared_ptr<Statement> prepared = dialect_->prepare(db, sql);
-    statements_.insert(sql, prepared);
-    return *prepared;
+    same.push_back(dialect_->prepare(db, sql));
+    return *same.back();
 }
 
 void Database::exec(Statement& statement, const TableDef* table) {
@@ -164,15 +166,18 @@ void Database::commit() {
         return;
     if (rollbackPending_) {
         rollbackPending_ = false;
-        exec(QStringLiteral("ROLLBACK"));
+        QSqlQuery(QSqlDatabase::database(connectionName_, false)).exec(QStringLiteral("ROLLBACK"));
+        endTransaction(false);
         throw Error(QStringLiteral("資料庫交易中有一步失敗，整筆交易已復原，沒有寫入任何資料"));
     }
     try {
         exec(QStringLiteral("COMMIT"));
     } catch (...) {
         QSqlQuery(QSqlDatabase::database(connectionName_, false)).exec(QStringLiteral("ROLLBACK"));
+        endTransaction(false);
         throw;
     }
+    endTransaction(true);
 }
 
 void Database::rollback() {
@@ -183,7 +188,48 @@ void Database::rollback() {
         return;
     }
     rollbackPending_ = false;
-    exec(QStringLiteral("ROLLBACK"));
+    // The views go back to what storage holds even when the rollback itself reports a fault
+    // (a failed COMMIT has already ended the transaction).
+    QSqlQuery(QSqlDatabase::database(connectionName_, false)).exec(QStringLiteral("ROLLBACK"));
+    endTransaction(false);
+}
+
+void Database::enlist(TransactionParticipant* view) {
+    if (depth_ == 0 || std::find(participants_.begin(), participants_.end(), view) != participants_.end())
+        return;
+    participants_.push_back(view);
+}
+
+void Database::delist(TransactionParticipant* view) {
+    std::replace(participants_.begin(), participants_.end(), view, static_cast<TransactionParticipant*>(nullptr));
+    std::replace(announcing_.begin(), announcing_.end(), view, static_cast<TransactionParticipant*>(nullptr));
+}
+
+void Database::endTransaction(bool committed) {
+    if (!committed)
+        ++rollbacks_;
+    std::vector<TransactionParticipant*> ended;
+    ended.swap(participants_);
+    for (TransactionParticipant* p : ended)
+        if (p)
+            p->transactionEnded(committed);
+    // Listeners may start the next transaction, or close a window and with it a view.
+    const size_t from = announcing_.size();
+    announcing_.insert(announcing_.end(), ended.begin(), ended.end());
+    std::exception_ptr first;
+    for (size_t i = from; i < announcing_.size(); ++i) {
+        if (TransactionParticipant* p = announcing_[i]) {
+            try {
+                p->announceChanges();
+            } catch (...) {
+                if (!first)
+                    first = std::current_exception();
+            }
+        }
+    }
+    announcing_.resize(from);
+    if (first)
+        std::rethrow_exception(first);
 }
 
 // --- Session ---------------------------------------------------------------------------------

@@ -8,8 +8,21 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace engine {
+
+// A view that changed during a transaction. When the outermost transaction ends it is told
+// in two rounds: first every participant settles its state (kept on commit, put back as it
+// was before the transaction on rollback), then every participant tells its listeners.
+class TransactionParticipant {
+public:
+    virtual void transactionEnded(bool committed) noexcept = 0;
+    virtual void announceChanges() = 0;
+
+protected:
+    ~TransactionParticipant() = default;
+};
 
 class Database {
 public:
@@ -32,7 +45,9 @@ public:
     // names the table when the schema or the storage lacks it or one of its fields.
     const TableDef& table(QStringView fileName);
 
-    // A prepared statement for the SQL text, prepared once and reused.
+    // A prepared statement for the SQL text, prepared once and reused. A statement still
+    // stepping through a result is never handed out again: a read made while another read of
+    // the same text is running (a filter callback that reads) gets a statement of its own.
     Statement& statement(const QString& sql);
     // Runs a statement; a failure is an engine::Error with the storage's reason.
     void exec(Statement& statement, const TableDef* table = nullptr);
@@ -44,21 +59,32 @@ public:
     void commit();
     void rollback();
     int transactionDepth() const { return depth_; }
+    // Counts the transactions rolled back so far: what a view read before one may be gone.
+    quint64 rollbacks() const { return rollbacks_; }
+
+    // Views changing inside a transaction take part in it (see TransactionParticipant).
+    // Enlisting outside a transaction, or twice, does nothing.
+    void enlist(TransactionParticipant* view);
+    void delist(TransactionParticipant* view);
 
 private:
     Database(const Location& where, const Schema& schema);
     void connect(bool mustExist);
     [[noreturn]] void fail(const QString& driverText, const TableDef* table = nullptr) const;
+    void endTransaction(bool committed);
 
     Schema schema_;
     std::unique_ptr<Dialect> dialect_;
     QString path_;
     QString connectionName_;
-    QHash<QString, std::shared_ptr<Statement>> statements_;
+    QHash<QString, std::vector<std::shared_ptr<Statement>>> statements_;
     QHash<QString, bool> checkedTables_;
     QHash<QString, const TableDef*> byFileName_;  // names as views give them, once checked
     int depth_ = 0;
     bool rollbackPending_ = false;
+    quint64 rollbacks_ = 0;
+    std::vector<TransactionParticipant*> participants_;
+    std::vector<TransactionParticipant*> announcing_;
 };
 
 // Commits on commit(), rolls back when left without it (an exception on the way out).

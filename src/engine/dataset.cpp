@@ -9,7 +9,10 @@
 namespace engine {
 Dataset::Dataset(Database& db, QString tableFileName) : db_(db), fileName_(std::move(tableFileName)) {}
 
-Dataset::~Dataset() { goingAway.notify(); }
+Dataset::~Dataset() {
+    db_.delist(this);
+    goingAway.notify();
+}
 
 const TableDef& Dataset::table() const {
     if (!table_)
@@ -51,32 +54,42 @@ void Dataset::load() {
     const TableDef& def = table();
     const Selection sel = selection();
     const bool matchEmpty = sel.where >= 0 && sel.key.isEmpty();
-    ids_.clear();
-    cache_.clear();
+    // Read into new lists and take them only when the whole read succeeded: a failed re-read
+    // leaves the view as it was.
+    QVector<qint64> ids;
+    QHash<qint64, QVector<QString>> cache;
     // Without an acceptance callback only the row ids are read; with one, every row's values
     // are read once to ask the callback, and the accepted rows' values start the cache.
     engine::Statement& q = db_.statement(sql(filter_ ? Sql::Rows : Sql::Ids, sel.where, matchEmpty, sel.order));
-    if (sel.where >= 0 && !matchEmpty)
-        q.bind(0, sel.key);
-    db_.exec(q, &def);
-    if (!filter_) {
-        while (q.next())
-            ids_.append(q.integer(0));
-    } else {
-        const int n = def.fieldCount();
-        QVector<QString> row(n);
-        while (q.next()) {
-            for (int i = 0; i < n; ++i)
-                row[i] = q.text(i + 1);
-            if (filter_(Record(def, row))) {
-                const qint64 id = q.integer(0);
-                ids_.append(id);
-                if (cache_.size() < kCacheLimit)
-                    cache_.insert(id, row);
+    try {
+        if (sel.where >= 0 && !matchEmpty)
+            q.bind(0, sel.key);
+        db_.exec(q, &def);
+        if (!filter_) {
+            while (q.next())
+                ids.append(q.integer(0));
+        } else {
+            const int n = def.fieldCount();
+            QVector<QString> row(n);
+            while (q.next()) {
+                for (int i = 0; i < n; ++i)
+                    row[i] = q.text(i + 1);
+                if (filter_(Record(def, row))) {
+                    const qint64 id = q.integer(0);
+                    ids.append(id);
+                    if (cache.size() < kCacheLimit)
+                        cache.insert(id, row);
+                }
             }
         }
+    } catch (...) {
+        q.finish();
+        throw;
     }
     q.finish();
+    ids_.swap(ids);
+    cache_.swap(cache);
+    cacheRollbacks_ = db_.rollbacks();
 }
 
 const QString& Dataset::sql(Sql kind, int where, bool matchEmpty, OrderBy order) const {
@@ -93,8 +106,8 @@ const QString& Dataset::sql(Sql kind, int where, bool matchEmpty, OrderBy order)
     case Sql::Rows: text = d.selectRows(def, where, matchEmpty, order); break;
     case Sql::Ids: text = d.selectIds(def, where, matchEmpty, order); break;
     case Sql::RowsById: text = d.selectRowsById(def, kFetchBlock); break;
+    case Sql::RowById: text = d.selectRowsById(def, 1); break;
     case Sql::Insert: text = d.insertRow(def); break;
-    case Sql::Update: text = d.updateRow(def); break;
     case Sql::Delete: text = d.deleteRow(def); break;
     }
     return *sql_.insert(key, text);
@@ -116,13 +129,18 @@ void Dataset::fetchBlock(int row) const {
     engine::Statement& q = db_.statement(sql(Sql::RowsById));
     for (int i = 0; i < kFetchBlock; ++i)
         q.bind(i, i < wanted.size() ? wanted[i] : qint64(0));  // row ids start at 1
-    db_.exec(q, &def);
     const int n = def.fieldCount();
-    while (q.next()) {
-        QVector<QString> values(n);
-        for (int i = 0; i < n; ++i)
-            values[i] = q.text(i + 1);
-        cache_.insert(q.integer(0), std::move(values));
+    try {
+        db_.exec(q, &def);
+        while (q.next()) {
+            QVector<QString> values(n);
+            for (int i = 0; i < n; ++i)
+                values[i] = q.text(i + 1);
+            cache_.insert(q.integer(0), std::move(values));
+        }
+    } catch (...) {
+        q.finish();
+        throw;
     }
     q.finish();
     // A row deleted through another view since this one was read shows as empty.
@@ -137,12 +155,32 @@ void Dataset::remember(qint64 id, const QVector<QString>& values) const {
     cache_.insert(id, values);
 }
 
+bool Dataset::readRow(qint64 id, QVector<QString>& values) const {
+    const TableDef& def = table();
+    engine::Statement& q = db_.statement(sql(Sql::RowById));
+    q.bind(0, id);
+    db_.exec(q, &def);
+    const bool found = q.next();
+    if (found) {
+        values.resize(def.fieldCount());
+        for (int i = 0; i < def.fieldCount(); ++i)
+            values[i] = q.text(i + 1);
+    }
+    q.finish();
+    return found;
+}
+
 QVector<QString> Dataset::rowValues(int row) const {
     if (row == cur_ && (mode_ == Mode::Edit || mode_ == Mode::Insert))
         return buffer_;
     const qint64 id = ids_.at(row);
     if (id == 0)
         return QVector<QString>(table().fieldCount());
+    // Values read before a rollback may be ones it took back.
+    if (cacheRollbacks_ != db_.rollbacks()) {
+        cache_.clear();
+        cacheRollbacks_ = db_.rollbacks();
+    }
     auto it = cache_.constFind(id);
     if (it == cache_.constEnd()) {
         fetchBlock(row);
@@ -158,40 +196,45 @@ void Dataset::open() {
     if (def != table_)
         sql_.clear();
     table_ = def;
+    beginChange();
     load();
     cur_ = 0;
     bof_ = true;
     eof_ = ids_.isEmpty();
     buffer_.clear();
+    stored_.clear();
     modified_ = false;
     setMode(Mode::Browse);
-    rowsChanged.notify();
-    dataChanged.notify(-1);
+    announceRows();
+    announceData(-1);
 }
 
 void Dataset::close() {
     if (!isOpen())
         return;
+    beginChange();
     ids_.clear();
     cache_.clear();
     buffer_.clear();
+    stored_.clear();
     modified_ = false;
     cur_ = 0;
     bof_ = eof_ = true;
     setMode(Mode::Inactive);
-    rowsChanged.notify();
+    announceRows();
 }
 
 void Dataset::refresh() {
     requireOpen();
     settle();
+    beginChange();
     const qint64 id = ids_.isEmpty() ? 0 : ids_[cur_];
     load();
     const qsizetype at = ids_.indexOf(id);
     cur_ = at >= 0 ? int(at) : std::clamp(cur_, 0, std::max(0, int(ids_.size()) - 1));
     bof_ = eof_ = ids_.isEmpty();
-    rowsChanged.notify();
-    dataChanged.notify(-1);
+    announceRows();
+    announceData(-1);
 }
 
 // --- state -----------------------------------------------------------------------------------
@@ -200,6 +243,11 @@ void Dataset::setMode(Mode m) {
     if (mode_ == m)
         return;
     mode_ = m;
+    if (before_) {
+        // Announced when the transaction ends, if the mode is then not what it was.
+        pending_.mode = true;
+        return;
+    }
     modeChanged.notify(m);
 }
 
@@ -230,19 +278,21 @@ int Dataset::recordCount() const {
 void Dataset::first() {
     requireOpen();
     settle();
+    beginChange();
     cur_ = 0;
     bof_ = true;
     eof_ = ids_.isEmpty();
-    dataChanged.notify(-1);
+    announceData(-1);
 }
 
 void Dataset::last() {
     requireOpen();
     settle();
+    beginChange();
     cur_ = std::max(0, int(ids_.size()) - 1);
     eof_ = true;
     bof_ = ids_.isEmpty();
-    dataChanged.notify(-1);
+    announceData(-1);
 }
 
 void Dataset::moveBy(int distance) {
@@ -250,6 +300,7 @@ void Dataset::moveBy(int distance) {
     if (distance == 0)
         return;
     settle();
+    beginChange();
     const int n = int(ids_.size());
     bof_ = eof_ = false;
     if (n == 0) {
@@ -266,7 +317,7 @@ void Dataset::moveBy(int distance) {
         }
         cur_ = int(target);
     }
-    dataChanged.notify(-1);
+    announceData(-1);
 }
 
 void Dataset::moveTo(int row) {
@@ -276,6 +327,7 @@ void Dataset::moveTo(int row) {
     // Settling may drop a new row and shift the others: aim at the row itself, not its index.
     const qint64 target = ids_[row];
     settle();
+    beginChange();
     const qsizetype at = target > 0 ? ids_.indexOf(target) : -1;
     if (at >= 0) {
         cur_ = int(at);
@@ -283,7 +335,7 @@ void Dataset::moveTo(int row) {
         cur_ = std::clamp(row, 0, int(ids_.size()) - 1);
     }
     bof_ = eof_ = ids_.isEmpty();
-    dataChanged.notify(-1);
+    announceData(-1);
 }
 
 bool Dataset::locate(const QString& fieldName, const QString& value) {
@@ -305,212 +357,14 @@ bool Dataset::locate(const QString& fieldName, const QString& value) {
         return false;
     for (int i = 0; i < ids_.size(); ++i) {
         if (matches.contains(ids_[i])) {
+            beginChange();
             cur_ = i;
             bof_ = eof_ = false;
-            dataChanged.notify(-1);
+            announceData(-1);
             return true;
         }
     }
     return false;
-}
-
-// --- changing --------------------------------------------------------------------------------
-
-void Dataset::insert() { startNew(false); }
-void Dataset::append() { startNew(true); }
-
-void Dataset::startNew(bool atEnd) {
-    requireOpen();
-    requireWritable();
-    settle();
-    if (hooks.beforeInsert)
-        hooks.beforeInsert(*this);
-    const int pos = atEnd || ids_.isEmpty() ? int(ids_.size()) : cur_;
-    insertReturn_ = ids_.isEmpty() ? 0 : ids_[cur_];
-    ids_.insert(pos, 0);
-    cur_ = pos;
-    buffer_ = QVector<QString>(table().fieldCount());
-    modified_ = false;
-    bof_ = eof_ = false;
-    setMode(Mode::Insert);
-    rowsChanged.notify();
-    dataChanged.notify(-1);
-    if (hooks.afterInsert)
-        hooks.afterInsert(*this);
-    // What the after-insert rules wrote is the row's starting point, not a change.
-    modified_ = false;
-}
-
-void Dataset::edit() {
-    requireOpen();
-    if (mode_ == Mode::Edit || mode_ == Mode::Insert)
-        return;
-    if (ids_.isEmpty()) {
-        insert();
-        return;
-    }
-    requireWritable();
-    if (hooks.beforeEdit)
-        hooks.beforeEdit(*this);
-    buffer_ = rowValues(cur_);
-    modified_ = false;
-    setMode(Mode::Edit);
-    dataChanged.notify(-1);
-    if (hooks.afterEdit)
-        hooks.afterEdit(*this);
-}
-
-void Dataset::post() {
-    requireOpen();
-    if (mode_ != Mode::Edit && mode_ != Mode::Insert)
-        return;
-    aboutToStore.notify();
-    if (mode_ != Mode::Edit && mode_ != Mode::Insert)
-        return;  // a control's write ended the edit (a rule of its own stored or cancelled it)
-    if (hooks.beforePost)
-        hooks.beforePost(*this);
-    const TableDef& def = table();
-    qint64 id = ids_[cur_];
-    {
-        Transaction tx(db_);
-        engine::Statement& q = db_.statement(sql(mode_ == Mode::Insert ? Sql::Insert : Sql::Update));
-        for (int i = 0; i < def.fieldCount(); ++i)
-            q.bind(i, storageValue(def.field(i), buffer_[i]));
-        if (mode_ == Mode::Edit)
-            q.bind(def.fieldCount(), id);
-        db_.exec(q, &def);
-        if (mode_ == Mode::Insert) {
-            id = q.insertedRowId();
-        } else if (q.rowsAffected() == 0) {
-            q.finish();
-            throw Error(QStringLiteral("這筆資料已經被刪除，修改沒有寫入（資料表 %1）").arg(fileName_));
-        }
-        q.finish();
-        tx.commit();
-    }
-    ids_[cur_] = id;
-    remember(id, buffer_);
-    // A stored row that the view no longer accepts leaves it.
-    const bool rejected = filter_ && !filter_(Record(def, buffer_));
-    buffer_.clear();
-    modified_ = false;
-    if (rejected) {
-        ids_.remove(cur_);
-        cur_ = std::clamp(cur_, 0, std::max(0, int(ids_.size()) - 1));
-    }
-    bof_ = eof_ = ids_.isEmpty();
-    setMode(Mode::Browse);
-    if (rejected)
-        rowsChanged.notify();
-    dataChanged.notify(-1);
-    if (hooks.afterPost)
-        hooks.afterPost(*this);
-}
-
-void Dataset::cancel() {
-    if (mode_ != Mode::Edit && mode_ != Mode::Insert)
-        return;
-    if (hooks.beforeCancel)
-        hooks.beforeCancel(*this);
-    const bool wasInsert = mode_ == Mode::Insert;
-    if (wasInsert) {
-        ids_.remove(cur_);
-        const qsizetype back = insertReturn_ > 0 ? ids_.indexOf(insertReturn_) : -1;
-        cur_ = back >= 0 ? int(back) : std::clamp(cur_, 0, std::max(0, int(ids_.size()) - 1));
-    }
-    buffer_.clear();
-    modified_ = false;
-    bof_ = eof_ = ids_.isEmpty();
-    setMode(Mode::Browse);
-    if (wasInsert)
-        rowsChanged.notify();
-    dataChanged.notify(-1);
-    if (hooks.afterCancel)
-        hooks.afterCancel(*this);
-}
-
-void Dataset::remove() {
-    requireOpen();
-    requireWritable();
-    if (mode_ == Mode::Insert) {
-        cancel();
-        return;
-    }
-    if (ids_.isEmpty())
-        throw Error(QStringLiteral("資料表 %1 沒有資料可以刪除").arg(fileName_));
-    const TableDef& def = table();
-    try {
-        Transaction tx(db_);
-        if (hooks.beforeDelete)
-            hooks.beforeDelete(*this);
-        engine::Statement& q = db_.statement(sql(Sql::Delete));
-        q.bind(0, ids_[cur_]);
-        db_.exec(q, &def);
-        q.finish();
-        tx.commit();
-    } catch (const Error&) {
-        if (hooks.deleteError)
-            hooks.deleteError(*this);
-        throw;
-    }
-    cache_.remove(ids_[cur_]);
-    ids_.remove(cur_);
-    cur_ = std::clamp(cur_, 0, std::max(0, int(ids_.size()) - 1));
-    buffer_.clear();
-    modified_ = false;
-    bof_ = eof_ = ids_.isEmpty();
-    setMode(Mode::Browse);
-    rowsChanged.notify();
-    dataChanged.notify(-1);
-    if (hooks.afterDelete)
-        hooks.afterDelete(*this);
-}
-
-void Dataset::settle() {
-    if (mode_ != Mode::Edit && mode_ != Mode::Insert)
-        return;
-    // What the controls hold typed counts as a change of the row.
-    aboutToStore.notify();
-    if (mode_ != Mode::Edit && mode_ != Mode::Insert)
-        return;
-    if (modified_)
-        post();
-    else
-        cancel();
-}
-
-// --- values ----------------------------------------------------------------------------------
-
-int Dataset::requireField(const QString& name) const { return table().require(name); }
-
-QString Dataset::text(const QString& fieldName) const { return text(requireField(fieldName)); }
-
-QString Dataset::text(int field) const {
-    requireOpen();
-    if (ids_.isEmpty())
-        return QString();
-    return rowValues(cur_).at(field);
-}
-
-QString Dataset::textAt(int row, int field) const {
-    return rowValues(row).at(field);
-}
-
-void Dataset::setText(const QString& fieldName, const QString& value) { setText(requireField(fieldName), value); }
-
-void Dataset::setText(int field, const QString& value) {
-    requireEditing();
-    buffer_[field] = fieldText(table().field(field), value);
-    modified_ = true;
-    dataChanged.notify(field);
-}
-
-Record Dataset::record() const {
-    requireOpen();
-    if (mode_ == Mode::Edit || mode_ == Mode::Insert)
-        return Record(table(), buffer_);
-    current_ = ids_.isEmpty() ? QVector<QString>() : rowValues(cur_);
-    return Record(table(), current_);
 }
 
 }  // namespace engine

@@ -13,9 +13,21 @@
 // Settling: moving, starting another row, re-reading or settle() store a changed row (the
 // before-post hook may refuse, which stops the move) and drop an unchanged one.
 //
-// Hooks: a before-hook refuses by throwing engine::Abort (see engine::abort()); the mode and
-// the row stay as they were. Values are text in and text out; the field's kind converts them.
+// Hooks: a before-hook refuses by throwing engine::Abort (see engine::abort()), or
+// engine::Refusal with the message the operator is to see; the mode and the row stay as they
+// were. Values are text in and text out; the field's kind converts them.
+//
+// Stores: starting an edit reads the row afresh from storage. A store is one transaction with
+// everything its before-post and after-post rules store (a delete likewise with its
+// before-delete and after-delete rules): a refusal or an error anywhere rolls all of it back,
+// and every view that changed meanwhile returns to what it showed before, reading its values
+// from storage again. A store writes only the fields this edit changed, and only if storage
+// still holds in them what was read when the edit began; otherwise it is refused and the
+// typing stays. Questions to the operator belong in the ask-hooks, which run before the
+// transaction begins. Views announce their changes (mode, rows, data) when the outermost
+// transaction has ended, never in between.
 
+#include "database.h"
 #include "dialect.h"
 #include "error.h"
 #include "record.h"
@@ -26,27 +38,29 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 namespace engine {
 
-class Database;
-
 enum class Mode { Inactive, Browse, Edit, Insert };
 
-class Dataset {
+class Dataset : private TransactionParticipant {
 public:
     using Hook = std::function<void(Dataset&)>;
     using Filter = std::function<bool(const Record&)>;
 
     struct Hooks {
+        // Run before the store's or the delete's transaction begins: the place for a question
+        // to the operator (throw engine::Abort on No). Nothing may be stored here.
+        Hook askBeforePost, askBeforeDelete;
         Hook beforeInsert, afterInsert;
         Hook beforeEdit, afterEdit;
         Hook beforePost, afterPost;
         Hook beforeCancel, afterCancel;
         Hook beforeDelete, afterDelete;
-        // The delete failed in storage (or in the before-delete rule): everything the delete
-        // and its before-delete rule stored has been rolled back. Other views that the rule
-        // changed can read their rows again here. The error then goes on to the caller.
+        // The delete failed or was refused (in storage or in a rule): everything the delete and
+        // its rules stored has been rolled back and the views they changed show storage again.
+        // The error or refusal then goes on to the caller.
         Hook deleteError;
     };
 
@@ -107,8 +121,9 @@ public:
     // Starts a new row before the current one (insert) or after the last one (append).
     void insert();
     void append();
-    // Starts editing the current row; on an empty view starts a new row; in edit or insert
-    // mode does nothing. This is also the edit request of typing into a bound control.
+    // Starts editing the current row, read afresh from storage (a row deleted meanwhile is an
+    // engine::Error and the view stays browsing); on an empty view starts a new row; in edit
+    // or insert mode does nothing. This is also the edit request of typing into a bound control.
     void edit();
     void editRequest() { edit(); }
     // Stores the row being edited or inserted.
@@ -128,6 +143,13 @@ public:
     QString text(int field) const;
     // The value of any shown row (for grids): the edit buffer for the current row.
     QString textAt(int row, int field) const;
+    // The same for painting and laying out: never throws. A row outside the view or a read that
+    // fails shows empty; the failure is kept for the event boundary (engine::keepForLater).
+    QString displayText(int row, int field) const noexcept;
+    // The current row's value as storage holds it: while editing, as read when the edit began
+    // (apart from what the edit changed); empty for a new row; text() while browsing.
+    QString storedText(const QString& fieldName) const;
+    QString storedText(int field) const;
     // Writes a field of the row being edited or inserted. Text longer than the field is cut
     // to its size; characters outside code page 950, a non-number in a number field or an
     // integer outside 32 bits are an engine::Error, and the field keeps its value.
@@ -164,6 +186,34 @@ protected:
     bool readOnly_ = false;
 
 private:
+    // Transactions: a view that changes inside one keeps what it was before (to go back to on
+    // rollback) and holds its announcements until the end.
+    struct State {
+        QVector<qint64> ids;
+        int cur = 0;
+        bool bof = true, eof = true;
+        Mode mode = Mode::Inactive;
+        QVector<QString> buffer, stored;
+        QVector<bool> changed;
+        bool modified = false;
+        qint64 insertReturn = 0;
+    };
+    struct Announcements {
+        bool mode = false;
+        Mode modeBefore = Mode::Inactive;
+        bool rows = false;
+        bool allData = false;
+        QVector<int> fields;
+    };
+    void beginChange();
+    void transactionEnded(bool committed) noexcept override;
+    void announceChanges() override;
+    void announceRows();
+    void announceData(int field);
+    // Reads one row afresh; false when storage no longer has it.
+    bool readRow(qint64 id, QVector<QString>& values) const;
+    void writeRow(qint64& id);
+
     void setMode(Mode m);
     void requireOpen() const;
     void requireEditing() const;
@@ -175,7 +225,7 @@ private:
     QVector<QString> rowValues(int row) const;
     void fetchBlock(int row) const;
     void remember(qint64 id, const QVector<QString>& values) const;
-    enum class Sql { Rows, Ids, RowsById, Insert, Update, Delete };
+    enum class Sql { Rows, Ids, RowsById, RowById, Insert, Delete };
     const QString& sql(Sql kind, int where = -1, bool matchEmpty = false, OrderBy order = {}) const;
 
     Database& db_;
@@ -197,6 +247,12 @@ private:
     bool eof_ = true;
 
     QVector<QString> buffer_;           // edit buffer of the current row
+    QVector<QString> stored_;           // the row as storage held it when the edit began
+    QVector<bool> changed_;             // fields written in this edit
+    mutable quint64 cacheRollbacks_ = 0;  // rollbacks of the database the cache has seen
+    QHash<QString, QString> updateSql_;   // update statements by the fields they write
+    std::optional<State> before_;       // state at the start of the running transaction
+    Announcements pending_;
     mutable QVector<QString> current_;  // what record() last handed out while browsing
     bool modified_ = false;
     qint64 insertReturn_ = 0;           // the row that was current before a new row started

@@ -74,6 +74,20 @@ QString Dialect::updateRow(const TableDef& table) const {
     return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(quote(table.name()), sets.join(u','), kRowId);
 }
 
+QString Dialect::updateFields(const TableDef& table, const std::vector<int>& fields) const {
+    QStringList sets, same;
+    for (int f : fields) {
+        sets << quote(table.field(f).name) + QStringLiteral(" = ?");
+        same << storedText(table.field(f)) + QStringLiteral(" = ?");
+    }
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND %4")
+        .arg(quote(table.name()), sets.join(u','), kRowId, same.join(QStringLiteral(" AND ")));
+}
+
+QString Dialect::storedText(const FieldDef& field) const {
+    return QStringLiteral("coalesce(CAST(%1 AS TEXT), '')").arg(quote(field.name));
+}
+
 QString Dialect::deleteRow(const TableDef& table) const {
     return QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quote(table.name()), kRowId);
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class QSqlDatabase;
 
@@ -45,6 +46,10 @@ public:
     virtual QString selectRowsById(const TableDef& table, int count) const;
     virtual QString insertRow(const TableDef& table) const;   // parameters: every field
     virtual QString updateRow(const TableDef& table) const;   // every field, then the row id
+    // Writes the given fields of one row only if each still holds what was read when the edit
+    // began. Parameters: the new values, the row id, then the values read, as text (empty for
+    // a field never set). A row that no longer matches is left alone: no row is changed.
+    virtual QString updateFields(const TableDef& table, const std::vector<int>& fields) const;
     virtual QString deleteRow(const TableDef& table) const;   // the row id
     // A prepared statement on the connection. A statement that cannot be prepared is an
     // engine::Error with the storage's reason.
@@ -53,6 +58,8 @@ public:
     virtual QString describe(const QString& driverText, const TableDef* table) const;
 
 protected:
+    // A field's stored value as the text a view reads for it ('' for NULL), to compare with.
+    virtual QString storedText(const FieldDef& field) const;
     virtual QString orderExpression(const FieldDef& field) const = 0;
     QString whereAndOrder(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const;
     static QString quote(const QString& identifier);

@@ -111,6 +111,7 @@ public:
         pending_ = firstRow_ = false;
         sqlite3_reset(stmt_);
     }
+    bool busy() const override { return pending_; }
     int rowsAffected() const override { return changes_; }
     qint64 insertedRowId() const override { return lastId_; }
 

@@ -24,6 +24,8 @@ public:
     virtual qint64 integer(int column) const = 0;
     // Ends the run, releasing what the statement holds, so a transaction can commit.
     virtual void finish() = 0;
+    // Whether a run is still stepping through its result (not yet finished or at its end).
+    virtual bool busy() const = 0;
     // Rows changed by the last run, and the row id the last insert made.
     virtual int rowsAffected() const = 0;
     virtual qint64 insertedRowId() const = 0;

@@ -40,6 +40,8 @@ protected:
     const Pool& pool_;
     data::TDataModule1& dm_;
     ui::DBGrid* DBGrid1 = nullptr;
+    // The number whose holders lose it in the delete under way (the answers to its questions).
+    QString numberLeavingHolders_;
 
 private:
     std::unique_ptr<engine::Dataset> view_;

@@ -51,22 +51,22 @@ int rowWith(const engine::Dataset& list, const QString& field, const QString& te
 
 void setNewRowIdle(const Pool& pool, engine::Dataset& planView) { planView.setText(pool.statusField, kIdle); }
 
-void refuseEmptyNumber(const Pool& pool, const engine::Dataset& planView, QWidget* parent) {
+void refuseEmptyNumber(const Pool& pool, const engine::Dataset& planView) {
     if (!planView.text(pool.numberField).isEmpty())
         return;
-    ui::dialogs().message(parent, pool.emptyNumberText, kErrorCaption);
-    engine::abort();
+    engine::refuse(pool.emptyNumberText, kErrorCaption, pool.numberField);
 }
 
-void confirmDelete(const Pool& pool, const engine::Dataset& planView, HolderCleanup& holders, QWidget* parent) {
+QString confirmDelete(const Pool& pool, const engine::Dataset& planView, HolderCleanup& holders, QWidget* parent) {
     if (!ui::dialogs().question(parent, QStringLiteral("確定刪除!")))
         engine::abort();
     const QString number = planView.text(pool.numberField);
     // A row without a number is held by nobody: records with an empty field hold nothing.
     if (number.isEmpty())
-        return;
+        return QString();
     if (holders.holderFound(number) && ui::dialogs().question(parent, pool.removeHolderQuestion))
-        holders.removeFromHolders(number);
+        return number;
+    return QString();
 }
 
 bool ParkingRowCleanup::locate(const QString& number) {

@@ -4,7 +4,8 @@
 //
 //   planning window   after insert   setNewRowIdle        (Plan)
 //                     before post    refuseEmptyNumber    (Plan)
-//                     before delete  confirmDelete        (Delete, with a HolderCleanup)
+//                     ask before delete  confirmDelete    (Delete: the questions, before the
+//                     before delete  removeFromHolders     delete's transaction; then the clean-up)
 //   picker            "確定"         pick                 (Pick: hand back, pending mark)
 //   holding window    before edit    noteOldNumber
 //                     before post    releaseOnChange      (only acts in edit mode)
@@ -17,7 +18,9 @@
 // pool. It is stored only after the record that took the number is stored, and dropped when
 // that record's edit is cancelled or the picker is shown again.
 //
-// Refusals show their message and throw engine::Abort; storage errors are engine::Error.
+// Refusals throw engine::Refusal with their message, which the window's event boundary shows
+// once whatever they interrupted has been rolled back; storage errors are engine::Error.
+// Questions are asked before a store or delete begins, never inside its transaction.
 
 #include "pools/pool.h"
 
@@ -35,8 +38,8 @@ namespace pools {
 
 // A new pool row is idle before anything is typed.
 void setNewRowIdle(const Pool& pool, engine::Dataset& planView);
-// A pool row without a number is not stored: the message, then engine::Abort.
-void refuseEmptyNumber(const Pool& pool, const engine::Dataset& planView, QWidget* parent);
+// A pool row without a number is not stored: an engine::Refusal with the pool's message.
+void refuseEmptyNumber(const Pool& pool, const engine::Dataset& planView);
 
 // The records that may hold a number that is being deleted from its pool.
 class HolderCleanup {
@@ -76,9 +79,11 @@ private:
     HouseNumberLists* house_;
 };
 
-// Before a pool row is deleted: asks "確定刪除!" (No: engine::Abort, nothing changes); then,
-// when a record holds the number, asks the pool's second question and on Yes cleans up.
-void confirmDelete(const Pool& pool, const engine::Dataset& planView, HolderCleanup& holders, QWidget* parent);
+// Before a pool row's delete begins: asks "確定刪除!" (No: engine::Abort, nothing changes); then,
+// when a record holds the number, asks the pool's second question. Gives the number the
+// holders are to lose inside the delete (HolderCleanup::removeFromHolders), or an empty text
+// when they keep it.
+QString confirmDelete(const Pool& pool, const engine::Dataset& planView, HolderCleanup& holders, QWidget* parent);
 
 // --- picking -------------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "ui/recordtoolbar.h"
 
 #include <QLabel>
+#include <utility>
 
 namespace pools {
 
@@ -19,18 +20,27 @@ Thname3::Thname3(data::TDataModule1& dm, QWidget* parent)
     engine::Dataset::Hooks& hooks = house8().hooks;
     hooks.afterInsert = [this](engine::Dataset&) { house8AfterInsert(); };
     hooks.beforePost = [this](engine::Dataset&) { house8BeforePost(); };
+    hooks.askBeforeDelete = [this](engine::Dataset&) { house8ConfirmDelete(); };
     hooks.beforeDelete = [this](engine::Dataset&) { house8BeforeDelete(); };
     stateChange_ = house8().modeChanged.connect([this](engine::Mode m) { Dhouse8StateChange(m); });
 }
 
 void Thname3::house8AfterInsert() { setNewRowIdle(pool_, house8()); }
 
-void Thname3::house8BeforePost() { refuseEmptyNumber(pool_, house8(), this); }
+void Thname3::house8BeforePost() { refuseEmptyNumber(pool_, house8()); }
 
-void Thname3::house8BeforeDelete() {
+void Thname3::house8ConfirmDelete() {
     // The first parking row anywhere in the parking table that holds the number.
     ParkingRowCleanup holders(*dm_.house5);
-    confirmDelete(pool_, house8(), holders, this);
+    numberLeavingHolders_ = confirmDelete(pool_, house8(), holders, this);
+}
+
+void Thname3::house8BeforeDelete() {
+    const QString number = std::exchange(numberLeavingHolders_, QString());
+    if (number.isEmpty())
+        return;
+    ParkingRowCleanup holders(*dm_.house5);
+    holders.removeFromHolders(number);
 }
 
 void Thname3::Dhouse8StateChange(engine::Mode mode) { ui::showModeIn(Label1, mode); }

@@ -21,6 +21,9 @@ public:
 
     void house8AfterInsert();
     void house8BeforePost();
+    // The delete's questions, asked before its transaction begins; then, inside it, the
+    // clean-up the answers asked for.
+    void house8ConfirmDelete();
     void house8BeforeDelete();
     void Dhouse8StateChange(engine::Mode mode);
 

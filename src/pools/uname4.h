@@ -21,6 +21,9 @@ public:
 
     void house9AfterInsert();
     void house9BeforePost();
+    // The delete's questions, asked before its transaction begins; then, inside it, the
+    // clean-up the answers asked for.
+    void house9ConfirmDelete();
     void house9BeforeDelete();
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 // Runs an operator's action at an event boundary: an engine error is shown in the error box,
-// a refusal by a rule (engine::Abort) shows nothing, and nothing escapes into Qt's event loop.
+// a rule's refusal with a message (engine::Refusal) in its OK message box, another refusal
+// (engine::Abort) shows nothing, and nothing escapes into Qt's event loop.
 
 #include "engine/error.h"
 #include "ui/dialogs.h"
@@ -18,6 +19,8 @@ bool guarded(QWidget* parent, Action&& action) {
     try {
         std::forward<Action>(action)();
         return true;
+    } catch (const engine::Refusal& r) {
+        dialogs().message(parent, r.text(), r.caption());
     } catch (const engine::Abort&) {
         return false;
     } catch (const engine::Error& e) {

@@ -84,12 +84,13 @@ TEST(DatasetHooks, OrderOfHooksAndNotificationsForEachOperation) {
     ds.setText("I002", "使用中");
     EXPECT_EQ(trace.take(), "beforeEdit mode:edit data:-1 afterEdit data:1");
     ds.post();
-    EXPECT_EQ(trace.take(), "beforePost mode:browse data:-1 afterPost");
+    // The store and its after-post rule are one transaction: the view announces after it.
+    EXPECT_EQ(trace.take(), "beforePost afterPost mode:browse data:-1");
     ds.append();
     ds.cancel();
     EXPECT_EQ(trace.take(), "beforeInsert mode:insert data:-1 afterInsert beforeCancel mode:browse data:-1 afterCancel");
     ds.remove();
-    EXPECT_EQ(trace.take(), "beforeDelete data:-1 afterDelete");
+    EXPECT_EQ(trace.take(), "beforeDelete afterDelete data:-1");
     ds.close();
     EXPECT_EQ(trace.take(), "mode:inactive");
 }
@@ -214,21 +215,31 @@ TEST(DatasetStore, OperationsOnAClosedViewOrOutsideEditingAreErrors) {
 }
 
 TEST(DatasetStore, RowDeletedByAnotherViewIsNotReportedAsStored) {
-    TempDatabase t;
-    addPoolNumber(t, "A1");
-    Dataset a(t.db(), "house9.db"), b(t.db(), "house9.db");
-    a.open();
-    b.open();
-    b.remove();
-    a.edit();
-    a.setText("I002", "使用中");
-    try {
-        a.post();
-        FAIL() << "storing a row that no longer exists must fail";
-    } catch (const engine::Error& e) {
-        EXPECT_TRUE(e.message().contains("刪除")) << e.message().toStdString();
+    // Deleted before the edit began: the edit is refused and the view stays browsing.
+    // Deleted while it was being edited: the store is refused and the typing stays.
+    for (bool deletedDuringEdit : {false, true}) {
+        SCOPED_TRACE(deletedDuringEdit ? "during the edit" : "before the edit");
+        TempDatabase t;
+        addPoolNumber(t, "A1");
+        Dataset a(t.db(), "house9.db"), b(t.db(), "house9.db");
+        a.open();
+        b.open();
+        if (deletedDuringEdit)
+            a.edit();
+        b.remove();
+        try {
+            a.edit();
+            a.setText("I002", "使用中");
+            a.post();
+            FAIL() << "storing a row that no longer exists must fail";
+        } catch (const engine::Error& e) {
+            EXPECT_TRUE(e.message().contains("刪除")) << e.message().toStdString();
+        }
+        EXPECT_EQ(a.mode(), deletedDuringEdit ? Mode::Edit : Mode::Browse);
+        if (deletedDuringEdit)
+            EXPECT_EQ(a.text("I002"), "使用中");
+        EXPECT_EQ(t.scalar("select count(*) from house9"), "0");
     }
-    EXPECT_EQ(a.mode(), Mode::Edit);
 }
 
 TEST(DatasetStore, UnitKeyIsUniqueInStorage) {
