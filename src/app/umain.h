@@ -32,8 +32,8 @@ public:
     QAction* N4;   // 繳費: the receipts window
 
     // Menu commands: each creates its window, shows it modally and frees it when it closes.
-    // 房屋資料 and 停車場管理 stay disabled, without a handler, until their windows exist.
     void N2Click();
+    void N3Click();
     void N4Click();
 
 private:
