@@ -58,9 +58,9 @@ struct Community {
             throw std::runtime_error("cannot open the benchmark database");
         sqlite3_create_collation_v2(raw, "BIG5", SQLITE_UTF16_ALIGNED, nullptr, big5Order, nullptr);
         allParking = std::make_unique<bench::RawStatement>(raw, bench::selectSql(bench::tableDef("house5"), QString()));
-        const QString units = bench::selectSql(bench::tableDef("house1"), QString()).replace(QStringLiteral(" ORDER BY rid"), QString());
-        byNumber[0] = std::make_unique<bench::RawStatement>(raw, units + QStringLiteral(" ORDER BY A005 COLLATE BIG5 DESC, rid"));
-        byNumber[1] = std::make_unique<bench::RawStatement>(raw, units + QStringLiteral(" ORDER BY A005 COLLATE BIG5 ASC, rid"));
+        const QString allUnits = bench::selectSql(bench::tableDef("house1"), QString()).replace(QStringLiteral(" ORDER BY rid"), QString());
+        byNumber[0] = std::make_unique<bench::RawStatement>(raw, allUnits + QStringLiteral(" ORDER BY A005 COLLATE BIG5 DESC, rid"));
+        byNumber[1] = std::make_unique<bench::RawStatement>(raw, allUnits + QStringLiteral(" ORDER BY A005 COLLATE BIG5 ASC, rid"));
         byBuilding = std::make_unique<bench::RawStatement>(raw, bench::selectSql(bench::tableDef("house1"), QStringLiteral("A003")));
     }
     ~Community() {
@@ -259,12 +259,13 @@ int main(int argc, char** argv) {
         return measureResidentMemory(QString::fromLocal8Bit(argv[1] + std::strlen(kMeasureOption)));
     bench::PrintedDialogs dialogs;
     ui::DialogsOverride quiet(dialogs);
-    for (const auto& [what, ours, raw] : {std::tuple{"parking_open", openOurs, openRaw},
-                                          std::tuple{"unit_sort", sortOurs, sortRaw},
-                                          std::tuple{"unit_filter", filterOurs, filterRaw}})
+    using Run = void (*)(benchmark::State&);
+    const struct { const char* what; Run ours, raw; } cases[] = {
+        {"parking_open", openOurs, openRaw}, {"unit_sort", sortOurs, sortRaw}, {"unit_filter", filterOurs, filterRaw}};
+    for (const auto& c : cases)
         for (int units : kSizes) {
-            add((std::string(what) + "/ours").c_str(), ours, units);
-            add((std::string(what) + "/raw").c_str(), raw, units);
+            add((std::string(c.what) + "/ours").c_str(), c.ours, units);
+            add((std::string(c.what) + "/raw").c_str(), c.raw, units);
         }
     const int status = bench::runWithSummary(argc, argv, printSummary);
     communities.clear();

@@ -78,12 +78,12 @@ QStringList Thhouseselect::floorList() {
 
 void Thhouseselect::buildControls() {
     ui::applyWorkWindowLook(this);
-    setFixedSize(860, 460);
+    setFixedSize(1000, 460);
 
     // The grid first: the filters stand above the columns they filter.
     dbgridhouse1 = new ui::DBGrid(this);
     dbgridhouse1->setObjectName(QStringLiteral("dbgridhouse1"));
-    dbgridhouse1->setGeometry(0, 48, 860, 412);
+    dbgridhouse1->setGeometry(0, 48, 1000, 412);
     dbgridhouse1->setReadOnly(true);
     dbgridhouse1->setRowSelect(true);
     QStringList fields;

@@ -132,8 +132,10 @@ TEST_F(HouseSelectTest, OpeningListsEveryUnitInTableOrderAndFillsTheFilterLists)
     EXPECT_EQ(picker->SpeedButton10->accessibleName(), QStringLiteral("關閉"));
     EXPECT_LT(picker->Label2->y(), picker->Label1->y());
 
-    if (const QString shots = qEnvironmentVariable("DALOU_SHOTS"); !shots.isEmpty())
+    if (const QString shots = qEnvironmentVariable("DALOU_SHOTS"); !shots.isEmpty()) {
+        dm->qhouse1->first();
         picker->grab().save(shots + QStringLiteral("/hhouseselect.png"));
+    }
 }
 
 TEST_F(HouseSelectTest, HeaderButtonsSortDescendingFirstThenAlternateEachOnItsOwn) {
