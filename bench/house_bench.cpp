@@ -6,10 +6,12 @@
 //                unit's detail rows with prepared statements.
 //   next_unit:   moving the unit list one unit on, which re-reads the four page lists, against
 //                reading that unit's row and its four kinds of detail rows.
-//   store_unit:  storing an edited unit (its area changed): the unit's rules carry its number
-//                into its parking row and store it, the unit is stored, the pages are read
-//                again; against the same two updates, each committed as the rules commit them,
-//                and the same reads.
+//   store_unit:  storing an edited unit (its area changed), one transaction with its rules:
+//                the unit's row is read afresh when the edit begins, the rules read its parking
+//                row and carry the unit's number into it (unchanged here, so not written), the
+//                unit's changed field is written, the pages are read again; against the same
+//                rows written in one transaction (the unit's update between BEGIN IMMEDIATE and
+//                COMMIT) and the same reads.
 //
 // Times are CPU time per iteration, best of the repetitions; painting is left to Qt's event
 // loop and not counted. After the runs a summary prints ours / raw for each case and size, the
@@ -57,7 +59,8 @@ struct Community {
                 raw, bench::selectSql(bench::tableDef(list.table), QString::fromLatin1(list.linkField))));
         allUnits = std::make_unique<bench::RawStatement>(raw, bench::selectSql(bench::tableDef("house1"), QString()));
         updateUnit = std::make_unique<bench::RawStatement>(raw, QStringLiteral("UPDATE house1 SET A009 = ? WHERE A001 = ?"));
-        updateParking = std::make_unique<bench::RawStatement>(raw, QStringLiteral("UPDATE house5 SET E004 = ? WHERE E001 = ?"));
+        begin = std::make_unique<bench::RawStatement>(raw, QStringLiteral("BEGIN IMMEDIATE"));
+        commit = std::make_unique<bench::RawStatement>(raw, QStringLiteral("COMMIT"));
         // The units in table order, as the unit list walks them.
         bench::RawStatement keys(raw, QStringLiteral("SELECT A001 FROM house1 ORDER BY rid"));
         std::vector<std::string> cells;
@@ -69,7 +72,8 @@ struct Community {
         details.clear();
         allUnits.reset();
         updateUnit.reset();
-        updateParking.reset();
+        begin.reset();
+        commit.reset();
         sqlite3_close(raw);
         dm.reset();
         session.reset();
@@ -82,20 +86,22 @@ struct Community {
             rows += d->readInto(cells, &key);
         return rows;
     }
-    static void step(bench::RawStatement& st, const std::string& a, const std::string& b) {
+    static void step(bench::RawStatement& st, const std::string& a = {}, const std::string& b = {}) {
         sqlite3_stmt* s = st.get();
         sqlite3_reset(s);
-        sqlite3_bind_text(s, 1, a.data(), int(a.size()), SQLITE_STATIC);
-        sqlite3_bind_text(s, 2, b.data(), int(b.size()), SQLITE_STATIC);
+        if (sqlite3_bind_parameter_count(s) == 2) {
+            sqlite3_bind_text(s, 1, a.data(), int(a.size()), SQLITE_STATIC);
+            sqlite3_bind_text(s, 2, b.data(), int(b.size()), SQLITE_STATIC);
+        }
         if (sqlite3_step(s) != SQLITE_DONE)
-            throw std::runtime_error("update failed");
+            throw std::runtime_error("statement failed");
     }
 
     bench::UnitFixture fixture;
     std::unique_ptr<engine::Session> session;
     std::unique_ptr<data::TDataModule1> dm;
     sqlite3* raw = nullptr;
-    std::unique_ptr<bench::RawStatement> unitByKey, allUnits, updateUnit, updateParking;
+    std::unique_ptr<bench::RawStatement> unitByKey, allUnits, updateUnit, begin, commit;
     std::vector<std::unique_ptr<bench::RawStatement>> details;
     std::vector<std::string> inOrder;
     std::vector<std::string> cells;
@@ -232,14 +238,14 @@ void storeOurs(benchmark::State& state) {
 void storeRaw(benchmark::State& state) {
     Community& c = community(int(state.range(0)));
     const std::string& key = c.inOrder[c.inOrder.size() / 2];
-    const std::string number = "B0-0101";
     long long i = 0, rows = 0;
     for (auto _ : state) {
-        // The parking row, then the unit, each in its own commit as the rules store them; then
-        // the unit's detail rows read again (once on the data change, residents and parking
-        // once more after the store).
-        Community::step(*c.updateParking, number, key);
+        // The unit's row written in one transaction, as ours writes it; then the unit's detail
+        // rows read again (once on the data change, residents and parking once more after the
+        // store).
+        Community::step(*c.begin);
         Community::step(*c.updateUnit, std::to_string(30 + (i++ % 7)), key);
+        Community::step(*c.commit);
         rows += c.readUnit(key, true);
         rows += c.details[1]->readInto(c.cells, &key) + c.details[3]->readInto(c.cells, &key);
     }
@@ -252,7 +258,7 @@ void printSummary(const std::map<std::string, double>& t) {
     const struct { const char* what; const char* title; double target; } cases[] = {
         {"house_open", "opening the house window", 0.0},
         {"next_unit", "moving to the next unit", 3.0},
-        {"store_unit", "storing an edited unit", 0.0},
+        {"store_unit", "storing an edited unit", 2.0},
     };
     for (const auto& c : cases)
         for (int units : kSizes) {

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 
 namespace app {
 
@@ -51,19 +52,27 @@ void Thmain::showCentred() {
     show();
 }
 
+void Thmain::openWork(const std::function<std::unique_ptr<QDialog>()>& create) {
+    if (workWindowOpen_)
+        return;
+    workWindowOpen_ = true;
+    const auto reopen = qScopeGuard([this] { workWindowOpen_ = false; });
+    openWorkWindow(this, create);
+}
+
 void Thmain::N2Click() {
     Q_ASSERT(dataModule_);
-    openWorkWindow(this, [this] { return std::make_unique<house::Thhouse1>(*dataModule_, this); });
+    openWork([this] { return std::make_unique<house::Thhouse1>(*dataModule_, this); });
 }
 
 void Thmain::N3Click() {
     Q_ASSERT(dataModule_);
-    openWorkWindow(this, [this] { return std::make_unique<parking::Thcar1>(*dataModule_, this); });
+    openWork([this] { return std::make_unique<parking::Thcar1>(*dataModule_, this); });
 }
 
 void Thmain::N4Click() {
     Q_ASSERT(dataModule_);
-    openWorkWindow(this, [this] {
+    openWork([this] {
         return std::make_unique<payments::Thpaymoney1>(dataModule_->session(), this);
     });
 }

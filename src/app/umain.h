@@ -2,6 +2,10 @@
 // The main window hmain: nothing but the menu that opens the three work windows.
 
 #include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class QDialog;
 
 class QAction;
 class QMenu;
@@ -32,12 +36,17 @@ public:
     QAction* N4;   // 繳費: the receipts window
 
     // Menu commands: each creates its window, shows it modally and frees it when it closes.
+    // At most one work window exists at a time: a command given while one is open (the modal
+    // block stops the mouse and keys, not the accessibility interface) does nothing.
     void N2Click();
     void N3Click();
     void N4Click();
 
 private:
+    void openWork(const std::function<std::unique_ptr<QDialog>()>& create);
+
     data::TDataModule1* dataModule_ = nullptr;
+    bool workWindowOpen_ = false;
 };
 
 }  // namespace app

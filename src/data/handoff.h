@@ -3,8 +3,9 @@
 // other, and the caller codes that tell a picker which grid cell opened it.
 // One instance for the whole run; everything starts at 0 or empty and is never saved.
 //
-// It lives beside the data module because the data module reads UnitPickerFromParking itself;
-// the windows reach the same instance through app/handoff.h.
+// It lives beside the data module because the data module reads UnitPickerFromParking itself.
+// No rule finds where a pick goes through these variables: pickers are handed their target
+// when they are opened; the variables are written as the windows pass their choices.
 
 #include <QString>
 

@@ -10,8 +10,8 @@ namespace engine {
 Dataset::Dataset(Database& db, QString tableFileName) : db_(db), fileName_(std::move(tableFileName)) {}
 
 Dataset::~Dataset() {
-    db_.delist(this);
     goingAway.notify();
+    db_.delist(this);
 }
 
 const TableDef& Dataset::table() const {
@@ -119,7 +119,7 @@ void Dataset::fetchBlock(int row) const {
     QVector<qint64> wanted;
     wanted.reserve(kFetchBlock);
     for (int r = row; r < ids_.size() && wanted.size() < kFetchBlock; ++r) {
-        const qint64 id = ids_[r];
+        const qint64 id = ids_.at(r);
         if (id != 0 && !cache_.contains(id))
             wanted.append(id);
     }
@@ -228,7 +228,7 @@ void Dataset::refresh() {
     requireOpen();
     settle();
     beginChange();
-    const qint64 id = ids_.isEmpty() ? 0 : ids_[cur_];
+    const qint64 id = ids_.isEmpty() ? 0 : ids_.at(cur_);
     load();
     const qsizetype at = ids_.indexOf(id);
     cur_ = at >= 0 ? int(at) : std::clamp(cur_, 0, std::max(0, int(ids_.size()) - 1));
@@ -325,7 +325,7 @@ void Dataset::moveTo(int row) {
     if (row == currentRow() || row < 0 || row >= rowCount())
         return;
     // Settling may drop a new row and shift the others: aim at the row itself, not its index.
-    const qint64 target = ids_[row];
+    const qint64 target = ids_.at(row);
     settle();
     beginChange();
     const qsizetype at = target > 0 ? ids_.indexOf(target) : -1;
@@ -356,7 +356,7 @@ bool Dataset::locate(const QString& fieldName, const QString& value) {
     if (matches.isEmpty())
         return false;
     for (int i = 0; i < ids_.size(); ++i) {
-        if (matches.contains(ids_[i])) {
+        if (matches.contains(ids_.at(i))) {
             beginChange();
             cur_ = i;
             bof_ = eof_ = false;

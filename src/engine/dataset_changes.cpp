@@ -86,7 +86,7 @@ void Dataset::startNew(bool atEnd) {
         hooks.beforeInsert(*this);
     beginChange();
     const int pos = atEnd || ids_.isEmpty() ? int(ids_.size()) : cur_;
-    insertReturn_ = ids_.isEmpty() ? 0 : ids_[cur_];
+    insertReturn_ = ids_.isEmpty() ? 0 : ids_.at(cur_);
     ids_.insert(pos, 0);
     cur_ = pos;
     const int n = table().fieldCount();
@@ -115,8 +115,9 @@ void Dataset::edit() {
     requireWritable();
     // The row as storage holds it now, not as this view last read it: another view or another
     // program may have stored it since, and the store writes back only what this edit changes.
-    const qint64 id = ids_[cur_];
+    const qint64 id = ids_.at(cur_);
     QVector<QString> fresh;
+    beginChange();
     if (!readRow(id, fresh)) {
         remember(id, QVector<QString>(table().fieldCount()));
         announceData(-1);
@@ -125,7 +126,6 @@ void Dataset::edit() {
     remember(id, fresh);
     if (hooks.beforeEdit)
         hooks.beforeEdit(*this);
-    beginChange();
     buffer_ = fresh;
     stored_ = std::move(fresh);
     changed_ = QVector<bool>(buffer_.size(), false);
@@ -198,9 +198,10 @@ void Dataset::post() {
         hooks.beforePost(*this);
     if (mode_ != Mode::Edit && mode_ != Mode::Insert)
         throw Error(QStringLiteral("資料表 %1 的寫入規則結束了修改，資料沒有寫入").arg(fileName_));
-    qint64 id = ids_[cur_];
+    qint64 id = ids_.at(cur_);
     writeRow(id);
-    ids_[cur_] = id;
+    if (id != ids_.at(cur_))
+        ids_[cur_] = id;  // a new row's id (writing detaches the list from the rollback copy)
     remember(id, buffer_);
     // A stored row that the view no longer accepts leaves it.
     const TableDef& def = table();
@@ -266,10 +267,10 @@ void Dataset::remove() {
         if (ids_.isEmpty())
             throw Error(QStringLiteral("資料表 %1 沒有資料可以刪除").arg(fileName_));
         engine::Statement& q = db_.statement(sql(Sql::Delete));
-        q.bind(0, ids_[cur_]);
+        q.bind(0, ids_.at(cur_));
         db_.exec(q, &def);
         q.finish();
-        cache_.remove(ids_[cur_]);
+        cache_.remove(ids_.at(cur_));
         ids_.remove(cur_);
         cur_ = std::clamp(cur_, 0, std::max(0, int(ids_.size()) - 1));
         buffer_.clear();

@@ -1,6 +1,6 @@
 #include "house/uhouse1.h"
 
-#include "app/handoff.h"
+#include "data/handoff.h"
 #include "data/udatamodule1.h"
 #include "engine/database.h"
 #include "engine/dataset.h"
@@ -9,6 +9,7 @@
 #include "pickers/uname1.h"
 #include "ui/dbgrid.h"
 #include "ui/enterkey.h"
+#include "ui/escapekey.h"
 #include "ui/guard.h"
 #include "ui/look.h"
 #include "ui/recordtoolbar.h"
@@ -72,10 +73,8 @@ Thhouse1::Thhouse1(data::TDataModule1& dataModule, QWidget* parent)
     updatePageControl();
     Dhouse1StateChange();
 
-    // From here on the number pickers hand their numbers to this window.
-    registration_ = std::make_unique<pools::HolderRegistration>(*this);
-
     ui::EnterKeyFilter::install(this);
+    ui::keepOpenOnEscape(this);
     dbgridhouse1->setFocus(Qt::OtherFocusReason);
     ui::centreOnScreen(this);
 }
@@ -196,7 +195,7 @@ void Thhouse1::buildControls() {
 // --- the window ------------------------------------------------------------------------------
 
 void Thhouse1::FormCreate() {
-    app::HandOff& h = app::handOff();
+    data::HandOff& h = data::handOff();
     h.KeyBeforeEdit.clear();
     h.PickedNumber.clear();
     h.clearPickedDates();

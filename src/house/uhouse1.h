@@ -47,10 +47,7 @@ namespace house {
 
 class PageControl;
 
-class Thhouse1 : public QDialog,
-                 public pickers::BuildingPickList,
-                 public pools::NumberHolder,
-                 public pools::HouseNumberLists {
+class Thhouse1 : public QDialog, public pickers::BuildingPickList, public pools::HouseNumberLists {
     Q_OBJECT
 
 public:
@@ -93,9 +90,7 @@ public:
     void addToBuildingPickList(const QString& building) override;
     QStringList buildingPickList() const;
 
-    // --- what the number pickers and the unit-number planning window reach ---
-    // Code 3: the unit list (A005); code 1: the parking page's list (E003).
-    engine::Dataset* holdingList(int callerCode) override;
+    // --- what the unit-number planning window reaches ---
     engine::Dataset& unitList() override;
     engine::Dataset& parkingPageList() override;
 
@@ -146,7 +141,6 @@ private:
     data::TDataModule1& dm_;
     engine::Database& db_;
     engine::Subscription onState1_, onData1_;
-    std::unique_ptr<pools::HolderRegistration> registration_;
 };
 
 }  // namespace house

@@ -4,7 +4,7 @@
 
 #include "house/uhouse1.h"
 
-#include "app/handoff.h"
+#include "data/handoff.h"
 #include "data/udatamodule1.h"
 #include "engine/dataset.h"
 #include "pools/poolrules.h"
@@ -43,7 +43,7 @@ void Thhouse1::dbgridhouse1EditButtonClick(int column) {
         return;
     ui::guarded(this, [this] {
         if (pools::Thname4select* picker = pools::hname4select())
-            picker->openFor(app::CallerCode::HouseUnitNumber, this);
+            picker->openFor({data::CallerCode::HouseUnitNumber, house1.get(), QStringLiteral("A005")}, this);
     });
 }
 
@@ -57,14 +57,6 @@ void Thhouse1::BitBtn2Click() {
 
 void Thhouse1::BitBtn3Click() {
     ui::guarded(this, [this] { pools::releaseButton(pools::unitNumberPool(), dm_, *house1, this); });
-}
-
-engine::Dataset* Thhouse1::holdingList(int callerCode) {
-    if (callerCode == app::CallerCode::HouseUnitNumber)
-        return house1.get();
-    if (callerCode == app::CallerCode::HouseParkingSpace)
-        return house5.get();
-    return nullptr;
 }
 
 engine::Dataset& Thhouse1::unitList() { return *house1; }

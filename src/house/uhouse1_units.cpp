@@ -3,7 +3,7 @@
 
 #include "house/uhouse1.h"
 
-#include "app/handoff.h"
+#include "data/handoff.h"
 #include "data/udatamodule1.h"
 #include "engine/database.h"
 #include "engine/dataset.h"
@@ -48,7 +48,7 @@ void Thhouse1::rereadPages() {
 }
 
 void Thhouse1::house1BeforeInsert() {
-    app::HandOff& h = app::handOff();
+    data::HandOff& h = data::handOff();
     h.KeyBeforeEdit.clear();
     h.PickedNumber.clear();
     h.clearPickedDates();
@@ -90,7 +90,7 @@ void Thhouse1::carryNumberIntoParkingRows() {
 }
 
 void Thhouse1::house1AfterPost() {
-    app::handOff().KeyBeforeEdit.clear();
+    data::handOff().KeyBeforeEdit.clear();
     commitUnitNumberMark();
     reread(*house3);
     reread(*house5);

@@ -7,12 +7,12 @@
 #include "pools/uname3select.h"
 #include "ui/dbgrid.h"
 #include "ui/enterkey.h"
+#include "ui/escapekey.h"
 #include "ui/guard.h"
 #include "ui/look.h"
 #include "ui/recordtoolbar.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -46,6 +46,7 @@ Thcar1::Thcar1(data::TDataModule1& dataModule, QWidget* parent) : QDialog(parent
     registration_ = std::make_unique<pools::HolderRegistration>(*this);
 
     ui::EnterKeyFilter::install(this);
+    ui::keepOpenOnEscape(this);
     DBGridhouse5->setFocus(Qt::OtherFocusReason);
     ui::centreOnScreen(this);
 }
@@ -131,14 +132,6 @@ void Thcar1::FormActivate() {
         picker->hide();
 }
 
-// Escape never closes the window; the grid and the fields use it to undo.
-void Thcar1::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
 
 engine::Dataset* Thcar1::holdingList(int callerCode) {
     return callerCode == app::CallerCode::ParkingSpace ? house5.get() : nullptr;

@@ -3,6 +3,7 @@
 #include "engine/database.h"
 #include "engine/query.h"
 #include "ui/dbgrid.h"
+#include "ui/escapekey.h"
 #include "ui/look.h"
 
 namespace payments {
@@ -43,6 +44,7 @@ Thpaymoney1::Thpaymoney1(engine::Session& session, QWidget* parent) : QDialog(pa
 
     setTabOrder(DBGrid1, DBGrid2);
     DBGrid1->setFocus(Qt::OtherFocusReason);
+    ui::keepOpenOnEscape(this);
     ui::centreOnScreen(this);
 }
 

@@ -1,6 +1,6 @@
 #include "pickers/pickdate.h"
 
-#include "app/handoff.h"
+#include "data/handoff.h"
 #include "pickers/ucalendar.h"
 
 #include <QLocale>
@@ -12,7 +12,7 @@ PickedDate pickDate(QWidget* parent) {
         Thcalendar hcalendar(parent);
         hcalendar.exec();  // every way of closing writes the five strings
     }
-    const app::HandOff& h = app::handOff();
+    const data::HandOff& h = data::handOff();
     return {h.PickedDateRoc, h.PickedDateGregorian, h.PickedYear, h.PickedMonth, h.PickedDay};
 }
 

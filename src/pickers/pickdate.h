@@ -9,7 +9,7 @@ class QWidget;
 
 namespace pickers {
 
-// The five picked-date strings, as the date picker leaves them in app::handOff().
+// The five picked-date strings, as the date picker leaves them in data::handOff().
 struct PickedDate {
     QString roc;        // PickedDateRoc, e.g. 93年3月5日
     QString gregorian;  // PickedDateGregorian, e.g. 2004/03/05
@@ -19,7 +19,7 @@ struct PickedDate {
 };
 
 // Opens the date picker modally over `parent`, waits until the operator closes it, and returns
-// the date it showed when it closed (also left in app::handOff()). There is no cancelling: every
+// the date it showed when it closed (also left in data::handOff()). There is no cancelling: every
 // way of closing hands back a date.
 PickedDate pickDate(QWidget* parent);
 

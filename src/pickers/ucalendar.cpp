@@ -1,9 +1,10 @@
 #include "pickers/ucalendar.h"
 
-#include "app/handoff.h"
+#include "data/handoff.h"
 #include "pickers/monthgrid.h"
 #include "pickers/pickdate.h"
 #include "ui/dialogs.h"
+#include "ui/escapekey.h"
 #include "ui/look.h"
 
 #include <QComboBox>
@@ -74,6 +75,7 @@ Thcalendar::Thcalendar(QWidget* parent) : QDialog(parent) {
     setPalette(pal);
 
     buildControls();
+    ui::keepOpenOnEscape(this);
 
     connect(Calendar1, &MonthGrid::changed, this, &Thcalendar::Calendar1Change);
     connect(Calendar1, &MonthGrid::doubleClicked, this, &Thcalendar::Calendar1DblClick);
@@ -226,8 +228,8 @@ void Thcalendar::applyFields() {
 
 void Thcalendar::FormActivate() {
     showCurrentDate();
-    app::handOff().PickedDateRoc.clear();
-    app::handOff().PickedDateGregorian.clear();
+    data::handOff().PickedDateRoc.clear();
+    data::handOff().PickedDateGregorian.clear();
 }
 
 void Thcalendar::Calendar1Change() { showCurrentDate(); }
@@ -251,7 +253,7 @@ void Thcalendar::Calendar1DblClick() { accept(); }
 void Thcalendar::sbyesClick() { accept(); }
 
 void Thcalendar::FormClose() {
-    app::HandOff& h = app::handOff();
+    data::HandOff& h = data::handOff();
     h.clearPickedDates();
     const QDate date = Calendar1->date();
     h.PickedDateRoc = rocDateText(date);

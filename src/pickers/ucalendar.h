@@ -1,8 +1,9 @@
 #pragma once
 // The date picker "日期": the operator sees a date with its year in the ROC calendar, moves
 // through the months, picks a day on the month grid and closes the window. Every way of closing
-// (the button, a double-click on the grid, the close box, the system menu, Escape) writes the
-// date shown in five text forms into the hand-off state; there is no cancelling.
+// (the button, a double-click on the grid, the close box, the system menu) writes the
+// date shown in five text forms into the hand-off state; there is no cancelling. Escape does
+// nothing.
 // Callers use pickDate() (pickdate.h) rather than this class directly.
 
 #include <QDialog>
@@ -36,7 +37,7 @@ public:
     void sbyesClick();
     void FormClose();
 
-    // Every close of a dialog ends here (accept, reject, Escape, the close box), so this is
+    // Every close of a dialog ends here (accept, reject, the close box), so this is
     // where FormClose runs.
     void done(int result) override;
 

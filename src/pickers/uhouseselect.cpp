@@ -4,13 +4,13 @@
 #include "engine/dataset.h"
 #include "engine/query.h"
 #include "ui/dbgrid.h"
+#include "ui/escapekey.h"
 #include "ui/guard.h"
 #include "ui/look.h"
 #include "ui/pictures.h"
 
 #include <QComboBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -53,6 +53,7 @@ Thhouseselect::Thhouseselect(data::TDataModule1& dm, QWidget* parent) : QDialog(
     setWindowTitle(QStringLiteral("戶號選擇"));
     buildControls();
     dm_.setUnitCountLabel(this);
+    ui::keepOpenOnEscape(this);
     ui::centreOnScreen(this);
 }
 
@@ -258,14 +259,6 @@ void Thhouseselect::done(int result) {
 
 void Thhouseselect::FormClose() { app::handOff().UnitPickerFromParking = 0; }
 
-// Escape does not close the picker.
-void Thhouseselect::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
 
 PickedUnit pickUnit(data::TDataModule1& dm, QWidget* parent) {
     app::HandOff& h = app::handOff();

@@ -2,6 +2,7 @@
 
 #include "data/udatamodule1.h"
 #include "ui/dbedit.h"
+#include "ui/escapekey.h"
 #include "ui/guard.h"
 #include "ui/look.h"
 #include "ui/pendingedits.h"
@@ -44,6 +45,7 @@ Thname1::Thname1(data::TDataModule1& dataModule, QWidget* parent) : QDialog(pare
     connect(sbclose1, &QToolButton::clicked, this, &Thname1::sbclose1Click);
 
     DBEdit1->setFocus(Qt::OtherFocusReason);
+    ui::keepOpenOnEscape(this);
     ui::centreOnScreen(this);
 }
 

@@ -3,6 +3,7 @@
 #include "data/udatamodule1.h"
 #include "engine/dataset.h"
 #include "ui/dbgrid.h"
+#include "ui/escapekey.h"
 #include "ui/guard.h"
 #include "ui/look.h"
 #include "ui/pendingedits.h"
@@ -49,6 +50,7 @@ Thname2::Thname2(data::TDataModule1& dataModule, BuildingPickList* pickList, QWi
     onState_ = house7->modeChanged.connect([this](engine::Mode) { dhouse7StateChange(); });
 
     DBGrid1->setFocus(Qt::OtherFocusReason);
+    ui::keepOpenOnEscape(this);
     ui::centreOnScreen(this);
 }
 

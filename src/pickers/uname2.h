@@ -49,7 +49,7 @@ public:
     // error has been shown and the window stays open with the row pending).
     bool FormClose();
 
-    // Every close ends here (the close button, the close box, Escape).
+    // Every close ends here (the close button, the close box).
     void done(int result) override;
 
     engine::Dataset& list() const { return *house7; }

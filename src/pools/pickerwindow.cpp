@@ -4,6 +4,7 @@
 #include "engine/dataset.h"
 #include "pools/poolrules.h"
 #include "ui/dbgrid.h"
+#include "ui/escapekey.h"
 #include "ui/guard.h"
 #include "ui/look.h"
 #include "ui/pictures.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QWindow>
 
@@ -46,9 +48,11 @@ PickerWindow::PickerWindow(const Pool& pool, data::TDataModule1& dm, const QStri
     RadioButton3 = radio(QStringLiteral("全部"), QStringLiteral("RadioButton3"), GroupBox1);
     for (QRadioButton* b : {RadioButton1, RadioButton2, RadioButton3})
         radios->addWidget(b);
-    connect(RadioButton1, &QRadioButton::clicked, this, [this] { RadioButton1Click(); });
-    connect(RadioButton2, &QRadioButton::clicked, this, [this] { RadioButton2Click(); });
-    connect(RadioButton3, &QRadioButton::clicked, this, [this] { RadioButton3Click(); });
+    // Checked by any means (a click, a key, the accessibility interface's toggle): the list
+    // follows.
+    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton1Click(); });
+    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton2Click(); });
+    connect(RadioButton3, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton3Click(); });
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -87,6 +91,7 @@ PickerWindow::PickerWindow(const Pool& pool, data::TDataModule1& dm, const QStri
     SpeedButton10->setAccessibleName(QStringLiteral("關閉"));
     connect(SpeedButton10, &QToolButton::clicked, this, [this] { SpeedButton10Click(); });
 
+    ui::keepOpenOnEscape(this);
     ui::centreOnScreen(this);
 }
 
@@ -102,9 +107,11 @@ void PickerWindow::openView(std::function<bool(const engine::Record&)> filterRec
 
 // --- what the holding windows call ---------------------------------------------------------------
 
-void PickerWindow::openFor(int callerCode, QWidget* caller) {
+void PickerWindow::openFor(const PickTarget& target, QWidget* caller) {
     dropPendingMark();
-    data::handOff().PickerCaller = callerCode;
+    data::handOff().PickerCaller = target.callerCode;
+    target_ = target;
+    targetList_.set(target.list);
     // Above the caller's window, without belonging to it: a modal caller does not block a
     // window whose transient parent it is, and the picker outlives the caller.
     if (caller) {
@@ -137,7 +144,10 @@ void PickerWindow::showEvent(QShowEvent* event) {
 }
 
 void PickerWindow::FormActivate() {
-    RadioButton1->setChecked(true);
+    {
+        const QSignalBlocker quiet(RadioButton1);  // read once, below
+        RadioButton1->setChecked(true);
+    }
     reread();
     Label1->setText(QStringLiteral("全部") + QString::number(rowsSeen_) + QStringLiteral("筆"));
 }
@@ -147,7 +157,11 @@ void PickerWindow::RadioButton2Click() { ui::guarded(this, [this] { reread(); })
 void PickerWindow::RadioButton3Click() { ui::guarded(this, [this] { reread(); }); }
 
 void PickerWindow::SpeedButton1Click() {
-    ui::guarded(this, [this] { pick(pool_, *view_, this); });
+    ui::guarded(this, [this] {
+        PickTarget target = target_;
+        target.list = targetList_.get();
+        pick(pool_, *view_, target, this);
+    });
     hide();
 }
 

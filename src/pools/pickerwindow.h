@@ -7,9 +7,12 @@
 // at first: all rows); Label1 counts every row of the pool, Label2 the rows listed. Each
 // showing selects 閒置 and reads the pool afresh, which also drops an unstored pending mark.
 //
-// The holding windows reach the picker of a pool through hname4select() / hname3select().
+// The holding windows reach the picker of a pool through hname4select() / hname3select(), and
+// hand it the target of the pick when they open it.
 
 #include "pools/pool.h"
+#include "pools/poolrules.h"
+#include "ui/listlink.h"
 
 #include "engine/record.h"
 #include "engine/signal.h"
@@ -40,9 +43,10 @@ public:
     engine::Dataset& poolView() const { return *view_; }
 
     // --- what the holding windows call --------------------------------------------------------
-    // A grid cell's ellipsis button: drops a pending mark, sets PickerCaller and shows the
-    // picker without waiting, above the caller's window (which stays usable).
-    void openFor(int callerCode, QWidget* caller);
+    // A grid cell's ellipsis button: drops a pending mark, sets PickerCaller, remembers where
+    // the pick goes and shows the picker without waiting, above the caller's window (which stays
+    // usable). A target list that goes away takes no pick.
+    void openFor(const PickTarget& target, QWidget* caller);
     bool hasPendingMark() const;
     // After-cancel of a holding list, and before the picker is shown again.
     void dropPendingMark();
@@ -89,6 +93,8 @@ private:
 
     std::unique_ptr<engine::Dataset> view_;
     engine::Subscription dataChange_;
+    PickTarget target_;
+    ui::ListLink targetList_;
     int rowsSeen_ = 0;  // rows the filter was asked about in the last read: the whole pool
     int statusIndex_ = -1;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/dataset.h"
 #include "ui/dbgrid.h"
+#include "ui/escapekey.h"
 #include "ui/guard.h"
 #include "ui/look.h"
 #include "ui/recordtoolbar.h"
@@ -32,6 +33,7 @@ PlanningWindow::PlanningWindow(const Pool& pool, data::TDataModule1& dm, const Q
     DBGrid1->setDataset(view_.get(), {pool.numberField, pool.statusField});
     DBGrid1->setColumnReadOnly(1, true);  // the status is written by the rules only
     DBGrid1->setFocus(Qt::OtherFocusReason);
+    ui::keepOpenOnEscape(this);
     ui::centreOnScreen(this);
 }
 

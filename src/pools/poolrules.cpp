@@ -2,7 +2,6 @@
 
 #include "data/handoff.h"
 #include "engine/dataset.h"
-#include "pools/numberholder.h"
 #include "ui/dialogs.h"
 
 namespace pools {
@@ -115,7 +114,7 @@ void HouseWindowCleanup::removeFromHolders(const QString& number) {
 
 // --- picking -------------------------------------------------------------------------------
 
-PickResult pick(const Pool& pool, engine::Dataset& pickerView, QWidget* parent) {
+PickResult pick(const Pool& pool, engine::Dataset& pickerView, const PickTarget& target, QWidget* parent) {
     // Only one number is pending at a time: an earlier mark that was never stored goes first.
     dropPendingMark(pickerView);
     const bool hasRow = hasCurrentRow(pickerView);
@@ -130,13 +129,12 @@ PickResult pick(const Pool& pool, engine::Dataset& pickerView, QWidget* parent) 
     data::HandOff& h = data::handOff();
     h.PickedNumber = number;
 
-    engine::Dataset* target = pool.serves(h.PickerCaller) ? holdingListFor(h.PickerCaller) : nullptr;
-    if (!target)
+    if (!target.list || !pool.serves(target.callerCode))
         return PickResult::NoCaller;
     // On an empty list the edit request starts a new record, whose before-insert rules empty
     // PickedNumber: the number written is the one picked, kept aside.
-    target->editRequest();
-    target->setText(pool.holdingField, number);
+    target.list->editRequest();
+    target.list->setText(target.field, number);
     // The mark waits, unstored, for the record that took the number to be stored. Only a
     // number that was actually handed back is marked.
     if (idle) {

@@ -23,6 +23,7 @@
 // Questions are asked before a store or delete begins, never inside its transaction.
 
 #include "pools/pool.h"
+#include "pools/numberholder.h"
 
 #include <QString>
 
@@ -64,8 +65,6 @@ private:
     engine::Dataset& rows_;
 };
 
-class HouseNumberLists;
-
 // Unit numbers: the parking rows on the house window's parking page whose E004 is the number,
 // then the unit whose A005 is the number, each emptied through the house window's own lists so
 // that its rules run. Without a house window nothing holds the number.
@@ -87,15 +86,24 @@ QString confirmDelete(const Pool& pool, const engine::Dataset& planView, HolderC
 
 // --- picking -------------------------------------------------------------------------------
 
+// Where a picked number goes, handed to the picker when a grid cell opens it: the caller code of
+// the cell, the list whose current record takes the number and the field it fills.
+struct PickTarget {
+    int callerCode = 0;
+    engine::Dataset* list = nullptr;
+    QString field;
+};
+
 enum class PickResult {
     Refused,      // the number is in use: the message was shown, nothing changed
     HandedBack,   // written into the caller's record; the pending mark is set when it was idle
-    NoCaller,     // no open window serves the caller code: nothing written, nothing marked
+    NoCaller,     // the target is not one this pool serves, or its list is gone: nothing
+                  // written, nothing marked
 };
 
 // "確定" in a picker on the current row of its view (see the header comment). The number goes
-// to the list that PickerCaller names, after an edit request on it.
-PickResult pick(const Pool& pool, engine::Dataset& pickerView, QWidget* parent);
+// to the target's list, after an edit request on it.
+PickResult pick(const Pool& pool, engine::Dataset& pickerView, const PickTarget& target, QWidget* parent);
 
 bool hasPendingMark(const engine::Dataset& pickerView);
 // Drops the pending mark: the row keeps its stored status.

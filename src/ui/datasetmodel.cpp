@@ -110,7 +110,9 @@ QString DatasetModel::textAt(int row, int column) const {
     const int f = fieldOf(column);
     if (!list_ || f < 0 || !list_->isOpen() || row < 0 || row >= list_->rowCount())
         return QString();
-    return list_->textAt(row, f);
+    // Asked while Qt paints or lays out: never throws (a failed read shows empty and is
+    // reported at the event boundary).
+    return list_->displayText(row, f);
 }
 
 void DatasetModel::setTitle(int column, const QString& title) {

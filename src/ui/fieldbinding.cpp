@@ -146,7 +146,7 @@ void FieldBinding::reload(bool force) {
         return;
     QString value;
     if (list_.isOpen() && field() >= 0)
-        value = list_->text(field_);
+        value = list_->displayText(list_->currentRow(), field_);  // never throws into Qt
     typed_ = false;
     if (control_.show)
         quietly([&] { control_.show(value, force); });

@@ -1,7 +1,8 @@
 #pragma once
-// Keeps typed text within a text field's size in code page 950 bytes: the key that would make
-// it longer is refused, as a fixed-length field's editor refuses it. Numbers are not checked
-// here; the list refuses a non-number with its own message when the value is written.
+// Keeps typed text within a text field's size in code page 950 bytes: a key that would make it
+// longer does nothing, and a paste or an input method's commit is cut to what still fits, never
+// inside a character. Numbers are not checked here; the list refuses a non-number with its own
+// message when the value is written.
 
 #include "engine/tabledef.h"
 

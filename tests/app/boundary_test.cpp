@@ -33,6 +33,23 @@ TEST(EventBoundary, CatchesEveryErrorAndShowsWhatTheOperatorShouldSee) {
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[1].kind, ShownBox::Error);
     EXPECT_EQ(dialogs.shown[1].text, QStringLiteral("disk full"));
+
+    // A rule's refusal with its message: shown as that OK message, with its caption.
+    EXPECT_FALSE(app::deliverCatchingErrors([]() -> bool { engine::refuse("戶號未輸入", "錯誤", "I001"); }));
+    ASSERT_EQ(dialogs.shown.size(), 3u);
+    EXPECT_EQ(dialogs.shown[2].kind, ShownBox::Message);
+    EXPECT_EQ(dialogs.shown[2].text + dialogs.shown[2].caption, QStringLiteral("戶號未輸入錯誤"));
+}
+
+TEST(EventBoundary, AnErrorKeptByAReadThatCouldNotThrowIsShownOnce) {
+    ScriptedDialogs dialogs;
+    engine::keepForLater(engine::Error(QStringLiteral("資料庫錯誤：第一個")));
+    engine::keepForLater(engine::Error(QStringLiteral("資料庫錯誤：第二個")));
+    app::showKeptError();
+    app::showKeptError();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, ShownBox::Error);
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("資料庫錯誤：第一個"));
 }
 
 }  // namespace

@@ -132,6 +132,34 @@ TEST(Thmain, EachCommandOpensAFreshWindowModallyAndFreesIt) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+TEST(Thmain, ACommandGivenWhileAWorkWindowIsOpenDoesNothing) {
+    TempDatabase db;
+    ScriptedDialogs dialogs;
+    data::TDataModule1 module(db.session());
+    app::Thmain hmain;
+    hmain.setDataModule(&module);
+    hmain.show();
+
+    QString first, afterSecond;
+    int windows = 0;
+    QTimer::singleShot(0, [&] {
+        QWidget* house = QApplication::activeModalWidget();
+        if (!house)
+            return;
+        first = house->windowTitle();
+        // The accessibility interface triggers a command past the modal block, as this does.
+        hmain.N4->activate(QAction::Trigger);
+        afterSecond = QApplication::activeModalWidget()->windowTitle();
+        windows = int(hmain.findChildren<QDialog*>().size());
+        house->close();
+    });
+    hmain.N2->trigger();
+    EXPECT_EQ(first, QStringLiteral("房屋資料"));
+    EXPECT_EQ(afterSecond, QStringLiteral("房屋資料"));
+    EXPECT_EQ(windows, 1);
+    EXPECT_TRUE(hmain.findChildren<QDialog*>().isEmpty());
+}
+
 TEST(Thmain, N4WithTheReceiptsTableMissingReportsItAndTheMainWindowStaysUsable) {
     TempDatabase db;
     db.sql(QStringLiteral("drop table house10"));

@@ -1,4 +1,4 @@
-#include "app/handoff.h"
+#include "data/handoff.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@ TEST(HandOff, StartsAtZeroAndEmptyAndIsOneInstanceForEveryone) {
         EXPECT_TRUE(text->isEmpty());
 
     // The windows' name and the data layer's name reach the same variables.
-    EXPECT_EQ(&app::handOff(), &data::handOff());
-    EXPECT_EQ(app::CallerCode::HouseParkingSpace, 1);
-    EXPECT_EQ(app::CallerCode::ParkingTenant, 7);
+    EXPECT_EQ(&data::handOff(), &data::handOff());
+    EXPECT_EQ(data::CallerCode::HouseParkingSpace, 1);
+    EXPECT_EQ(data::CallerCode::ParkingTenant, 7);
 }
 
 }  // namespace

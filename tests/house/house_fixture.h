@@ -6,7 +6,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_database.h"
 
-#include "app/handoff.h"
+#include "data/handoff.h"
 #include "data/udatamodule1.h"
 #include "engine/dataset.h"
 #include "house/uhouse1.h"

@@ -52,10 +52,10 @@ TEST_F(NumberTest, ANewNumberForAUnitThatHadOneReleasesTheOldAndMarksTheNewOnSto
 
     choose("A-102");
     EXPECT_FALSE(picker->isVisible());
-    EXPECT_EQ(app::handOff().PickerCaller, 3);
+    EXPECT_EQ(data::handOff().PickerCaller, 3);
     EXPECT_EQ(units().mode(), Mode::Edit);
     EXPECT_EQ(units().text("A005"), "A-102");
-    EXPECT_EQ(app::handOff().KeyBeforeEdit, "A-101");
+    EXPECT_EQ(data::handOff().KeyBeforeEdit, "A-101");
     EXPECT_EQ(poolStatus("A-102"), "閒置") << "pending until the unit is stored";
 
     click("sbpost1");
@@ -63,6 +63,46 @@ TEST_F(NumberTest, ANewNumberForAUnitThatHadOneReleasesTheOldAndMarksTheNewOnSto
     EXPECT_EQ(poolStatus("A-102"), "使用中");
     EXPECT_EQ(parkingNumbers(kUnitA), "A-102,A-102");
     EXPECT_EQ(stored("select A005 from house1"), "A-102");
+}
+
+TEST_F(NumberTest, AUnitStoreThatFailsChangesNeitherThePoolNorTheParkingRowsAndCanBeStoredAgain) {
+    // The unit's own write fails after its rules released A-101 and rewrote the parking row;
+    // or the parking row's rewrite itself fails.
+    for (const char* failing : {"house1", "house5"}) {
+        SCOPED_TRACE(failing);
+        sql("delete from house1");
+        sql("delete from house5");
+        sql("delete from house9");
+        addPool("A-101", "使用中");
+        addPool("A-102", "閒置");
+        addUnit(kUnitA, "A-101");
+        addDetails(kUnitA, "A-101");
+        openWithPicker();
+        boxes.clear();
+        choose("A-102");
+        sql(QStringLiteral("create trigger refuse before update on %1 begin select raise(abort, 'disk trouble'); end")
+                .arg(failing));
+        click("sbpost1");
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].kind, testing_support::ShownBox::Error);
+        EXPECT_EQ(poolStatus("A-101"), "使用中");
+        EXPECT_EQ(poolStatus("A-102"), "閒置");
+        EXPECT_EQ(parkingNumbers(kUnitA), "A-101");
+        EXPECT_EQ(window->house5->text("E004"), "A-101");
+        EXPECT_EQ(window->house5_1->mode(), Mode::Browse) << "the rule's list is not left editing";
+        EXPECT_EQ(units().mode(), Mode::Edit);
+        EXPECT_EQ(units().text("A005"), "A-102");
+
+        sql("drop trigger refuse");
+        click("sbpost1");
+        EXPECT_EQ(poolStatus("A-101"), "閒置");
+        EXPECT_EQ(poolStatus("A-102"), "使用中");
+        EXPECT_EQ(parkingNumbers(kUnitA), "A-102");
+        EXPECT_EQ(stored("select A005 from house1"), "A-102");
+        picker.reset();
+        window.reset();
+        dm.reset();
+    }
 }
 
 TEST_F(NumberTest, ANewUnitTakesAPickedNumberWhenStored) {

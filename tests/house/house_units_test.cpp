@@ -130,7 +130,7 @@ TEST_F(HouseTest, StoringAUnitWithANewNumberReleasesTheOldOneAndCarriesTheNewOne
     EXPECT_EQ(count("house5", QStringLiteral("E001 = '%1' and E004 = 'A-102'").arg(kUnitA)), 2);
     EXPECT_EQ(count("house5", QStringLiteral("E001 = '%1' and E004 = 'B-201'").arg(kUnitB)), 1) << "other units untouched";
     EXPECT_EQ(window->house5->text("E004"), "A-102") << "the parking list was read again";
-    EXPECT_TRUE(app::handOff().KeyBeforeEdit.isEmpty());
+    EXPECT_TRUE(data::handOff().KeyBeforeEdit.isEmpty());
 }
 
 TEST_F(HouseTest, ANumberForAUnitThatHadNoneSetsNoPoolRowIdle) {
@@ -139,7 +139,7 @@ TEST_F(HouseTest, ANumberForAUnitThatHadNoneSetsNoPoolRowIdle) {
     addUnit(kUnitA);
     open();
     handNumber("A-102");
-    EXPECT_EQ(app::handOff().KeyBeforeEdit, "");
+    EXPECT_EQ(data::handOff().KeyBeforeEdit, "");
     click("sbpost1");
     EXPECT_EQ(poolStatus("A-101"), "使用中");
     EXPECT_EQ(stored("select A005 from house1"), "A-102");

@@ -1,6 +1,6 @@
 // The date picker window: how the year and month fields, the arrow buttons and every way of
 // closing act on the grid's date and on the five picked-date strings.
-#include "app/handoff.h"
+#include "data/handoff.h"
 #include "pickers/monthgrid.h"
 #include "pickers/pickdate.h"
 #include "pickers/ucalendar.h"
@@ -52,9 +52,9 @@ public:
         for (const auto& b : boxes.shown) n += b.kind == testing_support::ShownBox::Error;
         return n;
     }
-    const app::HandOff& closeAndRead() {
+    const data::HandOff& closeAndRead() {
         window.close();
-        return app::handOff();
+        return data::handOff();
     }
 
     testing_support::ScriptedDialogs boxes;
@@ -168,7 +168,7 @@ TEST(DatePicker, HandsBackWhatTheGridShowsWhenClosed) {
         SCOPED_TRACE(c.what);
         OpenPicker t(c.start);
         c.act(t);
-        const app::HandOff& h = t.closeAndRead();
+        const data::HandOff& h = t.closeAndRead();
         EXPECT_EQ(h.PickedDateRoc, QString::fromUtf8(c.roc));
         EXPECT_EQ(h.PickedDateGregorian, QString::fromUtf8(c.gregorian));
         EXPECT_EQ(h.PickedYear, QString::fromUtf8(c.year));
@@ -178,7 +178,7 @@ TEST(DatePicker, HandsBackWhatTheGridShowsWhenClosed) {
 }
 
 TEST(DatePicker, ShowingTheWindowEmptiesTwoOfThePickedStrings) {
-    app::HandOff& h = app::handOff();
+    data::HandOff& h = data::handOff();
     h.PickedDateRoc = h.PickedDateGregorian = h.PickedYear = QStringLiteral("old");
     OpenPicker t(QDate(2004, 3, 5));
     EXPECT_TRUE(h.PickedDateRoc.isEmpty());
@@ -206,12 +206,11 @@ TEST(DatePickerClosing, EveryWayOfClosingHandsBackToday) {
              }
          }},
         {"close box or system menu", [](QWidget* w) { w->close(); }},
-        {"Escape", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.what);
         testing_support::ScriptedDialogs boxes;
-        app::HandOff& h = app::handOff();
+        data::HandOff& h = data::handOff();
         h.PickedDateRoc = h.PickedDateGregorian = h.PickedYear = h.PickedMonth = h.PickedDay =
             QStringLiteral("old");
         bool closedByUs = false;
@@ -243,6 +242,27 @@ TEST(DatePickerClosing, EveryWayOfClosingHandsBackToday) {
         EXPECT_EQ(h.PickedMonth, picked.month);
         EXPECT_EQ(h.PickedDay, picked.day);
     }
+}
+
+TEST(DatePickerClosing, EscapeDoesNothing) {
+    testing_support::ScriptedDialogs boxes;
+    data::HandOff& h = data::handOff();
+    bool stayedOpen = false;
+    QString writtenAtEscape = QStringLiteral("unset");
+    QTimer::singleShot(0, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w)
+            return;
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
+        QTest::keyClick(w, Qt::Key_Escape);
+        QApplication::processEvents();
+        stayedOpen = w->isVisible();
+        writtenAtEscape = h.PickedDateRoc;  // emptied on showing; written only on closing
+        w->close();
+    });
+    pickers::pickDate(nullptr);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(writtenAtEscape, QString());
 }
 
 TEST(DatePickerClosing, ADoubleClickOnADayChoosesItAndCloses) {

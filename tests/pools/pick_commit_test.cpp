@@ -167,7 +167,7 @@ TEST_F(PickCommitTest, StatusWordsWithBlanksCountAsThePlainWord) {
     plan("house8", "S2", " 使用中");
     addParking("", "");
     start();
-    spacePicker->openFor(data::CallerCode::HouseParkingSpace, nullptr);
+    spacePicker->openFor(holders->target(data::CallerCode::HouseParkingSpace), nullptr);
     EXPECT_EQ(spacePicker->findChild<QLabel*>("Label2")->text(), "目前1筆") << "the idle filter lists S1 only";
     spacePicker->SpeedButton1Click();
     EXPECT_EQ(holders->house5->text("E003"), "S1") << "handed back without its blanks";
@@ -178,11 +178,30 @@ TEST_F(PickCommitTest, StatusWordsWithBlanksCountAsThePlainWord) {
     ASSERT_EQ(dialogs.texts(), QStringList{"車位使用中"});
 }
 
+TEST_F(PickCommitTest, ThePickGoesToTheTargetHandedOverAtOpeningAndNowhereOnceItsListIsGone) {
+    plan("house8", "S1", kIdle);
+    addParking("", "");
+    start();
+    // Opened from the parking window, then from the house window's parking page: the last wins.
+    spacePicker->openFor(holders->target(data::CallerCode::ParkingSpace), nullptr);
+    pickNumber(*spacePicker, data::CallerCode::HouseParkingSpace, "S1");
+    EXPECT_EQ(holders->house5->text("E003"), "S1");
+    EXPECT_EQ(holders->car5->mode(), engine::Mode::Browse);
+    holders->house5->cancel();
+
+    spacePicker->openFor(holders->target(data::CallerCode::ParkingSpace), nullptr);
+    holders->car5.reset();  // the window that opened it closed
+    spacePicker->SpeedButton1Click();
+    EXPECT_FALSE(spacePicker->hasPendingMark());
+    EXPECT_EQ(holders->house5->mode(), engine::Mode::Browse);
+    EXPECT_EQ(data::handOff().PickerCaller, data::CallerCode::ParkingSpace) << "still written";
+}
+
 TEST_F(PickCommitTest, OkOnAnEmptyListHandsBackAnEmptyNumber) {
     plan("house8", "S1", kInUse);
     addParking("S1", "");
     start();
-    spacePicker->openFor(data::CallerCode::ParkingSpace, nullptr);
+    spacePicker->openFor(holders->target(data::CallerCode::ParkingSpace), nullptr);
     ASSERT_EQ(spacePicker->poolView().rowCount(), 0);
     spacePicker->SpeedButton1Click();
     EXPECT_TRUE(dialogs.shown.empty());

@@ -1,6 +1,7 @@
 // The number pickers as windows: counts, filter, showing and hiding.
 #include "pools_fixture.h"
 
+#include <QAccessible>
 #include <QDialog>
 #include <QTimer>
 #include <QToolButton>
@@ -33,7 +34,7 @@ TEST_F(PickerTest, CountLabelsOnEveryActivation) {
         EXPECT_FALSE(radio(*p, 1)->isChecked() || radio(*p, 2)->isChecked() || radio(*p, 3)->isChecked());
         EXPECT_EQ(p->poolView().recordCount(), 12) << "no button selected lists every row";
 
-        p->openFor(p->pool().callerCodes.front(), nullptr);
+        p->openFor(holders->target(p->pool().callerCodes.front()), nullptr);
         EXPECT_TRUE(radio(*p, 1)->isChecked());
         EXPECT_EQ(label(*p, "Label1")->text(), "全部12筆");
         EXPECT_EQ(label(*p, "Label2")->text(), "目前5筆");
@@ -47,7 +48,7 @@ TEST_F(PickerTest, CountLabelsOnEveryActivation) {
         radio(*p, 2)->click();
         p->SpeedButton10Click();
         EXPECT_FALSE(p->isVisible());
-        p->openFor(p->pool().callerCodes.front(), nullptr);
+        p->openFor(holders->target(p->pool().callerCodes.front()), nullptr);
         EXPECT_TRUE(radio(*p, 1)->isChecked());
         EXPECT_EQ(label(*p, "Label1")->text(), "全部12筆");
         EXPECT_EQ(label(*p, "Label2")->text(), "目前5筆");
@@ -55,14 +56,33 @@ TEST_F(PickerTest, CountLabelsOnEveryActivation) {
     }
 }
 
+TEST_F(PickerTest, ARadioButtonChosenThroughTheAccessibilityInterfaceFiltersAsAClickDoes) {
+    for (int i = 1; i <= 6; ++i)
+        plan("house9", QStringLiteral("U%1").arg(i), i <= 2 ? kIdle : kInUse);
+    start();
+    unitPicker->openFor(holders->target(data::CallerCode::HouseUnitNumber), nullptr);
+    const std::pair<int, const char*> choices[] = {{2, "目前4筆"}, {3, "目前6筆"}, {1, "目前2筆"}};
+    for (const auto& [button, listed] : choices) {
+        SCOPED_TRACE(button);
+        QAccessibleActionInterface* act = QAccessible::queryAccessibleInterface(radio(*unitPicker, button))->actionInterface();
+        ASSERT_TRUE(act);
+        act->doAction(act->actionNames().value(0));
+        QApplication::processEvents();
+        EXPECT_TRUE(radio(*unitPicker, button)->isChecked());
+        EXPECT_EQ(label(*unitPicker, "Label2")->text(), QString::fromUtf8(listed));
+        EXPECT_EQ(unitPicker->poolView().recordCount(), QString::fromUtf8(listed).mid(2).chopped(1).toInt());
+    }
+    unitPicker->SpeedButton10Click();
+}
+
 TEST_F(PickerTest, ShowingAgainReadsNumbersStoredElsewhere) {
     plan("house8", "S1", kIdle);
     start();
-    spacePicker->openFor(data::CallerCode::ParkingSpace, nullptr);
+    spacePicker->openFor(holders->target(data::CallerCode::ParkingSpace), nullptr);
     EXPECT_EQ(label(*spacePicker, "Label1")->text(), "全部1筆");
     spacePicker->hide();
     plan("house8", "S2", kIdle);
-    spacePicker->openFor(data::CallerCode::ParkingSpace, nullptr);
+    spacePicker->openFor(holders->target(data::CallerCode::ParkingSpace), nullptr);
     EXPECT_EQ(label(*spacePicker, "Label1")->text(), "全部2筆");
     EXPECT_EQ(label(*spacePicker, "Label2")->text(), "目前2筆");
 }
@@ -76,11 +96,11 @@ TEST_F(PickerTest, CloseButtonAndCloseBoxHideAndHandBackNothing) {
     EXPECT_EQ(pools::hname4select(), unitPicker.get());
     EXPECT_FALSE(p->isVisible()) << "created hidden";
 
-    p->openFor(data::CallerCode::HouseParkingSpace, nullptr);
+    p->openFor(holders->target(data::CallerCode::HouseParkingSpace), nullptr);
     EXPECT_EQ(data::handOff().PickerCaller, data::CallerCode::HouseParkingSpace);
     p->findChild<QToolButton*>("SpeedButton10")->click();
     EXPECT_FALSE(p->isVisible());
-    p->openFor(data::CallerCode::HouseParkingSpace, nullptr);
+    p->openFor(holders->target(data::CallerCode::HouseParkingSpace), nullptr);
     p->close();
     EXPECT_FALSE(p->isVisible());
     EXPECT_EQ(pools::hname3select(), p) << "hidden, never destroyed";
@@ -97,7 +117,7 @@ TEST_F(PickerTest, UsableWhileTheCallerIsAModalWindow) {
     caller.resize(200, 100);
     bool clicked = false;
     QTimer::singleShot(0, &caller, [&] {
-        spacePicker->openFor(data::CallerCode::HouseParkingSpace, &caller);
+        spacePicker->openFor(holders->target(data::CallerCode::HouseParkingSpace), &caller);
         QWindow* w = spacePicker->windowHandle();
         ASSERT_NE(w, nullptr);
         QToolButton* ok = spacePicker->findChild<QToolButton*>("SpeedButton1");

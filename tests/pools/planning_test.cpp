@@ -170,10 +170,21 @@ TEST_F(PlanningTest, DeletingASpaceNumberTakesItFromTheFirstRowThatHoldsIt) {
         db.sql("update house5 set E013 = 'first, renewed' where E013 = 'first'");
         dialogs.clear();
         dialogs.answer(c.answers);
+        // The parking page's list shows the rows as they were before the delete.
+        engine::Dataset& page = *holders->house5;
+        page.refresh();
+        ASSERT_TRUE(page.locate("E013", "first, renewed"));
+        // No box is on screen while a write transaction is open.
+        dialogs.onShow = [this] { EXPECT_EQ(db.db().transactionDepth(), 0); };
 
         auto w = open(false);
         ASSERT_TRUE(w->poolView().locate("H001", "P1"));
         button(*w, 5)->click();
+        dialogs.onShow = nullptr;
+        // Editing another field of the row on the page never writes the deleted number back.
+        page.edit();
+        page.setText("E002", "甲");
+        page.post();
 
         EXPECT_EQ(int(dialogs.shown.size()), c.questions);
         if (c.questions == 2) {
@@ -193,6 +204,7 @@ TEST_F(PlanningTest, DeletingAUnitNumberCleansTheHouseWindowsLists) {
     addParking("S2", "U1", "b");
     addParking("S3", "U7", "c");
     start();
+    dialogs.onShow = [this] { EXPECT_EQ(db.db().transactionDepth(), 0); };
 
     // U2 is held by no listed parking row: only the first question.
     dialogs.answer({true, true});

@@ -24,7 +24,7 @@ namespace pools_test {
 // The holding windows' lists, with the pool hooks the house window and the parking window
 // attach: note the old number, release it on change, commit the mark after a store, drop it
 // after a cancel; a new record empties KeyBeforeEdit and PickedNumber, as theirs do.
-class TestHolders : public pools::NumberHolder, public pools::HouseNumberLists {
+class TestHolders : public pools::HouseNumberLists {
 public:
     TestHolders(data::TDataModule1& dm, pools::PickerWindow& unitPicker, pools::PickerWindow& spacePicker)
         : dm_(dm) {
@@ -40,12 +40,13 @@ public:
         car5->open();
     }
 
-    engine::Dataset* holdingList(int code) override {
+    // Where a pick for a caller code goes, as the grid cell hands it to the picker.
+    pools::PickTarget target(int code) {
         switch (code) {
-        case data::CallerCode::HouseParkingSpace: return house5.get();
-        case data::CallerCode::ParkingSpace: return car5.get();
-        case data::CallerCode::HouseUnitNumber: return house1.get();
-        default: return nullptr;
+        case data::CallerCode::HouseParkingSpace: return {code, house5.get(), QStringLiteral("E003")};
+        case data::CallerCode::ParkingSpace: return {code, car5.get(), QStringLiteral("E003")};
+        case data::CallerCode::HouseUnitNumber: return {code, house1.get(), QStringLiteral("A005")};
+        default: return {code};
         }
     }
     engine::Dataset& unitList() override { return *house1; }
@@ -69,13 +70,10 @@ private:
     }
 
     data::TDataModule1& dm_;
-    pools::HolderRegistration registration_{*this};
 };
 
 class PoolsTest : public ::testing::Test {
 protected:
-    PoolsTest() { data::handOff() = data::HandOff{}; }
-
     // The number and status fields of a pool table.
     static std::pair<QString, QString> fields(const QString& table) {
         if (table == QLatin1String("house9"))
@@ -113,7 +111,7 @@ protected:
     // What the grid button and the operator do: open the picker for a code, list every row,
     // go to the number (none: stay on the first row) and press "確定".
     void pickNumber(pools::PickerWindow& picker, int code, const QString& number) {
-        picker.openFor(code, nullptr);
+        picker.openFor(holders->target(code), nullptr);
         if (!number.isEmpty()) {
             picker.findChild<QRadioButton*>(QStringLiteral("RadioButton3"))->click();
             ASSERT_TRUE(picker.poolView().locate(picker.pool().numberField, number)) << qPrintable(number);

@@ -34,9 +34,9 @@ TEST(PoolScreenshots, AllFourWindows) {
     save(hname4, "uname4");
     pools::Thname3 hname3(dm);
     save(hname3, "uname3");
-    units.openFor(3, nullptr);
+    units.openFor({3}, nullptr);
     save(units, "uname4select");
-    spaces.openFor(1, nullptr);
+    spaces.openFor({1}, nullptr);
     spaces.findChild<QRadioButton*>("RadioButton3")->click();
     save(spaces, "uname3select_all");
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace testing_support {
@@ -26,9 +27,13 @@ public:
 
     void message(QWidget*, const QString& text, const QString& caption) override {
         shown.push_back({ShownBox::Message, text, caption});
+        if (onShow)
+            onShow();
     }
     bool question(QWidget*, const QString& text) override {
         shown.push_back({ShownBox::Question, text, QStringLiteral("確認")});
+        if (onShow)
+            onShow();
         if (answers_.empty())
             return false;
         bool a = answers_.front();
@@ -37,6 +42,8 @@ public:
     }
     void error(QWidget*, const QString& text) override {
         shown.push_back({ShownBox::Error, text, QString()});
+        if (onShow)
+            onShow();
     }
 
     // The texts shown, in order.
@@ -48,6 +55,8 @@ public:
     void clear() { shown.clear(); }
 
     std::vector<ShownBox> shown;
+    // Runs whenever a box would be shown (to check what holds while it is on screen).
+    std::function<void()> onShow;
 
 private:
     std::deque<bool> answers_;

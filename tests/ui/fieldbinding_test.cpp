@@ -104,6 +104,36 @@ TEST_P(BindingTest, EveryWayOfChangingTheTextReachesTheRow) {
     }
 }
 
+TEST_P(BindingTest, APasteOrCommitLongerThanTheFieldIsCutToItsSizeNeverInsideACharacter) {
+    // K005 holds 14 bytes; "d1x" takes 3, so five Chinese characters (10 bytes) still fit.
+    const std::pair<const char*, std::function<void(QLineEdit*, const QString&)>> ways[] = {
+        {"paste", [](QLineEdit* l, const QString& t) {
+             QGuiApplication::clipboard()->setText(t);
+             QTest::keyClick(l, Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"input method commit", [](QLineEdit* l, const QString& t) {
+             QInputMethodEvent commit;
+             commit.setCommitString(t);
+             QApplication::sendEvent(l, &commit);
+         }},
+    };
+    for (const auto& [name, put] : ways) {
+        SCOPED_TRACE(name);
+        QLineEdit* l = open();
+        l->end(false);
+        type("x");
+        put(line(), QStringLiteral("一二三四五六七"));
+        QApplication::processEvents();
+        EXPECT_EQ(line()->text(), "d1x一二三四五");
+        EXPECT_EQ(written(), "d1x一二三四五");
+        list->cancel();
+        TearDown();
+        grid = nullptr;
+        tdb.sql("delete from house11");
+        SetUp();
+    }
+}
+
 TEST_P(BindingTest, AChangeTheListRefusesIsUndone) {
     QLineEdit* l = open();
     list->hooks.beforeEdit = [](engine::Dataset&) { engine::abort(); };
