@@ -19,7 +19,7 @@
 #include "bench_fixture.h"
 #include "bench_summary.h"
 
-#include "app/handoff.h"
+#include "data/handoff.h"
 #include "data/udatamodule1.h"
 #include "engine/cp950.h"
 #include "engine/dataset.h"
@@ -167,7 +167,7 @@ void openRaw(benchmark::State& state) {
 // --- the unit picker, open from the parking window ---
 
 std::unique_ptr<pickers::Thhouseselect> openPicker(Community& c) {
-    app::handOff().UnitPickerFromParking = 1;
+    data::handOff().UnitPickerFromParking = 1;
     auto p = std::make_unique<pickers::Thhouseselect>(*c.dm);
     p->show();
     QApplication::processEvents();

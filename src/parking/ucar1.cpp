@@ -1,6 +1,6 @@
 #include "parking/ucar1.h"
 
-#include "app/handoff.h"
+#include "data/handoff.h"
 #include "data/udatamodule1.h"
 #include "engine/database.h"
 #include "engine/dataset.h"
@@ -41,9 +41,6 @@ Thcar1::Thcar1(data::TDataModule1& dataModule, QWidget* parent) : QDialog(parent
 
     onData_ = house5->dataChanged.connect([this](int) { dhouse5DataChange(); });
     dhouse5DataChange();  // the list was read before the window listened
-
-    // From here on a space number picked for code 2 comes to this window's list.
-    registration_ = std::make_unique<pools::HolderRegistration>(*this);
 
     ui::EnterKeyFilter::install(this);
     ui::keepOpenOnEscape(this);
@@ -112,7 +109,7 @@ void Thcar1::buildControls() {
 }
 
 void Thcar1::clearHandOffs() {
-    app::HandOff& h = app::handOff();
+    data::HandOff& h = data::handOff();
     h.KeyBeforeEdit.clear();
     h.PickedNumber.clear();
     h.clearPickedDates();
@@ -130,11 +127,6 @@ void Thcar1::changeEvent(QEvent* event) {
 void Thcar1::FormActivate() {
     if (pools::Thname3select* picker = pools::hname3select(); picker && picker->isVisible())
         picker->hide();
-}
-
-
-engine::Dataset* Thcar1::holdingList(int callerCode) {
-    return callerCode == app::CallerCode::ParkingSpace ? house5.get() : nullptr;
 }
 
 }  // namespace parking

@@ -12,7 +12,6 @@
 // The list's rules and the grid cells' actions are in ucar1_rules.cpp.
 
 #include "engine/signal.h"
-#include "pools/numberholder.h"
 
 #include <QDialog>
 #include <functional>
@@ -34,7 +33,7 @@ class RecordToolbar;
 
 namespace parking {
 
-class Thcar1 : public QDialog, public pools::NumberHolder {
+class Thcar1 : public QDialog {
     Q_OBJECT
 
 public:
@@ -69,9 +68,6 @@ public:
     void sbname3Click();
     void BitBtn1Click();
 
-    // pools::NumberHolder: code 2 is this window's list.
-    engine::Dataset* holdingList(int callerCode) override;
-
     std::unique_ptr<engine::Dataset> house5;
 
     QPushButton* BitBtn1 = nullptr;  // 閒置
@@ -98,7 +94,6 @@ private:
 
     data::TDataModule1& dm_;
     engine::Subscription onData_;
-    std::unique_ptr<pools::HolderRegistration> registration_;
 };
 
 }  // namespace parking

@@ -3,7 +3,7 @@
 
 #include "parking/ucar1.h"
 
-#include "app/handoff.h"
+#include "data/handoff.h"
 #include "data/udatamodule1.h"
 #include "engine/dataset.h"
 #include "pickers/pickdate.h"
@@ -56,7 +56,7 @@ void Thcar1::house5AfterCancel() {
 }
 
 // The deleted row's space number keeps its status.
-void Thcar1::house5AfterDelete() { app::handOff().PickedNumber.clear(); }
+void Thcar1::house5AfterDelete() { data::handOff().PickedNumber.clear(); }
 
 // --- the grid cells --------------------------------------------------------------------------
 
@@ -66,8 +66,8 @@ void Thcar1::DBGridhouse5EditButtonClick(int column) {
         case StartDate: pickStartDate(); break;
         case SpaceNumber: pickSpaceNumber(); break;
         case UnitNumber: pickUnit(); break;
-        case Owner: pickResident(app::CallerCode::ParkingOwner); break;
-        case Tenant: pickResident(app::CallerCode::ParkingTenant); break;
+        case Owner: pickResident(data::CallerCode::ParkingOwner); break;
+        case Tenant: pickResident(data::CallerCode::ParkingTenant); break;
         default: break;
         }
     });
@@ -91,7 +91,7 @@ void Thcar1::pickStartDate() {
 // Shown without waiting: the picker writes the number into this window's current row.
 void Thcar1::pickSpaceNumber() {
     if (pools::Thname3select* picker = pools::hname3select())
-        picker->openFor(app::CallerCode::ParkingSpace, this);
+        picker->openFor({data::CallerCode::ParkingSpace, house5.get(), QStringLiteral("E003")}, this);
 }
 
 // The unit the picker handed back, or none: then the row loses its unit.
@@ -103,7 +103,7 @@ void Thcar1::pickUnit() {
 }
 
 void Thcar1::pickResident(int callerCode) {
-    app::handOff().PickerCaller = callerCode;
+    data::handOff().PickerCaller = callerCode;
     if (const ResidentPickerHook& hook = residentPickerHook())
         hook(dm_, callerCode, *house5, this);
 }

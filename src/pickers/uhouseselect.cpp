@@ -1,6 +1,6 @@
 #include "pickers/uhouseselect.h"
 
-#include "app/handoff.h"
+#include "data/handoff.h"
 #include "engine/dataset.h"
 #include "engine/query.h"
 #include "ui/dbgrid.h"
@@ -193,7 +193,7 @@ void Thhouseselect::FormActivate() {
     refill(ComboBox1, column(*dm_.house7, QStringLiteral("G001")));
     refill(ComboBox3, column(*dm_.house9, QStringLiteral("I001")));
 
-    if (app::handOff().UnitPickerFromParking == 1) {
+    if (data::handOff().UnitPickerFromParking == 1) {
         reopen(kAllUnits);
         const int units = dm_.qhouse1->recordCount();
         Label2->setText(countText("全部", units));
@@ -235,15 +235,15 @@ void Thhouseselect::SpeedButton1Click() {
     const bool any = q.isOpen() && !q.isEmpty();
     picked_.number = any ? q.text(QStringLiteral("A005")) : QString();
     picked_.key = any ? q.text(QStringLiteral("A001")) : QString();
-    app::handOff().PickedUnitNo = picked_.number;
-    app::handOff().PickedUnitKey = picked_.key;
+    data::handOff().PickedUnitNo = picked_.number;
+    data::handOff().PickedUnitKey = picked_.key;
 }
 
 void Thhouseselect::SpeedButton10Click() {
     close();
     picked_ = {};
-    app::handOff().PickedUnitNo.clear();
-    app::handOff().PickedUnitKey.clear();
+    data::handOff().PickedUnitNo.clear();
+    data::handOff().PickedUnitKey.clear();
 }
 
 void Thhouseselect::setLabel1Text(const QString& text) { Label1->setText(text); }
@@ -257,11 +257,11 @@ void Thhouseselect::done(int result) {
     QDialog::done(result);
 }
 
-void Thhouseselect::FormClose() { app::handOff().UnitPickerFromParking = 0; }
+void Thhouseselect::FormClose() { data::handOff().UnitPickerFromParking = 0; }
 
 
 PickedUnit pickUnit(data::TDataModule1& dm, QWidget* parent) {
-    app::HandOff& h = app::handOff();
+    data::HandOff& h = data::handOff();
     h.PickedUnitNo.clear();
     h.PickedUnitKey.clear();
     h.UnitPickerFromParking = 1;

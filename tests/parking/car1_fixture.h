@@ -7,7 +7,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_database.h"
 
-#include "app/handoff.h"
+#include "data/handoff.h"
 #include "data/udatamodule1.h"
 #include "engine/dataset.h"
 #include "parking/ucar1.h"
@@ -29,7 +29,6 @@ namespace parking_test {
 
 class CarWorld {
 public:
-    CarWorld() { app::handOff() = app::HandOff{}; }
     ~CarWorld() {
         window.reset();
         spacePicker.reset();

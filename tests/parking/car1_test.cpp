@@ -131,7 +131,7 @@ TEST(Thcar1, SpaceNumbersFollowTheRowWhenItIsStoredAndNotWhenItIsCancelled) {
         EXPECT_EQ(w.row("E003"), QString::fromUtf8(c.e003));
         EXPECT_EQ(w.space("P1"), QString::fromUtf8(c.p1));
         EXPECT_EQ(w.space("P2"), QString::fromUtf8(c.p2));
-        EXPECT_TRUE(app::handOff().KeyBeforeEdit.isEmpty());
+        EXPECT_TRUE(data::handOff().KeyBeforeEdit.isEmpty());
         EXPECT_TRUE(w.boxes.shown.empty()) << w.boxes.texts().join('|').toStdString();
     }
 }
@@ -175,7 +175,7 @@ TEST(Thcar1, TheUnitCellWritesWhatTheUnitPickerHandsBack) {
             },
             [&] { w.ellipsis(Thcar1::UnitNumber); });
         EXPECT_EQ(w.list().mode(), engine::Mode::Edit);
-        EXPECT_EQ(app::handOff().UnitPickerFromParking, 0);
+        EXPECT_EQ(data::handOff().UnitPickerFromParking, 0);
         w.click("sbpost");
         EXPECT_EQ(w.row("E004"), QString::fromUtf8(c.e004));
         EXPECT_EQ(w.row("E001"), QString::fromUtf8(c.e001));
@@ -190,8 +190,8 @@ TEST(Thcar1, TheDateCellWritesTheDateFormsAndLeavesTheSecondKey) {
     w.sql(QStringLiteral("update house5 set E016 = '20040305101010'"));
     w.open();
     w.withModal([](QWidget* calendar) { calendar->close(); }, [&] { w.ellipsis(Thcar1::StartDate); });
-    const app::HandOff& h = app::handOff();
-    const app::HandOff picked = h;
+    const data::HandOff& h = data::handOff();
+    const data::HandOff picked = h;
     ASSERT_FALSE(picked.PickedDateRoc.isEmpty());
     EXPECT_EQ(w.list().mode(), engine::Mode::Edit);
     w.click("sbpost");
@@ -256,7 +256,7 @@ TEST(Thcar1, ReturningToTheWindowHidesTheSpaceNumberPicker) {
     w.open();
     w.ellipsis(Thcar1::SpaceNumber);
     ASSERT_TRUE(w.spacePicker->isVisible());
-    EXPECT_EQ(app::handOff().PickerCaller, app::CallerCode::ParkingSpace);
+    EXPECT_EQ(data::handOff().PickerCaller, data::CallerCode::ParkingSpace);
     w.activate();
     w.window->FormActivate();  // offscreen activation is not always reported
     EXPECT_FALSE(w.spacePicker->isVisible());

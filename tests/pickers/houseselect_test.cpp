@@ -4,7 +4,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_database.h"
 
-#include "app/handoff.h"
+#include "data/handoff.h"
 #include "data/udatamodule1.h"
 #include "engine/query.h"
 #include "pickers/uhouseselect.h"
@@ -31,8 +31,6 @@ using pickers::Thhouseselect;
 
 class HouseSelectTest : public ::testing::Test {
 protected:
-    HouseSelectTest() { app::handOff() = app::HandOff{}; }
-
     // Units laid down in this table order: key, building, floor, area, unit number.
     struct Unit { const char* key; const char* building; const char* floor; const char* area; const char* number; };
     void addUnits(std::initializer_list<Unit> units) {
@@ -56,7 +54,7 @@ protected:
     // The picker as the parking window opens it, shown but driven without a modal loop.
     void open() {
         dm = std::make_unique<data::TDataModule1>(db.session());
-        app::handOff().UnitPickerFromParking = 1;
+        data::handOff().UnitPickerFromParking = 1;
         picker = std::make_unique<Thhouseselect>(*dm);
         picker->show();
         QApplication::processEvents();
@@ -93,7 +91,7 @@ TEST_F(HouseSelectTest, OpeningListsEveryUnitInTableOrderAndFillsTheFilterLists)
     dm->qhouse1->setSql(QStringLiteral("select * from house1 where a003 = :p"));
     dm->qhouse1->setParam(QStringLiteral("乙"));
     dm->qhouse1->open();
-    app::handOff().UnitPickerFromParking = 1;
+    data::handOff().UnitPickerFromParking = 1;
     picker = std::make_unique<Thhouseselect>(*dm);
     picker->show();
     QApplication::processEvents();
@@ -237,7 +235,7 @@ TEST_F(HouseSelectTest, WhatComesBackForEachWayOfClosing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        app::HandOff& h = app::handOff();
+        data::HandOff& h = data::handOff();
         h.PickedUnitNo = h.PickedUnitKey = QStringLiteral("old");
         bool flagWhileOpen = false, ran = false;
         QTimer::singleShot(0, [&] {
