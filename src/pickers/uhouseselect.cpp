@@ -79,12 +79,12 @@ QStringList Thhouseselect::floorList() {
 
 void Thhouseselect::buildControls() {
     ui::applyWorkWindowLook(this);
-    setFixedSize(1000, 460);
+    setFixedSize(880, 460);
 
     // The grid first: the filters stand above the columns they filter.
     dbgridhouse1 = new ui::DBGrid(this);
     dbgridhouse1->setObjectName(QStringLiteral("dbgridhouse1"));
-    dbgridhouse1->setGeometry(0, 48, 1000, 412);
+    dbgridhouse1->setGeometry(0, 48, 880, 412);
     dbgridhouse1->setReadOnly(true);
     dbgridhouse1->setRowSelect(true);
     QStringList fields;
