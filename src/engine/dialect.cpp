@@ -26,6 +26,10 @@ QString Dialect::selectRows(const TableDef& table, int whereField, bool matchEmp
                                                      whereAndOrder(table, whereField, matchEmpty, order));
 }
 
+QString Dialect::countRows(const TableDef& table) const {
+    return QStringLiteral("SELECT COUNT(*) FROM %1").arg(quote(table.name()));
+}
+
 QString Dialect::selectIds(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const {
     return QStringLiteral("SELECT %1 FROM %2%3").arg(kRowId, quote(table.name()),
                                                      whereAndOrder(table, whereField, matchEmpty, order));

@@ -42,6 +42,8 @@ public:
     virtual QString selectRows(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const;
     // The same selection, row ids only.
     virtual QString selectIds(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const;
+    // select count(*) from table: every stored row.
+    virtual QString countRows(const TableDef& table) const;
     // select rid, fields... from table where rid in (?, ... ?) with `count` parameters.
     virtual QString selectRowsById(const TableDef& table, int count) const;
     virtual QString insertRow(const TableDef& table) const;   // parameters: every field

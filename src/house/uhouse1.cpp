@@ -6,6 +6,7 @@
 #include "engine/dataset.h"
 #include "house/pageblock.h"
 #include "house/pagecontrol.h"
+#include "house/parkingpage.h"
 #include "pickers/uname1.h"
 #include "ui/dbgrid.h"
 #include "ui/enterkey.h"
@@ -65,6 +66,7 @@ Thhouse1::Thhouse1(data::TDataModule1& dataModule, QWidget* parent)
     openLists();
     FormCreate();
     buildControls();
+    parkingPage = std::make_unique<ParkingPage>(*this);
 
     toolbar1->setFollowsList(false);
     onState1_ = house1->modeChanged.connect([this](engine::Mode) { Dhouse1StateChange(); });

@@ -46,6 +46,7 @@ class RecordToolbar;
 namespace house {
 
 class PageControl;
+class ParkingPage;
 
 class Thhouse1 : public QDialog, public pickers::BuildingPickList, public pools::HouseNumberLists {
     Q_OBJECT
@@ -101,6 +102,9 @@ public:
     std::unique_ptr<engine::Dataset> house4;
     std::unique_ptr<engine::Dataset> house5;
     std::unique_ptr<engine::Dataset> house5_1;
+
+    // The pages, each its own rules on its list (parkingpage.h ...).
+    std::unique_ptr<ParkingPage> parkingPage;
 
     // The controls.
     QToolButton* sbname1 = nullptr;     // 社區別儲存
