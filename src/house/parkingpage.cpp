@@ -1,6 +1,6 @@
 #include "house/parkingpage.h"
 
-#include "app/handoff.h"
+#include "data/handoff.h"
 #include "data/udatamodule1.h"
 #include "engine/dataset.h"
 #include "house/timestampkey.h"
@@ -74,7 +74,7 @@ QString ParkingPage::unitNumber() const { return w_.house1->text(QStringLiteral(
 // --- the list's rules ----------------------------------------------------------------------------
 
 void ParkingPage::house5BeforeInsert() {
-    app::HandOff& h = app::handOff();
+    data::HandOff& h = data::handOff();
     h.KeyBeforeEdit.clear();
     h.PickedNumber.clear();
     h.clearPickedDates();
@@ -99,7 +99,7 @@ void ParkingPage::house5BeforePost() {
 
 // The picked number becomes 使用中 in the same transaction as the row that took it.
 void ParkingPage::house5AfterPost() {
-    app::handOff().KeyBeforeEdit.clear();
+    data::handOff().KeyBeforeEdit.clear();
     if (pools::Thname3select* picker = pools::hname3select())
         picker->commitPendingMark(list());
 }
@@ -111,12 +111,12 @@ void ParkingPage::house5AfterCancel() {
 }
 
 // The deleted row's space number keeps its status.
-void ParkingPage::house5AfterDelete() { app::handOff().PickedNumber.clear(); }
+void ParkingPage::house5AfterDelete() { data::handOff().PickedNumber.clear(); }
 
 // --- the controls --------------------------------------------------------------------------------
 
 void ParkingPage::DBGridhouse5EditButtonClick(int column) {
-    namespace Code = app::CallerCode;
+    namespace Code = data::CallerCode;
     switch (column) {
     case kDateColumn: {
         // The row's E016 keeps the time-stamp key of its first store: the picked day is not
@@ -130,7 +130,7 @@ void ParkingPage::DBGridhouse5EditButtonClick(int column) {
     case kSpaceColumn:
         // Showing the picker drops a mark pending from an earlier choice.
         if (pools::Thname3select* picker = pools::hname3select())
-            picker->openFor(Code::HouseParkingSpace, sheet()->window());
+            picker->openFor({Code::HouseParkingSpace, &list(), QStringLiteral("E003")}, sheet()->window());
         break;
     case kUnitNumberColumn:
         writeField(kE004, unitNumber());

@@ -14,7 +14,6 @@
 #include "engine/signal.h"
 
 #include <QDialog>
-#include <functional>
 #include <memory>
 
 class QLabel;
@@ -45,13 +44,6 @@ public:
     // The grid's columns, in order.
     enum Column { StartDate, SpaceNumber, UnitNumber, Owner, OwnerPhone, SpaceType, Status,
                   Fee, Rent, Tenant, TenantPhone, Plate, ColumnCount };
-
-    // How the owner and tenant cells reach the resident picker: opened modally for the caller
-    // code (6 owner, 7 tenant) and this window's list, which it writes into. Set by the
-    // program once the resident picker exists; none by default, and the cells then do nothing.
-    using ResidentPickerHook = std::function<void(data::TDataModule1&, int callerCode, engine::Dataset& list,
-                                                  QWidget* parent)>;
-    static void setResidentPickerHook(ResidentPickerHook hook);
 
     // --- the window ---
     void FormCreate();

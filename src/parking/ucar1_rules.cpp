@@ -7,6 +7,7 @@
 #include "data/udatamodule1.h"
 #include "engine/dataset.h"
 #include "pickers/pickdate.h"
+#include "pickers/uhouse3select.h"
 #include "pickers/uhouseselect.h"
 #include "pools/poolrules.h"
 #include "pools/uname3.h"
@@ -17,17 +18,6 @@
 #include <QLabel>
 
 namespace parking {
-
-namespace {
-
-Thcar1::ResidentPickerHook& residentPickerHook() {
-    static Thcar1::ResidentPickerHook hook;
-    return hook;
-}
-
-}  // namespace
-
-void Thcar1::setResidentPickerHook(ResidentPickerHook hook) { residentPickerHook() = std::move(hook); }
 
 // --- the list --------------------------------------------------------------------------------
 
@@ -102,11 +92,9 @@ void Thcar1::pickUnit() {
     house5->setText(QStringLiteral("E001"), unit.key);
 }
 
-void Thcar1::pickResident(int callerCode) {
-    data::handOff().PickerCaller = callerCode;
-    if (const ResidentPickerHook& hook = residentPickerHook())
-        hook(dm_, callerCode, *house5, this);
-}
+// Every resident of the community is offered; the chosen one's name and phone go into this
+// window's current row (E005/E006 for the owner, E011/E012 for the tenant).
+void Thcar1::pickResident(int callerCode) { pickers::pickResident(dm_, callerCode, {*house5, QString()}, this); }
 
 // --- the buttons above the grid --------------------------------------------------------------
 

@@ -323,15 +323,15 @@ TEST_F(ParkingPageTest, OwnerAndTenantCellsOfferOnlyTheUnitsResidents) {
         const char* nameField;
         const char* phoneField;
     } cases[] = {
-        {ParkingPage::kOwnerColumn, app::CallerCode::HouseParkingOwner, "E005", "E006"},
-        {ParkingPage::kTenantColumn, app::CallerCode::HouseParkingTenant, "E011", "E012"},
+        {ParkingPage::kOwnerColumn, data::CallerCode::HouseParkingOwner, "E005", "E006"},
+        {ParkingPage::kTenantColumn, data::CallerCode::HouseParkingTenant, "E011", "E012"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         whileModal<pickers::Thhouse3select>(
             [&] { page().DBGridhouse5EditButtonClick(c.column); },
             [&](pickers::Thhouse3select& w) {
-                EXPECT_EQ(app::handOff().PickerCaller, c.code);
+                EXPECT_EQ(data::handOff().PickerCaller, c.code);
                 EXPECT_EQ(w.house3().rowCount(), 2);
                 EXPECT_EQ(w.Label1->text(), "全部3筆");
                 EXPECT_EQ(w.Label2->text(), "目前2筆");

@@ -37,7 +37,7 @@ TEST_F(HouseScreenshots, ParkingPageAndResidentPicker) {
     open();
     EXPECT_TRUE(window->grab().save(dir + "/house_parking.png"));
 
-    pickers::Thhouse3select picker(*dm, app::CallerCode::HouseParkingOwner, {*window->house5, key});
+    pickers::Thhouse3select picker(*dm, data::CallerCode::HouseParkingOwner, {*window->house5, key});
     picker.show();
     QApplication::processEvents();
     EXPECT_TRUE(picker.grab().save(dir + "/uhouse3select.png"));

@@ -3,6 +3,7 @@
 #include "parking/car1_fixture.h"
 
 #include "app/umain.h"
+#include "pickers/uhouse3select.h"
 #include "pickers/uhouseselect.h"
 
 #include <QAction>
@@ -14,9 +15,10 @@ namespace {
 
 using parking::Thcar1;
 
-TEST(ParkingOperator, FromTheMenuANewRowWithDateSpaceUnitIsStoredWithThePoolInStep) {
+TEST(ParkingOperator, FromTheMenuANewRowWithDateSpaceUnitAndOwnerIsStoredWithThePoolInStep) {
     CarWorld w;
     w.addStandardRows();
+    w.sql(QStringLiteral("insert into house3 (C001, C002, C008) values ('k2', '陳大華', '02-2222')"));
     w.dm = std::make_unique<data::TDataModule1>(w.tdb.session());
     w.spacePicker = std::make_unique<pools::Thname3select>(*w.dm);
     app::Thmain hmain;
@@ -53,6 +55,13 @@ TEST(ParkingOperator, FromTheMenuANewRowWithDateSpaceUnitIsStoredWithThePoolInSt
             picker->close();
         });
         ellipsis(Thcar1::UnitNumber);
+        // The owner: a resident of the community, chosen by name.
+        inModal([](QWidget* m) {
+            auto* picker = qobject_cast<pickers::Thhouse3select*>(m);
+            picker->house3().locate(QStringLiteral("C002"), QStringLiteral("陳大華"));
+            picker->SpeedButton1->click();
+        });
+        ellipsis(Thcar1::Owner);
         EXPECT_EQ(hcar1->Label1->text(), QStringLiteral("新增"));
         click("sbpost");
         EXPECT_EQ(hcar1->Label2->text(), QStringLiteral("全部2筆"));
@@ -67,6 +76,8 @@ TEST(ParkingOperator, FromTheMenuANewRowWithDateSpaceUnitIsStoredWithThePoolInSt
     EXPECT_EQ(w.row("E003", newRow), QStringLiteral("P3"));
     EXPECT_EQ(w.row("E004", newRow), QStringLiteral("A-2"));
     EXPECT_EQ(w.row("E001", newRow), QStringLiteral("k2"));
+    EXPECT_EQ(w.row("E005", newRow), QStringLiteral("陳大華"));
+    EXPECT_EQ(w.row("E006", newRow), QStringLiteral("02-2222"));
     EXPECT_TRUE(w.row("E002", newRow).endsWith(QStringLiteral("日")));
     EXPECT_EQ(w.row("E014", newRow).size(), 10);
     EXPECT_EQ(w.space("P3"), QStringLiteral("使用中"));

@@ -3,6 +3,7 @@
 
 #include "parking/car1_fixture.h"
 
+#include "pickers/uhouse3select.h"
 #include "pickers/uhouseselect.h"
 #include "ui/look.h"
 #include "ui/recordtoolbar.h"
@@ -181,6 +182,39 @@ TEST(Thcar1, TheUnitCellWritesWhatTheUnitPickerHandsBack) {
         EXPECT_EQ(w.row("E001"), QString::fromUtf8(c.e001));
         EXPECT_EQ(w.row("E003"), QStringLiteral("P1"));
         EXPECT_EQ(w.space("P1"), QStringLiteral("使用中"));
+    }
+}
+
+// The owner and tenant cells offer every resident of the community and fill their own pair of
+// fields with the chosen one's name and phone.
+TEST(Thcar1, TheOwnerAndTenantCellsOfferEveryResidentAndFillTheirPair) {
+    struct Case { int column; int code; const char* name; const char* phone; };
+    const Case cases[] = {
+        {Thcar1::Owner, data::CallerCode::ParkingOwner, "E005", "E006"},
+        {Thcar1::Tenant, data::CallerCode::ParkingTenant, "E011", "E012"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CarWorld w;
+        w.addStandardRows();
+        w.sql(QStringLiteral("insert into house3 (C001, C002, C008) values ('k1', '王小明', '02-1111'), "
+                             "('k2', '陳大華', '02-2222')"));
+        w.open();
+        int offered = -1;
+        w.withModal(
+            [&](QWidget* modal) {
+                auto* picker = qobject_cast<pickers::Thhouse3select*>(modal);
+                ASSERT_NE(picker, nullptr);
+                offered = picker->house3().recordCount();
+                ASSERT_TRUE(picker->house3().locate(QStringLiteral("C002"), QStringLiteral("陳大華")));  // another unit's
+                picker->SpeedButton1->click();
+            },
+            [&] { w.ellipsis(c.column); });
+        EXPECT_EQ(offered, 2);
+        EXPECT_EQ(data::handOff().PickerCaller, c.code);
+        w.click("sbpost");
+        EXPECT_EQ(w.row(c.name), QStringLiteral("陳大華"));
+        EXPECT_EQ(w.row(c.phone), QStringLiteral("02-2222"));
     }
 }
 
