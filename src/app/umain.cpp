@@ -3,6 +3,7 @@
 #include "app/workwindow.h"
 #include "data/udatamodule1.h"
 #include "house/uhouse1.h"
+#include "parking/ucar1.h"
 #include "payments/upaymoney1.h"
 #include "ui/look.h"
 
@@ -35,9 +36,8 @@ Thmain::Thmain(QWidget* parent) : QMainWindow(parent) {
     N4 = N1->addAction(QStringLiteral("繳費"));
     N4->setObjectName(QStringLiteral("N4"));
 
-    // A command stays disabled until its window exists.
-    N3->setEnabled(false);
     connect(N2, &QAction::triggered, this, &Thmain::N2Click);
+    connect(N3, &QAction::triggered, this, &Thmain::N3Click);
     connect(N4, &QAction::triggered, this, &Thmain::N4Click);
 
     // The client area below the menu is 792 x 546 and the window cannot be resized.
@@ -71,6 +71,11 @@ void Thmain::giveCommand(const QString& caption) {
 void Thmain::N2Click() {
     Q_ASSERT(dataModule_);
     openWork([this] { return std::make_unique<house::Thhouse1>(*dataModule_, this); });
+}
+
+void Thmain::N3Click() {
+    Q_ASSERT(dataModule_);
+    openWork([this] { return std::make_unique<parking::Thcar1>(*dataModule_, this); });
 }
 
 void Thmain::N4Click() {

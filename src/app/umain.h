@@ -36,10 +36,10 @@ public:
     QAction* N4;   // 繳費: the receipts window
 
     // Menu commands: each creates its window, shows it modally and frees it when it closes.
-    // 停車場管理 stays disabled, without a handler, until its window exists. At most one work
-    // window exists at a time: a command given while one is open (the modal block stops the
-    // mouse and keys, not the accessibility interface) does nothing.
+    // At most one work window exists at a time: a command given while one is open (the modal
+    // block stops the mouse and keys, not the accessibility interface) does nothing.
     void N2Click();
+    void N3Click();
     void N4Click();
 
     // Gives the enabled menu command with this caption, if there is one.

@@ -5,7 +5,7 @@
 //
 // Opening it (the one call a parking grid makes):
 //
-//   pickers::pickResident(dm, app::CallerCode::HouseParkingOwner, {*house5, unitKey}, this);
+//   pickers::pickResident(dm, data::CallerCode::HouseParkingOwner, {*house5, unitKey}, this);
 //
 // sets PickerCaller to the code, creates the picker for that target, shows it modally and
 // destroys it when it closes. The caller code says which residents are offered and which pair

@@ -2,7 +2,9 @@
 #include "data/udatamodule1.h"
 #include "engine/dataset.h"
 #include "house/uhouse1.h"
+#include "parking/ucar1.h"
 #include "payments/upaymoney1.h"
+#include "pickers/uhouseselect.h"
 #include "pickers/uname1.h"
 #include "pickers/uname2.h"
 #include "pools/uname3.h"
@@ -49,6 +51,8 @@ TEST_F(EscapeTest, NoWindowClosesOnEscapeWhereverTheFocusIs) {
     using Make = std::function<std::unique_ptr<QDialog>(data::TDataModule1&, testing_support::TempDatabase&)>;
     const std::pair<const char*, Make> windows[] = {
         {"房屋資料", [](auto& dm, auto&) { return std::make_unique<house::Thhouse1>(dm); }},
+        {"停車場管理", [](auto& dm, auto&) { return std::make_unique<parking::Thcar1>(dm); }},
+        {"戶號選擇", [](auto& dm, auto&) { return std::make_unique<pickers::Thhouseselect>(dm); }},
         {"繳款單據", [](auto&, auto& db) { return std::make_unique<payments::Thpaymoney1>(db.session()); }},
         {"戶號編號規劃", [](auto& dm, auto&) { return std::make_unique<pools::Thname4>(dm, nullptr); }},
         {"車位編號規劃", [](auto& dm, auto&) { return std::make_unique<pools::Thname3>(dm); }},

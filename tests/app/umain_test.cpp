@@ -51,10 +51,8 @@ TEST(Thmain, CaptionSizeBorderAndMenu) {
     EXPECT_EQ(commands[1]->text(), QStringLiteral("停車場管理"));
     EXPECT_EQ(commands[2]->objectName(), QStringLiteral("N4"));
     EXPECT_EQ(commands[2]->text(), QStringLiteral("繳費"));
-    // Only the commands whose windows exist can be chosen.
-    EXPECT_TRUE(commands[0]->isEnabled());
-    EXPECT_FALSE(commands[1]->isEnabled());
-    EXPECT_TRUE(commands[2]->isEnabled());
+    for (QAction* command : commands)
+        EXPECT_TRUE(command->isEnabled()) << command->objectName().toStdString();
 
     // "MS Sans Serif" is not installed here: it must come out as a plain sans serif.
     EXPECT_TRUE(QFont::substitutes(QStringLiteral("MS Sans Serif")).contains(QFontInfo(hmain.font()).family(), Qt::CaseInsensitive))
@@ -113,7 +111,8 @@ TEST(Thmain, EachCommandOpensAFreshWindowModallyAndFreesIt) {
     hmain.show();
 
     struct Command { QAction* action; const char* caption; };
-    for (const Command& c : {Command{hmain.N2, "房屋資料"}, Command{hmain.N4, "繳款單據"}}) {
+    for (const Command& c : {Command{hmain.N2, "房屋資料"}, Command{hmain.N3, "停車場管理"},
+                            Command{hmain.N4, "繳款單據"}}) {
         for (int round = 0; round < 2; ++round) {  // chosen again: a new window each time
             SCOPED_TRACE(c.caption);
             QPointer<QWidget> opened;
