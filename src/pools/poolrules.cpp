@@ -1,6 +1,7 @@
 #include "pools/poolrules.h"
 
 #include "data/handoff.h"
+#include "engine/database.h"
 #include "engine/dataset.h"
 #include "ui/dialogs.h"
 
@@ -196,11 +197,20 @@ bool releaseButton(const Pool& pool, data::TDataModule1& dm, engine::Dataset& ho
         return false;
     if (!ui::dialogs().question(parent, pool.releaseQuestion))
         return false;
+    // The number's status and the record letting it go are one transaction: a refused or
+    // failing store of the record leaves the number in use, as the record still holds it.
+    engine::Transaction tx(holder.database());
     if (!setIdle(pool, dm, number))
         return false;
-    holder.editRequest();
-    holder.setText(pool.holdingField, QString());
-    holder.post();
+    try {
+        holder.editRequest();
+        holder.setText(pool.holdingField, QString());
+        holder.post();
+    } catch (...) {
+        holder.cancel();
+        throw;
+    }
+    tx.commit();
     return true;
 }
 

@@ -307,5 +307,21 @@ TEST_F(PickCommitTest, ReleaseButton) {
     EXPECT_EQ(rows.mode(), engine::Mode::Browse);
 }
 
+TEST_F(PickCommitTest, ReleaseButtonWhoseRecordStoreIsRefusedLeavesTheNumberInUse) {
+    plan("house8", "S1", kInUse);
+    addParking("S1", "");
+    start();
+    engine::Dataset& rows = *holders->car5;
+    rows.first();
+    rows.hooks.beforePost = [](engine::Dataset&) { throw engine::Abort(); };
+    dialogs.answer({true});
+    EXPECT_THROW(pools::releaseButton(pools::spaceNumberPool(), *dm, rows, nullptr), engine::Abort);
+    // The status and the record are one transaction: neither changed.
+    EXPECT_EQ(status("house8", "S1"), kInUse);
+    EXPECT_EQ(rows.mode(), engine::Mode::Browse);
+    EXPECT_EQ(rows.text("E003"), "S1");
+    EXPECT_EQ(db.scalar("select count(*) from house5 where E003 = 'S1'"), "1");
+}
+
 }  // namespace
 }  // namespace pools_test
