@@ -10,18 +10,11 @@
 #include <gtest/gtest.h>
 
 using engine::Dataset;
+using testing_support::errorOf;
 using testing_support::TempDatabase;
 
 namespace {
 
-QString errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const engine::Error& e) {
-        return e.message();
-    }
-    return QStringLiteral("(no error)");
-}
 
 void writeFile(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).absolutePath());

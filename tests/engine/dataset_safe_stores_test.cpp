@@ -10,18 +10,11 @@
 
 using engine::Dataset;
 using engine::Mode;
+using testing_support::errorOf;
 using testing_support::TempDatabase;
 
 namespace {
 
-QString errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const engine::Error& e) {
-        return e.message();
-    }
-    return QStringLiteral("(no error)");
-}
 
 // One unit with its parking row and two pool numbers.
 void fillCommunity(TempDatabase& t) {

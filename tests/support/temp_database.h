@@ -3,8 +3,10 @@
 // alias 大樓 through a temporary configuration (the user's own files are never touched).
 
 #include "engine/database.h"
+#include "engine/error.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace testing_support {
@@ -32,5 +34,15 @@ private:
     QByteArray oldConfig_, oldData_;
     std::unique_ptr<engine::Session> session_;
 };
+
+// The message of the engine::Error that running f throws, or "(no error)".
+inline QString errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const engine::Error& e) {
+        return e.message();
+    }
+    return QStringLiteral("(no error)");
+}
 
 }  // namespace testing_support
