@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QToolButton>
 #include <QTimer>
 #include <algorithm>
@@ -199,16 +200,22 @@ void DBGrid::applyRowHeight() {
 }
 
 void DBGrid::applyColumnWidths() {
-    // A column is as wide as its field's display width in average characters, and never
-    // narrower than its title.
+    // A column holds its field's display width in digits, plus room for one capital letter
+    // (an ID card number is a capital and nine digits), plus what the cell keeps clear on each
+    // side of its text and the grid line; never narrower than its title.
     const QFontMetrics fm = fontMetrics();
     const int digit = fm.horizontalAdvance(QLatin1Char('0'));
+    int capital = digit;
+    for (char ch = 'A'; ch <= 'Z'; ++ch)
+        capital = std::max(capital, fm.horizontalAdvance(QLatin1Char(ch)));
+    const int padding = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
     bool all = true;
     for (int c = 0; c < model_->columnCount(); ++c) {
         const engine::FieldDef* def = model_->fieldDef(c);
         all = all && def;
         const int chars = def ? def->gridWidth() : 10;
-        const int w = std::max(chars * digit + 4, fm.horizontalAdvance(model_->title(c)) + 4);
+        const int w = std::max(chars * digit + (capital - digit),
+                               fm.horizontalAdvance(model_->title(c))) + padding;
         setColumnWidth(c, w);
     }
     widthsResolved_ = all;

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QToolButton>
 
 namespace ui_test {
@@ -43,6 +44,10 @@ TEST_F(GridTest, ShowsTitlesWidthsAndTheCurrentRow) {
     EXPECT_EQ(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "銷帳日期");
     // A wider display width makes a wider column (K005 is 9 characters, K014 is 2).
     EXPECT_GT(grid->columnWidth(1), grid->columnWidth(2));
+    // A value that fills the display width, a capital and digits as in an ID card number, shows
+    // whole: the cell keeps a margin clear on each side of its text and cuts what does not fit.
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    EXPECT_GE(grid->columnWidth(1), grid->fontMetrics().horizontalAdvance("W12345678") + margins);
     EXPECT_EQ(grid->currentIndex().row(), 0);
     EXPECT_FALSE(model->headerData(0, Qt::Vertical, Qt::DecorationRole).isNull());
     EXPECT_TRUE(model->headerData(1, Qt::Vertical, Qt::DecorationRole).isNull());
