@@ -5,22 +5,20 @@
 
 namespace engine {
 
-QString Dialect::quote(const QString& identifier) {
+QString Dialect::quote(const QString& identifier) const {
     QString q = identifier;
     q.replace(u'"', QLatin1String("\"\""));
     return u'"' + q + u'"';
 }
 
-namespace {
-QString fieldList(const TableDef& table, bool withRowId) {
+QString Dialect::fieldList(const TableDef& table, bool withRowId) const {
     QStringList cols;
     if (withRowId)
         cols << kRowId;
     for (const auto& f : table.fields())
-        cols << u'"' + f.name + u'"';
+        cols << quote(f.name);
     return cols.join(u',');
 }
-}  // namespace
 
 QString Dialect::selectRows(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const {
     return QStringLiteral("SELECT %1 FROM %2%3").arg(fieldList(table, true), quote(table.name()),

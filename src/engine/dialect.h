@@ -85,8 +85,10 @@ protected:
     virtual QString emptyCondition(const FieldDef& field) const;
     // One ORDER BY term: the field's order expression and direction.
     virtual QString orderTerm(const FieldDef& field, bool descending) const;
+    QString fieldList(const TableDef& table, bool withRowId) const;
     QString whereAndOrder(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const;
-    static QString quote(const QString& identifier);
+    // A table or field name as the storage spells it, quoted.
+    virtual QString quote(const QString& identifier) const;
 };
 
 std::unique_ptr<Dialect> makeSqliteDialect();

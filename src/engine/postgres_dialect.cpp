@@ -24,7 +24,7 @@ const QString kConnectionLost = QStringLiteral("08006");
 
 PGconn* handleOf(QSqlDatabase& db) {
     QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "PGconn*") != 0)
+    if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
         throw Error(QStringLiteral("資料庫驅動程式不是 PostgreSQL"));
     return *static_cast<PGconn* const*>(v.constData());
 }
@@ -245,7 +245,7 @@ public:
         QSqlQuery info(db);
         info.prepare(QStringLiteral("SELECT column_name FROM information_schema.columns "
                                     "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position"));
-        info.addBindValue(table);
+        info.addBindValue(table.toLower());
         if (!info.exec())
             throw Error(describe(errorText(info.lastError()), nullptr));
         QStringList out;
@@ -294,6 +294,10 @@ public:
     }
 
 protected:
+    // Names in lower case, as the server folds unquoted names: the office's own SQL (psql, a
+    // report tool) can name the fields as the program does, A001 or a001.
+    QString quote(const QString& identifier) const override { return Dialect::quote(identifier.toLower()); }
+
     QString orderExpression(const FieldDef& field) const override {
         if (field.kind != FieldKind::Text)
             return quote(field.name);
