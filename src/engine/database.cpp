@@ -100,6 +100,17 @@ void Database::create(const Location& where, const Schema& schema) {
     }
 }
 
+bool Database::exists(const Location& where, const Schema& schema) {
+    if (where.isFile())
+        return QFileInfo::exists(where.path) || QFileInfo(where.path).isSymLink();
+    std::unique_ptr<Database> db(new Database(where, schema));
+    db->connect();
+    for (const auto& table : schema.tables())
+        if (!db->dialect_->columns(db->connection(), table.name()).isEmpty())
+            return true;
+    return false;
+}
+
 void Database::createOnServer(const Location& where, const Schema& schema) {
     std::unique_ptr<Database> db(new Database(where, schema));
     db->connect();

@@ -35,6 +35,10 @@ public:
     // that already exists. The file is readable by its owner only (it holds ID numbers), in a
     // folder created owner-only; it appears at its path only once complete.
     static void create(const Location& where, const Schema& schema);
+    // Whether something is there to open: a file (or link) at the path, or on a server a
+    // database already holding any of the schema's tables (an engine::Error when the server
+    // cannot be reached).
+    static bool exists(const Location& where, const Schema& schema);
 
     ~Database();
     Database(const Database&) = delete;

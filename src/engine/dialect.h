@@ -47,6 +47,9 @@ public:
     virtual bool writeLockedElsewhere(QSqlDatabase& db) const = 0;
     // Whether the connection was lost (a server that went away): it must be opened again.
     virtual bool connectionLost(QSqlDatabase& db) const = 0;
+    // A statement whose rows are "ok" or what is damaged in storage; empty when the storage has
+    // none (a server looks after its own pages).
+    virtual QString integrityCheck() const { return QString(); }
     // Statements that create a table with its row id and indexes.
     virtual QStringList createTable(const TableDef& table) const = 0;
     // The column names (lower case) of a table in storage; empty when it has no such table.

@@ -181,6 +181,7 @@ public:
     }
 
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QString integrityCheck() const override { return QStringLiteral("PRAGMA integrity_check"); }
 
     bool writeLockedElsewhere(QSqlDatabase& db) const override {
         QSqlQuery q(db);

@@ -62,6 +62,13 @@ TempDatabase::TempDatabase() {
                                                       "THEN b ELSE a || ',' || b END $$").arg(schema_));
                               run(raw, QStringLiteral("CREATE AGGREGATE %1.group_concat(text) (SFUNC = %1.joined, STYPE = text)")
                                            .arg(schema_));
+                              run(raw, QStringLiteral("CREATE FUNCTION %1.joined(a text, b text, sep text) RETURNS text IMMUTABLE "
+                                                      "LANGUAGE sql AS $$ SELECT CASE WHEN b IS NULL THEN a WHEN a IS NULL "
+                                                      "THEN b ELSE a || sep || b END $$").arg(schema_));
+                              run(raw, QStringLiteral("CREATE AGGREGATE %1.group_concat(text, text) (SFUNC = %1.joined, STYPE = text)")
+                                           .arg(schema_));
+                              run(raw, QStringLiteral("CREATE FUNCTION %1.ifnull(anyelement, text) RETURNS text IMMUTABLE "
+                                                      "LANGUAGE sql AS $$ SELECT coalesce($1::text, $2) $$").arg(schema_));
                           });
         location_ = {engine::Location::Backend::Postgres,
                      server + (server.contains(u'?') ? u'&' : u'?') + QStringLiteral("options=-csearch_path%3D") + schema_};
