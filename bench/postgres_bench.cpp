@@ -240,7 +240,8 @@ void measure(const QString& server, int units) {
     std::vector<std::string> ids;
     rawIds.read(ids, {});
     const double nextOurs = timeOf(runs, [&](int) {
-        if (!unitsView.next())
+        unitsView.next();
+        if (unitsView.atEnd())
             unitsView.first();
         oursReread(unitsView.text(0));
     });

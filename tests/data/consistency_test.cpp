@@ -85,9 +85,9 @@ TEST(Consistency, RepairSetsStatusesFromTheHoldersAndLeavesWhatNeedsAPerson) {
     if (!t.onServer())
         ::chmod(QFile::encodeName(t.path()).constData(), 0644);
     const std::vector<Finding> changed = data::repairConsistency(t.db());
-    EXPECT_EQ(t.scalar("select group_concat(I001 || ':' || I002, ',') from (select * from house9 order by rid)"),
+    EXPECT_EQ(t.scalar("select group_concat(I001 || ':' || I002, ',') from (select * from house9 order by rid) s"),
               "A-1:使用中,A-2:使用中,A-3:使用中,A-4:閒置,A-5:閒置,A-1:使用中");
-    EXPECT_EQ(t.scalar("select group_concat(H002, ',') from (select * from house8 order by rid)"), "使用中,使用中");
+    EXPECT_EQ(t.scalar("select group_concat(H002, ',') from (select * from house8 order by rid) s"), "使用中,使用中");
     if (!t.onServer())
         EXPECT_EQ(QFileInfo(t.path()).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
     std::set<Key> changes = {

@@ -86,7 +86,10 @@ TempDatabase::~TempDatabase() {
     if (!schema_.isEmpty()) {
         try {
             withRawConnection({engine::Location::Backend::Postgres, testServer()},
-                              [&](QSqlDatabase& raw) { run(raw, QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema_)); });
+                              [&](QSqlDatabase& raw) {
+                                  run(raw, QStringLiteral("SET client_min_messages = warning"));
+                                  run(raw, QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema_));
+                              });
         } catch (...) {
         }
     }
@@ -133,7 +136,7 @@ QString TempDatabase::scalar(const QString& query) {
         QSqlQuery q(raw);
         if (!q.exec(query))
             throw std::runtime_error(("SQL failed: " + query + " " + q.lastError().text()).toStdString());
-        if (q.next())
+        if (q.next() && !q.isNull(0))
             out = q.value(0).toString();
     });
     return out;
