@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libicu-dev
+  libqt6sql6-psql libpq-dev postgresql   # several workstations on one server; its tests run a throw-away server
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-arphic-uming fonts-arphic-ukai
   dpkg-dev desktop-file-utils groff-base   # the package test: dpkg-shlibdeps, desktop-file-validate, groff

@@ -9,6 +9,23 @@ cmake --build "$build"
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300
 
+# The engine, data and window tests again, on a throw-away PostgreSQL server that this script
+# starts and stops itself: every test makes its tables in a schema of its own there (see
+# tests/support/temp_database.h). Tests about the SQLite file itself skip in this pass.
+source "$root/scripts/pg_server.sh"
+trap pg_server_stop EXIT
+pg_server_start
+export DALOU_TEST_DATABASE="$PG_SERVER_URI"
+for room in engine data ui app pools house parking pickers payments; do
+  echo "== PostgreSQL: test_$room" >&2
+  QT_QPA_PLATFORM=offscreen timeout 1800 "$build/tests/test_$room" --gtest_brief=1
+done
+QT_QPA_PLATFORM=offscreen "$build/tests/test_admin" --gtest_brief=1 --gtest_filter='AdminServer.*'
+
+unset DALOU_TEST_DATABASE
+pg_server_stop
+trap - EXIT
+
 # The reader of the older program's table files, built alone with AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs its tests and its fuzz test again (a few files: under a minute).
 asan="$root/build-asan"

@@ -12,6 +12,8 @@ void checkDatabaseAtStart(engine::Database& db) {
     // first store wait and fail, so it is said now.
     if (db.writeLockedElsewhere())
         throw engine::Error(QStringLiteral("資料庫正被其他程式寫入（鎖定中）：%1\n請先結束那個程式，再重新啟動。").arg(db.path()));
+    if (!db.location().isFile())
+        return;  // a server database: the server's own access rules protect it
     const QStringList open = engine::storagefile::exposure(db.path());
     if (!open.isEmpty())
         ui::dialogs().message(nullptr,

@@ -52,8 +52,9 @@ public:
 
     std::vector<Finding> run() {
         checkIntegrity();
-        for (const QString& line : engine::storagefile::exposure(db_.path()))
-            add({Kind::Permissions, QString(), 0, QString(), line, true});
+        if (db_.location().isFile())
+            for (const QString& line : engine::storagefile::exposure(db_.path()))
+                add({Kind::Permissions, QString(), 0, QString(), line, true});
         for (const engine::TableDef& table : db_.schema().tables())
             load(table.name());
         for (const auto& [name, rows] : tables_)
@@ -129,8 +130,11 @@ private:
     }
 
     void checkIntegrity() {
+        const QString check = db_.dialect().integrityCheck();
+        if (check.isEmpty())
+            return;
         try {
-            engine::Statement& st = db_.statement(QStringLiteral("PRAGMA integrity_check"));
+            engine::Statement& st = db_.statement(check);
             db_.exec(st);
             int shown = 0;
             while (st.next()) {
@@ -325,8 +329,9 @@ std::vector<Finding> repairConsistency(engine::Database& db) {
         }
         tx.commit();
     }
-    for (const QString& line : engine::storagefile::makePrivate(db.path()))
-        changed.push_back({Kind::Permissions, QString(), 0, QString(), line, true});
+    if (db.location().isFile())
+        for (const QString& line : engine::storagefile::makePrivate(db.path()))
+            changed.push_back({Kind::Permissions, QString(), 0, QString(), line, true});
     return changed;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/aliases.h"
 
 #include "engine/error.h"
+#include "engine/serverlocation.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,7 +70,10 @@ AliasTable AliasTable::fromFile(const QString& path) {
             throw Error(QStringLiteral("資料庫別名設定檔 %1 第 %2 行：別名「%3」在第 %4 行已經定義過")
                             .arg(path).arg(lineNo).arg(line->name).arg(seen->second));
         definedAt.emplace(line->name, lineNo);
-        t.set(line->name, {Location::Backend::Sqlite, QDir::cleanPath(base.absoluteFilePath(line->location))});
+        if (line->server)
+            t.set(line->name, {Location::Backend::Postgres, line->location});
+        else
+            t.set(line->name, {Location::Backend::Sqlite, QDir::cleanPath(base.absoluteFilePath(line->location))});
     }
     return t;
 }
@@ -121,11 +125,19 @@ std::optional<AliasLine> parseAliasLine(const QString& raw) {
             return bad(QStringLiteral("位置中有引號；整個位置要用引號括起來：「%1」").arg(where));
     }
 
-    // A storage kind in front ("sqlite:", in any case); the only kind this table knows.
+    // A PostgreSQL database: a postgresql:// URI or key=value pairs, taken as they stand.
+    if (serverlocation::isServer(where)) {
+        if (const QString why = serverlocation::problem(where); !why.isEmpty())
+            return bad(why);
+        out.location = where;
+        out.server = true;
+        return out;
+    }
+    // A storage kind in front ("sqlite:", in any case); the only other kind this table knows.
     static const QRegularExpression kind(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
     if (const QRegularExpressionMatch m = kind.match(where); m.hasMatch()) {
         if (m.captured(1).compare(QLatin1String("sqlite"), Qt::CaseInsensitive) != 0)
-            return bad(QStringLiteral("不認得的資料庫種類「%1:」（只有 sqlite:）").arg(m.captured(1)));
+            return bad(QStringLiteral("不認得的資料庫種類「%1:」（只有 sqlite: 與 postgresql://）").arg(m.captured(1)));
         where = where.mid(m.capturedLength());
     }
     if (where.isEmpty())

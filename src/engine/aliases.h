@@ -8,6 +8,10 @@
 // at its start is the home folder; a relative path is taken from the file's folder. A line that
 // does not read this way, a name defined twice and a file that is not UTF-8 are refused with the
 // line number. Without that file, the alias 大樓 names an SQLite file in $XDG_DATA_HOME/dalou.
+// A location may instead name a PostgreSQL database, as a URI or libpq's key=value pairs:
+//     大樓 = postgresql://dalou@office-server/dalou
+//     大樓 = "host=office-server dbname=dalou user=dalou"
+// A password in it is refused: it belongs in ~/.pgpass or a PostgreSQL service file.
 
 #include <QString>
 #include <map>
@@ -16,9 +20,12 @@
 namespace engine {
 
 struct Location {
-    enum class Backend { Sqlite };
+    enum class Backend { Sqlite, Postgres };
     Backend backend = Backend::Sqlite;
+    // The SQLite file, or the PostgreSQL connection text (a postgresql:// URI or key=value
+    // pairs, never with a password).
     QString path;
+    bool isFile() const { return backend == Backend::Sqlite; }
 };
 
 class AliasTable {
@@ -49,6 +56,7 @@ struct AliasLine {
     QString name;
     QString location;
     QString error;
+    bool server = false;  // a PostgreSQL database (see serverlocation.h), not a file
 };
 std::optional<AliasLine> parseAliasLine(const QString& line);
 

@@ -22,7 +22,7 @@
 namespace engine {
 
 Database::Database(const Location& where, const Schema& schema)
-    : schema_(schema), dialect_(makeSqliteDialect()), path_(where.path),
+    : schema_(schema), dialect_(makeDialect(where)), location_(where), path_(where.path),
       connectionName_(QStringLiteral("dalou-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
 Database::~Database() {
@@ -39,6 +39,12 @@ Database::~Database() {
 }
 
 std::unique_ptr<Database> Database::open(const Location& where, const Schema& schema) {
+    if (!where.isFile()) {
+        std::unique_ptr<Database> db(new Database(where, schema));
+        db->connect();
+        db->requireOurTables();
+        return db;
+    }
     // Look at the file before connecting: a file that is not ours is left exactly as it is,
     // and a read-only one is reported now rather than at the first store (and leaves no
     // read-only side files behind).
@@ -47,11 +53,16 @@ std::unique_ptr<Database> Database::open(const Location& where, const Schema& sc
     storagefile::requireWritable(where.path);
     std::unique_ptr<Database> db(new Database(where, schema));
     db->connect();
-    db->useWriteAheadLog();
+    if (const QString why = db->dialect_->prepareStorage(db->connection(), false); !why.isEmpty())
+        db->fail(why);
     return db;
 }
 
 void Database::create(const Location& where, const Schema& schema) {
+    if (!where.isFile()) {
+        createOnServer(where, schema);
+        return;
+    }
     const QFileInfo info(where.path);
     if (info.exists() || info.isSymLink())
         throw Error(QStringLiteral("資料庫檔案已經存在，不會覆寫：%1").arg(where.path));
@@ -70,7 +81,8 @@ void Database::create(const Location& where, const Schema& schema) {
         {
             std::unique_ptr<Database> db(new Database({where.backend, tempPath}, schema));
             db->connect();
-            db->exec(QStringLiteral("PRAGMA application_id = %1").arg(storagefile::kApplicationId));
+            if (const QString why = db->dialect_->prepareStorage(db->connection(), true); !why.isEmpty())
+                db->fail(why);
             Transaction tx(*db);
             for (const auto& table : schema.tables())
                 for (const QString& sql : db->dialect().createTable(table))
@@ -88,48 +100,81 @@ void Database::create(const Location& where, const Schema& schema) {
     }
 }
 
+bool Database::exists(const Location& where, const Schema& schema) {
+    if (where.isFile())
+        return QFileInfo::exists(where.path) || QFileInfo(where.path).isSymLink();
+    std::unique_ptr<Database> db(new Database(where, schema));
+    db->connect();
+    for (const auto& table : schema.tables())
+        if (!db->dialect_->columns(db->connection(), table.name()).isEmpty())
+            return true;
+    return false;
+}
+
+void Database::createOnServer(const Location& where, const Schema& schema) {
+    std::unique_ptr<Database> db(new Database(where, schema));
+    db->connect();
+    // A server database already holding any of the tables is left exactly as it is.
+    for (const auto& table : schema.tables())
+        if (!db->dialect_->columns(db->connection(), table.name()).isEmpty())
+            throw Error(QStringLiteral("資料庫已經有本系統的資料表 %1，不會覆寫：%2").arg(table.name(), where.path));
+    if (const QString why = db->dialect_->prepareStorage(db->connection(), true); !why.isEmpty())
+        db->fail(why);
+    Transaction tx(*db);
+    for (const auto& table : schema.tables())
+        for (const QString& sql : db->dialect().createTable(table))
+            db->exec(sql);
+    tx.commit();
+}
+
+void Database::requireOurTables() {
+    for (const auto& table : schema_.tables())
+        if (!dialect_->columns(connection(), table.name()).isEmpty())
+            return;
+    throw Error(QStringLiteral("資料庫沒有本系統的資料表，不是本系統的資料庫：%1\n"
+                               "若這是新的資料庫，請先執行「dalou-admin init」建立資料表。").arg(path_));
+}
+
+QSqlDatabase Database::connection() const { return QSqlDatabase::database(connectionName_, false); }
+
 void Database::connect() {
     QSqlDatabase db = QSqlDatabase::addDatabase(dialect_->driverName(), connectionName_);
     if (!db.isValid())
-        throw Error(QStringLiteral("找不到資料庫驅動程式 %1（請安裝 Qt 的 SQLite 驅動程式）").arg(dialect_->driverName()));
-    db.setDatabaseName(path_);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
+        throw Error(QStringLiteral("找不到資料庫驅動程式 %1（請安裝 Qt 的 %2 驅動程式）")
+                        .arg(dialect_->driverName(), location_.isFile() ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL")));
+    dialect_->configure(db, location_);
     if (!db.open())
-        fail(db.lastError().driverText() + u' ' + db.lastError().databaseText());
-    dialect_->prepareConnection(db);
-    // The first read finds out whether the file is a database at all.
-    QSqlQuery probe(db);
-    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-        fail(probe.lastError().databaseText());
+        fail(db.lastError().driverText() + u' ' + dialect_->errorText(db.lastError()));
+    if (const QString why = dialect_->prepareConnection(db); !why.isEmpty())
+        fail(why);
 }
 
-void Database::useWriteAheadLog() {
-    QSqlQuery q(QSqlDatabase::database(connectionName_, false));
-    // Databases made before the application id was written get it now (they were found to be
-    // ours by their tables).
-    if (q.exec(QStringLiteral("PRAGMA application_id")) && q.next() && q.value(0).toLongLong() == 0) {
-        q.finish();
-        exec(QStringLiteral("PRAGMA application_id = %1").arg(storagefile::kApplicationId));
-    }
-    q.finish();
-    // Write-ahead log: a crash never leaves half a store; FULL syncs every commit to disk.
-    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
-        fail(q.lastError().databaseText());
-    q.finish();
-    q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+void Database::reconnectIfLost() {
+    if (depth_ > 0)
+        return;
+    QSqlDatabase db = connection();
+    if (!dialect_->connectionLost(db))
+        return;
+    // The server went away (restarted, or the network dropped): the statements prepared on the
+    // old connection are gone with it. A read still stepping through its rows keeps its own.
+    for (auto& same : statements_)
+        for (auto& st : same)
+            retired_.push_back(std::move(st));
+    statements_.clear();
+    db.close();
+    if (!db.open())
+        throw Error(QStringLiteral("與資料庫伺服器的連線中斷，重新連線也沒有成功：%1\n%2")
+                        .arg(path_, dialect_->errorText(db.lastError()).trimmed()));
+    if (const QString why = dialect_->prepareConnection(db); !why.isEmpty())
+        fail(why);
 }
 
 bool Database::writeLockedElsewhere() {
     if (depth_ > 0)
         return false;
-    // A short wait: a store of another program takes milliseconds, a held lock stays.
-    exec(QStringLiteral("PRAGMA busy_timeout = 1000"));
-    QSqlQuery q(QSqlDatabase::database(connectionName_, false));
-    const bool locked = !q.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    if (!locked)
-        q.exec(QStringLiteral("ROLLBACK"));
-    exec(QStringLiteral("PRAGMA busy_timeout = 3000"));
-    return locked;
+    reconnectIfLost();
+    QSqlDatabase db = connection();
+    return dialect_->writeLockedElsewhere(db);
 }
 
 void Database::fail(const QString& driverText, const TableDef* table) const {
@@ -151,12 +196,9 @@ const TableDef& Database::table(QStringView fileName) {
         return *def;
     }
     // The storage must really hold the table with every field, as the definitions say.
-    QSqlQuery info(QSqlDatabase::database(connectionName_, false));
-    if (!info.exec(dialect_->listColumns(def->name())))
-        fail(info.lastError().databaseText());
-    QStringList columns;
-    while (info.next())
-        columns << info.value(1).toString().toLower();
+    reconnectIfLost();
+    QSqlDatabase db = connection();
+    const QStringList columns = dialect_->columns(db, def->name());
     if (columns.isEmpty())
         throw Error(QStringLiteral("找不到資料表：%1（資料庫 %2）").arg(fileName.toString(), path_));
     for (const auto& f : def->fields())
@@ -168,6 +210,7 @@ const TableDef& Database::table(QStringView fileName) {
 }
 
 Statement& Database::statement(const QString& sql) {
+    reconnectIfLost();
     std::vector<std::shared_ptr<Statement>>& same = statements_[sql];
     for (const auto& st : same)
         if (!st->busy())
@@ -183,15 +226,15 @@ void Database::exec(Statement& statement, const TableDef* table) {
 }
 
 void Database::exec(const QString& sql) {
-    QSqlQuery q(QSqlDatabase::database(connectionName_, false));
+    reconnectIfLost();
+    QSqlQuery q(connection());
     if (!q.exec(sql))
-        fail(q.lastError().databaseText());
+        fail(dialect_->errorText(q.lastError()));
 }
 
 void Database::beginTransaction() {
     if (depth_ == 0) {
-        // Take the write lock at once, so a store never fails half-way for want of it.
-        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        exec(dialect_->beginTransaction());
         rollbackPending_ = false;
     }
     ++depth_;
@@ -285,7 +328,7 @@ Database& Session::addLocalName(const QString& localName, const QString& alias) 
 Database& Session::database(const QString& name) {
     const QString alias = localNames_.value(name, name);
     const Location where = aliases_.resolve(alias);
-    const QString key = QFileInfo(where.path).absoluteFilePath();
+    const QString key = where.isFile() ? QFileInfo(where.path).absoluteFilePath() : where.path;
     auto it = open_.find(key);
     if (it != open_.end())
         return **it;

@@ -6,6 +6,7 @@
 #include "tabledef.h"
 
 #include <QHash>
+#include <QSqlDatabase>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -34,6 +35,10 @@ public:
     // that already exists. The file is readable by its owner only (it holds ID numbers), in a
     // folder created owner-only; it appears at its path only once complete.
     static void create(const Location& where, const Schema& schema);
+    // Whether something is there to open: a file (or link) at the path, or on a server a
+    // database already holding any of the schema's tables (an engine::Error when the server
+    // cannot be reached).
+    static bool exists(const Location& where, const Schema& schema);
 
     ~Database();
     Database(const Database&) = delete;
@@ -41,7 +46,9 @@ public:
 
     const Schema& schema() const { return schema_; }
     const Dialect& dialect() const { return *dialect_; }
+    // The file of an SQLite database, or the connection text of a server database.
     const QString& path() const { return path_; }
+    const Location& location() const { return location_; }
 
     // The definition of a table named as the windows name it ("house1.DB"). An engine::Error
     // names the table when the schema or the storage lacks it or one of its fields.
@@ -74,16 +81,23 @@ public:
 
 private:
     Database(const Location& where, const Schema& schema);
+    static void createOnServer(const Location& where, const Schema& schema);
+    void requireOurTables();
+    QSqlDatabase connection() const;
     void connect();
-    void useWriteAheadLog();
+    // At the start of an action outside a transaction: opens the connection again when the
+    // server dropped it, or says clearly that it cannot.
+    void reconnectIfLost();
     [[noreturn]] void fail(const QString& driverText, const TableDef* table = nullptr) const;
     void endTransaction(bool committed);
 
     Schema schema_;
     std::unique_ptr<Dialect> dialect_;
+    Location location_;
     QString path_;
     QString connectionName_;
     QHash<QString, std::vector<std::shared_ptr<Statement>>> statements_;
+    std::vector<std::shared_ptr<Statement>> retired_;  // of a lost connection
     QHash<QString, bool> checkedTables_;
     QHash<QString, const TableDef*> byFileName_;  // names as views give them, once checked
     int depth_ = 0;

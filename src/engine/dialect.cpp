@@ -1,25 +1,24 @@
 #include "engine/dialect.h"
 
+#include <QSqlError>
 #include <QStringList>
 
 namespace engine {
 
-QString Dialect::quote(const QString& identifier) {
+QString Dialect::quote(const QString& identifier) const {
     QString q = identifier;
     q.replace(u'"', QLatin1String("\"\""));
     return u'"' + q + u'"';
 }
 
-namespace {
-QString fieldList(const TableDef& table, bool withRowId) {
+QString Dialect::fieldList(const TableDef& table, bool withRowId) const {
     QStringList cols;
     if (withRowId)
         cols << kRowId;
     for (const auto& f : table.fields())
-        cols << u'"' + f.name + u'"';
+        cols << quote(f.name);
     return cols.join(u',');
 }
-}  // namespace
 
 QString Dialect::selectRows(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const {
     return QStringLiteral("SELECT %1 FROM %2%3").arg(fieldList(table, true), quote(table.name()),
@@ -48,17 +47,23 @@ QString Dialect::whereAndOrder(const TableDef& table, int whereField, bool match
     if (whereField >= 0) {
         // Never-set text is stored as NULL, and it reads as empty: an empty value matches both.
         // Two plain forms keep the lookup on the field's index.
-        const QString f = quote(table.field(whereField).name);
-        sql += matchEmpty ? QStringLiteral(" WHERE (%1 = '' OR %1 IS NULL)").arg(f)
-                          : QStringLiteral(" WHERE %1 = ?").arg(f);
+        const FieldDef& f = table.field(whereField);
+        sql += matchEmpty ? QStringLiteral(" WHERE ") + emptyCondition(f)
+                          : QStringLiteral(" WHERE %1 = ?").arg(quote(f.name));
     }
     if (order.field >= 0)
-        sql += QStringLiteral(" ORDER BY %1 %2, %3")
-                   .arg(orderExpression(table.field(order.field)),
-                        order.descending ? QStringLiteral("DESC") : QStringLiteral("ASC"), kRowId);
+        sql += QStringLiteral(" ORDER BY %1, %2").arg(orderTerm(table.field(order.field), order.descending), kRowId);
     else
         sql += QStringLiteral(" ORDER BY ") + kRowId;
     return sql;
+}
+
+QString Dialect::emptyCondition(const FieldDef& field) const {
+    return QStringLiteral("(%1 = '' OR %1 IS NULL)").arg(quote(field.name));
+}
+
+QString Dialect::orderTerm(const FieldDef& field, bool descending) const {
+    return orderExpression(field) + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
 }
 
 QString Dialect::insertRow(const TableDef& table) const {
@@ -96,24 +101,16 @@ QString Dialect::deleteRow(const TableDef& table) const {
     return QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quote(table.name()), kRowId);
 }
 
-QString Dialect::describe(const QString& driverText, const TableDef* table) const {
-    const QString t = driverText.trimmed();
-    if (t.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive)) {
-        const QString what = t.section(u':', 1).trimmed();
-        return QStringLiteral("鍵值重複：資料表 %1 已有相同鍵值的資料（%2），這筆資料沒有寫入")
-            .arg(table ? table->name() : QString(), what);
-    }
-    if (t.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)
-        || t.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive))
-        return QStringLiteral("資料庫正被其他程式鎖定，請稍後再試");
-    if (t.contains(QLatin1String("not a database"), Qt::CaseInsensitive)
-        || t.contains(QLatin1String("malformed"), Qt::CaseInsensitive))
-        return QStringLiteral("資料庫檔案不是資料庫，或已經損壞");
-    if (t.contains(QLatin1String("readonly"), Qt::CaseInsensitive))
-        return QStringLiteral("資料庫檔案唯讀，無法寫入");
-    if (t.contains(QLatin1String("disk is full"), Qt::CaseInsensitive))
-        return QStringLiteral("磁碟已滿，資料沒有寫入");
-    return QStringLiteral("資料庫錯誤：%1").arg(t);
+QString Dialect::errorText(const QSqlError& error) const {
+    return error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+}
+
+QString Dialect::describe(const QString& driverText, const TableDef*) const {
+    return QStringLiteral("資料庫錯誤：%1").arg(driverText.trimmed());
+}
+
+std::unique_ptr<Dialect> makeDialect(const Location& where) {
+    return where.backend == Location::Backend::Postgres ? makePostgresDialect() : makeSqliteDialect();
 }
 
 }  // namespace engine

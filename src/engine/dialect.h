@@ -3,6 +3,7 @@
 // equality, one order) and the dialect spells it for its storage. Identifiers come only from
 // table definitions; every value from outside is a bound parameter.
 
+#include "aliases.h"
 #include "statement.h"
 #include "tabledef.h"
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 class QSqlDatabase;
+class QSqlError;
 
 namespace engine {
 
@@ -29,12 +31,29 @@ public:
     virtual ~Dialect() = default;
 
     virtual QString driverName() const = 0;
-    // Makes a fresh connection ready: pragmas, collations, time-outs.
-    virtual void prepareConnection(QSqlDatabase& db) const = 0;
+    // Tells a connection not yet opened where the storage is (and its connect options).
+    virtual void configure(QSqlDatabase& db, const Location& where) const = 0;
+    // Makes a fresh connection ready (pragmas, collations, time-outs) and reads from it once,
+    // to find out whether it reached a database at all. The storage's reason when it did not,
+    // else an empty text.
+    virtual QString prepareConnection(QSqlDatabase& db) const = 0;
+    // Settings kept in the storage itself, made once after opening (`created`: just made
+    // empty, before its tables). The storage's reason when one fails, else an empty text.
+    virtual QString prepareStorage(QSqlDatabase db, bool created) const = 0;
+    // The statement that opens a transaction: it takes the write lock at once where the
+    // storage has one, so a store never fails half-way for want of it.
+    virtual QString beginTransaction() const = 0;
+    // Whether another program holds the storage's write lock now (waits a moment for it to go).
+    virtual bool writeLockedElsewhere(QSqlDatabase& db) const = 0;
+    // Whether the connection was lost (a server that went away): it must be opened again.
+    virtual bool connectionLost(QSqlDatabase& db) const = 0;
+    // A statement whose rows are "ok" or what is damaged in storage; empty when the storage has
+    // none (a server looks after its own pages).
+    virtual QString integrityCheck() const { return QString(); }
     // Statements that create a table with its row id and indexes.
     virtual QStringList createTable(const TableDef& table) const = 0;
-    // Whether a table exists in storage, and its column names (lower case).
-    virtual QString listColumns(const QString& table) const = 0;
+    // The column names (lower case) of a table in storage; empty when it has no such table.
+    virtual QStringList columns(QSqlDatabase db, const QString& table) const = 0;
 
     // select rid, fields... from table [where field = ?] order by ...
     // With a where field the statement takes the compared text as its one parameter; with
@@ -56,6 +75,8 @@ public:
     // A prepared statement on the connection. A statement that cannot be prepared is an
     // engine::Error with the storage's reason.
     virtual std::unique_ptr<Statement> prepare(QSqlDatabase& db, const QString& sql) const = 0;
+    // The reason of a failed Qt statement or connection, as describe() reads it.
+    virtual QString errorText(const QSqlError& error) const;
     // Turns a storage error into the message the operator sees.
     virtual QString describe(const QString& driverText, const TableDef* table) const;
 
@@ -63,10 +84,19 @@ protected:
     // A field's stored value as the text a view reads for it ('' for NULL), to compare with.
     virtual QString storedText(const FieldDef& field) const;
     virtual QString orderExpression(const FieldDef& field) const = 0;
+    // The condition that a field is empty: '' or never set.
+    virtual QString emptyCondition(const FieldDef& field) const;
+    // One ORDER BY term: the field's order expression and direction.
+    virtual QString orderTerm(const FieldDef& field, bool descending) const;
+    QString fieldList(const TableDef& table, bool withRowId) const;
     QString whereAndOrder(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const;
-    static QString quote(const QString& identifier);
+    // A table or field name as the storage spells it, quoted.
+    virtual QString quote(const QString& identifier) const;
 };
 
 std::unique_ptr<Dialect> makeSqliteDialect();
+std::unique_ptr<Dialect> makePostgresDialect();
+// The dialect of the location's kind of storage.
+std::unique_ptr<Dialect> makeDialect(const Location& where);
 
 }  // namespace engine

@@ -29,6 +29,13 @@ private:
     QString message_;
 };
 
+// A store refused because the row no longer holds what was read when its edit began: another
+// view or another workstation stored it since.
+class Conflict : public Error {
+public:
+    using Error::Error;
+};
+
 class Abort : public std::exception {
 public:
     const char* what() const noexcept override { return "operation abandoned"; }

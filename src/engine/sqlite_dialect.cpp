@@ -4,9 +4,12 @@
 #include "engine/decimal.h"
 #include "engine/dialect.h"
 #include "engine/error.h"
+#include "engine/storagefile.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QVariant>
 #include <sqlite3.h>
 
@@ -137,14 +140,80 @@ class SqliteDialect final : public Dialect {
 public:
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
 
-    void prepareConnection(QSqlDatabase& db) const override {
+    void configure(QSqlDatabase& db, const Location& where) const override {
+        db.setDatabaseName(where.path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
+    }
+
+    QString prepareConnection(QSqlDatabase& db) const override {
         sqlite3* handle = handleOf(db);
         sqlite3_create_collation_v2(handle, "BIG5", SQLITE_UTF16_ALIGNED, nullptr, big5Order, nullptr);
         sqlite3_create_collation_v2(handle, "DECIMAL", SQLITE_UTF16_ALIGNED, nullptr, decimalOrder, nullptr);
         // A larger page cache: a unit's rows are found in the same time
         // whether the file holds a thousand units or a hundred thousand.
         sqlite3_exec(handle, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
+        // The first read finds out whether the file is a database at all.
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+            return probe.lastError().databaseText();
+        return QString();
+    }
 
+    QString prepareStorage(QSqlDatabase db, bool created) const override {
+        QSqlQuery q(db);
+        const QString markOurs = QStringLiteral("PRAGMA application_id = %1").arg(storagefile::kApplicationId);
+        if (created)
+            return q.exec(markOurs) ? QString() : q.lastError().databaseText();
+        // Databases made before the application id was written get it now (they were found to
+        // be ours by their tables).
+        if (q.exec(QStringLiteral("PRAGMA application_id")) && q.next() && q.value(0).toLongLong() == 0) {
+            q.finish();
+            if (!q.exec(markOurs))
+                return q.lastError().databaseText();
+        }
+        q.finish();
+        // Write-ahead log: a crash never leaves half a store; FULL syncs every commit to disk.
+        if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+            return q.lastError().databaseText();
+        q.finish();
+        q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        return QString();
+    }
+
+    QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QString integrityCheck() const override { return QStringLiteral("PRAGMA integrity_check"); }
+
+    bool writeLockedElsewhere(QSqlDatabase& db) const override {
+        QSqlQuery q(db);
+        // A short wait: a store of another program takes milliseconds, a held lock stays.
+        q.exec(QStringLiteral("PRAGMA busy_timeout = 1000"));
+        const bool locked = !q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (!locked)
+            q.exec(QStringLiteral("ROLLBACK"));
+        q.exec(QStringLiteral("PRAGMA busy_timeout = 3000"));
+        return locked;
+    }
+
+    bool connectionLost(QSqlDatabase&) const override { return false; }
+
+    QString describe(const QString& driverText, const TableDef* table) const override {
+        const QString t = driverText.trimmed();
+        if (t.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive)) {
+            const QString what = t.section(u':', 1).trimmed();
+            return QStringLiteral("鍵值重複：資料表 %1 已有相同鍵值的資料（%2），這筆資料沒有寫入")
+                .arg(table ? table->name() : QString(), what);
+        }
+        if (t.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)
+            || t.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive))
+            return QStringLiteral("資料庫正被其他程式鎖定，請稍後再試");
+        if (t.contains(QLatin1String("not a database"), Qt::CaseInsensitive)
+            || t.contains(QLatin1String("malformed"), Qt::CaseInsensitive))
+            return QStringLiteral("資料庫檔案不是資料庫，或已經損壞");
+        if (t.contains(QLatin1String("readonly"), Qt::CaseInsensitive))
+            return QStringLiteral("資料庫檔案唯讀，無法寫入");
+        if (t.contains(QLatin1String("disk is full"), Qt::CaseInsensitive))
+            return QStringLiteral("磁碟已滿，資料沒有寫入");
+        return Dialect::describe(t, table);
     }
 
     QStringList createTable(const TableDef& table) const override {
@@ -162,8 +231,14 @@ public:
         return out;
     }
 
-    QString listColumns(const QString& table) const override {
-        return QStringLiteral("PRAGMA table_info(%1)").arg(quote(table));
+    QStringList columns(QSqlDatabase db, const QString& table) const override {
+        QSqlQuery info(db);
+        if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quote(table))))
+            throw Error(describe(info.lastError().databaseText(), nullptr));
+        QStringList out;
+        while (info.next())
+            out << info.value(1).toString().toLower();
+        return out;
     }
 
     std::unique_ptr<Statement> prepare(QSqlDatabase& db, const QString& sql) const override {

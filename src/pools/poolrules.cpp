@@ -166,8 +166,14 @@ void commitPendingMark(const Pool& pool, engine::Dataset& pickerView, const engi
         pickerView.cancel();
         return;
     }
+    // The mark is one conditional update inside the holder's store: it writes only while the
+    // number is still idle as read at the pick. When another workstation took the number since,
+    // the holder's store is refused with the pool's message and rolled back with its rules.
     try {
         pickerView.post();
+    } catch (const engine::Conflict&) {
+        pickerView.cancel();
+        engine::refuse(pool.inUseText, kErrorWindowCaption, pool.holdingField);
     } catch (...) {
         pickerView.cancel();
         throw;

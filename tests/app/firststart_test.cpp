@@ -68,6 +68,8 @@ Seen runAnswering(const char* button) {
 }
 
 TEST(FirstStart, OffersToCreateTheDatabaseAndSaysWhereItIs) {
+    if (!TempDatabase::testServer().isEmpty())
+        GTEST_SKIP() << "about the SQLite file";
     struct Case {
         const char* button;
         bool created;

@@ -67,6 +67,8 @@ struct Failure {
 };
 
 TEST(StartUp, UnreachableDatabaseIsReportedAndNoWindowIsShown) {
+    if (!TempDatabase::testServer().isEmpty())
+        GTEST_SKIP() << "about the SQLite file";
     const Failure failures[] = {
         {"alias 大樓 not defined",
          [](TempDatabase& db) { writeAliases(db, "other = /nonexistent/other.db\n"); }, "大樓"},
@@ -140,6 +142,8 @@ QString refusedStart() {
 }
 
 TEST(StartUp, FileFaultsAreSaidBeforeAnyWindowAndLeaveNothingBehind) {
+    if (!TempDatabase::testServer().isEmpty())
+        GTEST_SKIP() << "about the SQLite file";
     struct Case {
         const char* name;
         std::function<QString(const TempDatabase&)> breakIt;  // returns the path the message must name
@@ -183,6 +187,8 @@ TEST(StartUp, FileFaultsAreSaidBeforeAnyWindowAndLeaveNothingBehind) {
 }
 
 TEST(StartUp, AWriteLockHeldByAnotherProgramIsSaidAtStart) {
+    if (!TempDatabase::testServer().isEmpty())
+        GTEST_SKIP() << "about the SQLite file";
     TempDatabase db;
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(db.path()).constData(), &other), SQLITE_OK);
@@ -196,6 +202,8 @@ TEST(StartUp, AWriteLockHeldByAnotherProgramIsSaidAtStart) {
 }
 
 TEST(StartUp, AFileOthersCanReadIsWarnedAboutAndTheProgramGoesOn) {
+    if (!TempDatabase::testServer().isEmpty())
+        GTEST_SKIP() << "about the SQLite file";
     TempDatabase db;
     ::chmod(QFile::encodeName(db.path()).constData(), 0644);
     ScriptedDialogs dialogs;

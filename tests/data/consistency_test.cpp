@@ -56,6 +56,7 @@ void fillRegister(TempDatabase& t) {
 
 TEST(Consistency, EachFaultIsFoundWithItsTableAndRow) {
     TempDatabase t;
+    SKIP_ON_SERVER(t);  // the register holds text in a number field, which a server refuses to store
     fillRegister(t);
     const std::vector<Finding> findings = data::checkConsistency(t.db());
     const std::set<Key> want = {
@@ -79,17 +80,22 @@ TEST(Consistency, EachFaultIsFoundWithItsTableAndRow) {
 
 TEST(Consistency, RepairSetsStatusesFromTheHoldersAndLeavesWhatNeedsAPerson) {
     TempDatabase t;
+    SKIP_ON_SERVER(t);  // the register holds text in a number field, which a server refuses to store
     fillRegister(t);
-    ::chmod(QFile::encodeName(t.path()).constData(), 0644);
+    if (!t.onServer())
+        ::chmod(QFile::encodeName(t.path()).constData(), 0644);
     const std::vector<Finding> changed = data::repairConsistency(t.db());
-    EXPECT_EQ(t.scalar("select group_concat(I001 || ':' || I002, ',') from (select * from house9 order by rid)"),
+    EXPECT_EQ(t.scalar("select group_concat(I001 || ':' || I002, ',') from (select * from house9 order by rid) s"),
               "A-1:使用中,A-2:使用中,A-3:使用中,A-4:閒置,A-5:閒置,A-1:使用中");
-    EXPECT_EQ(t.scalar("select group_concat(H002, ',') from (select * from house8 order by rid)"), "使用中,使用中");
-    EXPECT_EQ(QFileInfo(t.path()).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
-    const std::set<Key> changes = {
+    EXPECT_EQ(t.scalar("select group_concat(H002, ',') from (select * from house8 order by rid) s"), "使用中,使用中");
+    if (!t.onServer())
+        EXPECT_EQ(QFileInfo(t.path()).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+    std::set<Key> changes = {
         {Kind::BadStatusWord, "house9", 2}, {Kind::HeldButIdle, "house9", 3},  {Kind::InUseWithoutHolder, "house9", 4},
         {Kind::BadStatusWord, "house9", 5}, {Kind::HeldButIdle, "house8", 2}, {Kind::Permissions, QString(), 0},
     };
+    if (t.onServer())
+        changes.erase(Key{Kind::Permissions, QString(), 0});  // no file
     EXPECT_EQ(keys(changed), changes) << listed(changed);
 
     // What is left needs a person; nothing left can be repaired, and a second repair changes nothing.

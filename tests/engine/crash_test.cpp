@@ -42,6 +42,8 @@ QStringList column(sqlite3* db, const char* sql) {
 }  // namespace
 
 TEST(Crash, KilledWhileStoringLosesNoAcknowledgedStoreAndNoTransactionIsHalfThere) {
+    if (!TempDatabase::testServer().isEmpty())
+        GTEST_SKIP() << "about the SQLite file";
     TempDatabase t;
     const QString log = t.dir() + "/acknowledged.log";
     auto* random = QRandomGenerator::global();

@@ -31,8 +31,10 @@ TEST(Aliases, DefaultAliasAndLocalNameReachOneConnection) {
     engine::Database& house = s.addLocalName("house", engine::kMainAlias);
     EXPECT_EQ(&house, &s.database(engine::kMainAlias));
     EXPECT_EQ(&house, &s.database("house"));
-    EXPECT_TRUE(t.path().endsWith("/dalou/大樓.sqlite"));
-    EXPECT_EQ(QFileInfo(t.path()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    if (!t.onServer()) {
+        EXPECT_TRUE(t.path().endsWith("/dalou/大樓.sqlite"));
+        EXPECT_EQ(QFileInfo(t.path()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    }
 }
 
 TEST(Aliases, ConfiguredAliasPointsElsewhereAndMissingPiecesAreNamed) {
@@ -79,11 +81,10 @@ TEST(Aliases, MissingTableOrFieldIsNamedWhenAViewOpens) {
 
 TEST(Create, RefusesAnExistingFile) {
     TempDatabase t;
-    const QString msg = errorOf([&] {
-        engine::Database::create({engine::Location::Backend::Sqlite, t.path()}, data::schema());
-    });
-    EXPECT_TRUE(msg.contains("已經存在")) << msg.toStdString();
-    EXPECT_EQ(t.scalar("select count(*) from sqlite_master where type='table' and name like 'house%'"), "11");
+    t.sql("insert into house1 (A001) values ('k1')");
+    const QString msg = errorOf([&] { engine::Database::create(t.location(), data::schema()); });
+    EXPECT_TRUE(msg.contains(t.onServer() ? "不會覆寫" : "已經存在")) << msg.toStdString();
+    EXPECT_EQ(t.scalar("select count(*) from house1"), "1");
 }
 
 TEST(Transactions, AnInnerFailureUndoesTheWholeOuterTransaction) {

@@ -48,7 +48,7 @@ TEST(SafeStores, AnotherViewsChangeIsNeverUndoneAndTheSameFieldChangedElsewhereI
         fillCommunity(t);
         std::unique_ptr<engine::Database> other;
         if (c.otherProgram)
-            other = engine::Database::open({engine::Location::Backend::Sqlite, t.path()}, data::schema());
+            other = engine::Database::open(t.location(), data::schema());
         Dataset a(t.db(), "house1.DB"), b(c.otherProgram ? *other : t.db(), "house1.DB");
         a.open();
         b.open();
@@ -85,6 +85,7 @@ TEST(SafeStores, AnotherViewsChangeIsNeverUndoneAndTheSameFieldChangedElsewhereI
 
 TEST(SafeStores, StoringAnotherFieldKeepsWhatAnotherToolWroteIntoANumberField) {
     TempDatabase t;
+    SKIP_ON_SERVER(t);  // a server keeps a number field numbers only
     t.sql("insert into house5 (E001, E009, E010) values ('k1', 'abc', 12)");
     Dataset rows(t.db(), "house5.DB");
     rows.open();

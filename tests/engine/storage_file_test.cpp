@@ -62,6 +62,8 @@ bool sideFilesExist(const QString& path) {
 }  // namespace
 
 TEST(StorageFile, WhatIsNotOurDatabaseIsNamedAndLeftExactlyAsItWas) {
+    if (!TempDatabase::testServer().isEmpty())
+        GTEST_SKIP() << "about the SQLite file";
     TempDatabase t;
     const QString path = t.dir() + "/x.sqlite";
     struct Case {
@@ -97,6 +99,8 @@ TEST(StorageFile, WhatIsNotOurDatabaseIsNamedAndLeftExactlyAsItWas) {
 }
 
 TEST(StorageFile, ADatabaseMadeBeforeTheApplicationIdIsStillOursAndGetsIt) {
+    if (!TempDatabase::testServer().isEmpty())
+        GTEST_SKIP() << "about the SQLite file";
     TempDatabase t;
     rawSql(t.path(), "PRAGMA application_id = 0");
     EXPECT_EQ(t.scalar("PRAGMA application_id"), "0");
@@ -105,6 +109,8 @@ TEST(StorageFile, ADatabaseMadeBeforeTheApplicationIdIsStillOursAndGetsIt) {
 }
 
 TEST(StorageFile, ReadOnlyFileFolderOrSideFileIsSaidAtOpeningAndLeavesNoSideFiles) {
+    if (!TempDatabase::testServer().isEmpty())
+        GTEST_SKIP() << "about the SQLite file";
     struct Case {
         const char* name;
         const char* chmodWhat;  // "file", "folder" or "shm"
@@ -148,6 +154,8 @@ TEST(StorageFile, ReadOnlyFileFolderOrSideFileIsSaidAtOpeningAndLeavesNoSideFile
 }
 
 TEST(StorageFile, CreatedFoldersAre700AndTheFile600WhateverTheUmaskAndNothingIsLeftBeside) {
+    if (!TempDatabase::testServer().isEmpty())
+        GTEST_SKIP() << "about the SQLite file";
     TempDatabase t;
     const QString path = t.dir() + "/new/office/大樓.sqlite";
     const mode_t old = ::umask(0);
@@ -162,6 +170,8 @@ TEST(StorageFile, CreatedFoldersAre700AndTheFile600WhateverTheUmaskAndNothingIsL
 }
 
 TEST(StorageFile, FilesOpenToOthersAreListedAndMadePrivate) {
+    if (!TempDatabase::testServer().isEmpty())
+        GTEST_SKIP() << "about the SQLite file";
     TempDatabase t;
     const QString folder = QFileInfo(t.path()).absolutePath();
     ::chmod(QFile::encodeName(t.path()).constData(), 0644);
@@ -178,6 +188,8 @@ TEST(StorageFile, FilesOpenToOthersAreListedAndMadePrivate) {
 }
 
 TEST(StorageFile, AWriteLockHeldByAnotherConnectionIsSeen) {
+    if (!TempDatabase::testServer().isEmpty())
+        GTEST_SKIP() << "about the SQLite file";
     TempDatabase t;
     engine::Database& db = t.db();
     EXPECT_FALSE(db.writeLockedElsewhere());

@@ -97,7 +97,8 @@ TEST(FieldValues, NumbersAreCheckedAndTheBufferKeepsItsValue) {
     EXPECT_EQ(ds.text("D009"), "300");
     EXPECT_EQ(ds.text("D010"), "-2147483648");
     EXPECT_EQ(ds.text("D011"), "");  // never set reads as empty
-    EXPECT_EQ(t.scalar("select typeof(D011) || typeof(D009) from house4"), "nullinteger");
+    if (!t.onServer())
+        EXPECT_EQ(t.scalar("select typeof(D011) || typeof(D009) from house4"), "nullinteger");
 }
 
 TEST(FieldValues, DecimalAreaIsStoredExactly) {

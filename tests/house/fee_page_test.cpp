@@ -158,7 +158,7 @@ TEST_F(FeePageTest, AmountsAreWholeNumbersAndAnEmptyAmountStaysEmpty) {
             EXPECT_TRUE(boxes.shown.empty()) << boxes.texts().join(' ').toStdString();
             EXPECT_EQ(fees().mode(), Mode::Browse);
             EXPECT_EQ(storedFee("D009", kWithFees), QString::fromLatin1(c.stored));
-            EXPECT_EQ(stored("select D009 is null from house4 where D001 = '" + kWithFees + "'"),
+            EXPECT_EQ(stored("select case when D009 is null then 1 else 0 end from house4 where D001 = '" + kWithFees + "'"),
                       *c.stored ? "0" : "1");
             continue;
         }

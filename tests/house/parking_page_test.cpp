@@ -56,7 +56,7 @@ protected:
         return stored(QStringLiteral("select H002 from house8 where H001 = '%1'").arg(number));
     }
     QString storedSpaces() {
-        return stored("select group_concat(coalesce(E003, ''), ',') from (select E003 from house5 order by rid)");
+        return stored("select group_concat(coalesce(E003, ''), ',') from (select E003 from house5 order by rid) s");
     }
 
     // The space-number cell's "..." button, then "確定" on a number.

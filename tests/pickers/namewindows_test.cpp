@@ -39,7 +39,7 @@ protected:
             tdb.sql(QStringLiteral("insert into house7 (G001) values ('%1')").arg(QString::fromUtf8(n)));
     }
     QStringList storedBuildings() {
-        return tdb.scalar("select group_concat(G001, ',') from (select G001 from house7 order by rid)")
+        return tdb.scalar("select group_concat(G001, ',') from (select G001 from house7 order by rid) s")
             .split(',', Qt::SkipEmptyParts);
     }
     template <typename W>

@@ -2,6 +2,10 @@
 // stored, changed, cancelled or released: for both pools.
 #include "pools_fixture.h"
 
+#include "data/tables.h"
+#include "engine/database.h"
+#include "engine/error.h"
+
 namespace pools_test {
 namespace {
 
@@ -62,6 +66,45 @@ TEST_F(PickCommitTest, PickedNumberBecomesInUseOnlyWhenTheHolderIsStored) {
         EXPECT_EQ(status(s.table, "N3"), kIdle);
     }
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// Two desks pick the same idle number and both store: the desk that stores first gets it; the
+// other desk's store is refused with the pool's message and rolled back with its rules (its old
+// number stays in use, its record keeps what storage held), while the operator's typing stays.
+TEST_F(PickCommitTest, TwoDesksPickingTheSameIdleNumberGiveItToExactlyOne) {
+    startWithHolders();
+    std::unique_ptr<engine::Database> otherDesk = engine::Database::open(db.location(), data::schema());
+    for (const Side& s : sides()) {
+        SCOPED_TRACE(s.name);
+        const pools::Pool& pool = s.picker->pool();
+        s.holder->first();  // holds N1
+        pickNumber(*s.picker, s.code, "N2");
+        s.holder->setText(s.otherField, "typed here");
+
+        // The other desk picked N2 as well and stored first: its mark is the same conditional update.
+        engine::Dataset theirPool(*otherDesk, s.table + ".db");
+        theirPool.open();
+        ASSERT_TRUE(theirPool.locate(pool.numberField, "N2"));
+        theirPool.edit();
+        theirPool.setText(pool.statusField, kInUse);
+        theirPool.post();
+
+        try {
+            s.holder->post();
+            ADD_FAILURE() << "the second store of N2 was not refused";
+        } catch (const engine::Refusal& r) {
+            EXPECT_EQ(r.text(), pool.inUseText);
+            EXPECT_EQ(r.caption(), pools::kErrorWindowCaption);
+        }
+        EXPECT_EQ(status(s.table, "N2"), kInUse);
+        EXPECT_EQ(status(s.table, "N1"), kInUse) << "the release of the old number was rolled back";
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from %1 where %2 = 'N2'")
+                                .arg(s.holder->table().name(), s.field)), "0");
+        EXPECT_EQ(s.holder->mode(), engine::Mode::Edit) << "the operator's typing stays";
+        EXPECT_EQ(s.holder->text(s.field), "N2");
+        EXPECT_EQ(s.holder->text(s.otherField), "typed here");
+        s.holder->cancel();
+    }
 }
 
 TEST_F(PickCommitTest, ANewNumberReleasesTheOldOneWhenStored) {

@@ -1,10 +1,15 @@
 #pragma once
 // A fresh, empty database of the program's eleven tables in a temporary folder, reached by the
 // alias 大樓 through a temporary configuration (the user's own files are never touched).
+//
+// With DALOU_TEST_DATABASE set to a PostgreSQL location (postgresql:///db?host=...), the tables
+// are made instead in a schema of their own on that server, dropped again at the end: the same
+// tests then prove the server backend. Tests about the SQLite file itself skip there.
 
 #include "engine/database.h"
 #include "engine/error.h"
 
+#include <QHash>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -18,8 +23,14 @@ public:
 
     // Folder of the temporary XDG config and data homes.
     QString dir() const { return dir_.path(); }
-    // Path of the SQLite file behind 大樓.
+    // Path of the SQLite file behind 大樓 (the connection text on a server).
     QString path() const;
+    // Where 大樓 is stored.
+    engine::Location location() const { return location_; }
+    // Whether the tables are on a PostgreSQL server rather than in an SQLite file.
+    bool onServer() const { return !location_.isFile(); }
+    // The server to test on (DALOU_TEST_DATABASE), or an empty text for SQLite files.
+    static QString testServer();
     // A session on the temporary configuration (created on first use).
     engine::Session& session();
     // The connection for 大樓.
@@ -32,6 +43,9 @@ public:
 private:
     QTemporaryDir dir_;
     QByteArray oldConfig_, oldData_;
+    engine::Location location_;
+    QString schema_;  // on a server
+    QHash<QString, QString> triggers_;  // trigger -> table, on a server
     std::unique_ptr<engine::Session> session_;
 };
 
@@ -44,5 +58,10 @@ inline QString errorOf(const std::function<void()>& f) {
     }
     return QStringLiteral("(no error)");
 }
+
+// Skips a test that is about the SQLite file itself when the tests run on a server.
+#define SKIP_ON_SERVER(t)                                                             \
+    if ((t).onServer())                                                               \
+    GTEST_SKIP() << "about the SQLite file"
 
 }  // namespace testing_support

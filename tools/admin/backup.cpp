@@ -41,6 +41,9 @@ int backupCommand(const QStringList& args) {
     const QString target = QFileInfo(plain[0]).absoluteFilePath();
 
     const engine::Location where = engine::AliasTable::load().resolve(alias);
+    if (!where.isFile())
+        throw engine::Error(QStringLiteral("資料庫 %1 在 PostgreSQL 伺服器上（%2）；backup 只複製 SQLite 資料庫檔案。"
+                                           "請在伺服器上用 pg_dump 備份，例如：pg_dump -Fc -f 大樓.dump dalou").arg(alias, where.path));
     engine::storagefile::requireRegularFile(where.path);
     engine::storagefile::requireOurs(where.path, data::schema());
     const QFileInfo targetInfo(target);

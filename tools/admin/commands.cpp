@@ -38,11 +38,13 @@ QString firstFilledTable(engine::Database& db) {
 
 int runInit(const QString& alias, bool ifAbsent) {
     const engine::Location where = engine::AliasTable::load().resolve(alias);
-    if (ifAbsent && (QFileInfo::exists(where.path) || QFileInfo(where.path).isSymLink())) {
+    if (ifAbsent && engine::Database::exists(where, data::schema())) {
         // Only a database of ours counts as present: an empty or half-made file, another
         // program's file or a folder at the path is reported, not taken for the database.
-        engine::storagefile::requireRegularFile(where.path);
-        engine::storagefile::requireOurs(where.path, data::schema());
+        if (where.isFile()) {
+            engine::storagefile::requireRegularFile(where.path);
+            engine::storagefile::requireOurs(where.path, data::schema());
+        }
         say(QStringLiteral("Database %1 already exists, left as it is: %2").arg(alias, where.path));
         return 0;
     }
@@ -54,7 +56,7 @@ int runInit(const QString& alias, bool ifAbsent) {
 
 int runDemo(const QString& alias, int units) {
     const engine::Location where = engine::AliasTable::load().resolve(alias);
-    if (!QFileInfo::exists(where.path)) {
+    if (!engine::Database::exists(where, data::schema())) {
         engine::Database::create(where, data::schema());
         say(QStringLiteral("Created database %1: %2").arg(alias, where.path));
     }

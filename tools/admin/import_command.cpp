@@ -163,7 +163,7 @@ int runImport(const ImportOptions& o) {
     engine::Location target;
     if (!o.check) {
         target = engine::AliasTable::load().resolve(o.alias);
-        if (QFileInfo::exists(target.path) && !o.replace) {
+        if (engine::Database::exists(target, schema) && !o.replace) {
             const QString filled = import::firstFilledTable(*engine::Database::open(target, schema));
             if (!filled.isEmpty()) {
                 fail(QStringLiteral("database %1 (%2) already holds rows (table %3); give --replace to replace them")
@@ -196,9 +196,9 @@ int runImport(const ImportOptions& o) {
             throw engine::Error(QStringLiteral("cannot make a temporary folder for the check"));
         target = engine::Location{engine::Location::Backend::Sqlite, scratch.filePath(QStringLiteral("check.sqlite"))};
     }
-    if (!QFileInfo::exists(target.path)) {
+    if (!engine::Database::exists(target, schema)) {
         engine::Database::create(target, schema);
-        created.path = o.check ? QString() : target.path;
+        created.path = o.check || !target.isFile() ? QString() : target.path;
     }
     try {
         std::unique_ptr<engine::Database> db = engine::Database::open(target, schema);

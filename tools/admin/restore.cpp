@@ -78,6 +78,9 @@ int restoreCommand(const QStringList& args) {
     const QString alias = plain.size() > 1 ? plain[1] : engine::kMainAlias;
     const QString backup = QFileInfo(plain[0]).absoluteFilePath();
     const engine::Location where = engine::AliasTable::load().resolve(alias);
+    if (!where.isFile())
+        throw engine::Error(QStringLiteral("資料庫 %1 在 PostgreSQL 伺服器上（%2）；restore 只還原 SQLite 資料庫檔案。"
+                                           "請在伺服器上用 pg_restore 還原 pg_dump 的備份").arg(alias, where.path));
     const QString target = QFileInfo(where.path).absoluteFilePath();
     if (backup == target)
         throw engine::Error(QStringLiteral("備份檔就是資料庫本身：%1").arg(backup));

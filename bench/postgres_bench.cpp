@@ -1,0 +1,318 @@
+// The main actions on a PostgreSQL database over a local socket, beside the least raw libpq work
+// that gives the same rows as text, at 1k and 100k units (one owner, three residents, one fee row
+// and one parking row each):
+//
+//   restricted_reread: the house window's four lists of one unit, closed and opened again with the
+//     acceptance callback and the narrowing, as a change of unit does.
+//   next_unit: the unit list moves to the next unit, reads its values, and the four lists follow.
+//   store_unit: one field of the current unit changed and stored (the fresh read of the edit, the
+//     compare-and-set update, the transaction).
+//   picker_open: the unit list in Big5 order of the building field, its first screen (30 rows).
+//
+// Needs a server: DALOU_BENCH_DATABASE=postgresql:///db?host=...&port=...&user=... (the script
+// scripts/bench_postgres.sh starts a throw-away one). Wall-clock time, median of the runs.
+
+#include "bench_fixture.h"
+
+#include "engine/dataset.h"
+#include "engine/dialect.h"
+#include "engine/query.h"
+#include "engine/record.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QUuid>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <libpq-fe.h>
+
+namespace {
+
+constexpr int kScreen = 30;
+
+PGconn* rawConnect(const QString& location) {
+    // The same URI, with the benchmark's schema first on the search path.
+    PGconn* c = PQconnectdb(location.toUtf8().constData());
+    if (PQstatus(c) != CONNECTION_OK)
+        throw std::runtime_error(std::string("cannot connect: ") + PQerrorMessage(c));
+    return c;
+}
+
+void run(PGconn* c, const std::string& sql) {
+    PGresult* r = PQexec(c, sql.c_str());
+    const auto s = PQresultStatus(r);
+    if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK && s != PGRES_COPY_IN)
+        throw std::runtime_error(std::string("failed: ") + sql + ": " + PQerrorMessage(c));
+    PQclear(r);
+}
+
+// A prepared statement read to the end as text, as a program on libpq alone would.
+struct Raw {
+    Raw(PGconn* c, const QString& sql, int params) : conn(c), n(params) {
+        static int next = 0;
+        name = "raw" + std::to_string(++next);
+        PGresult* r = PQprepare(c, name.c_str(), sql.toUtf8().constData(), 0, nullptr);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK)
+            throw std::runtime_error(std::string("prepare failed: ") + PQerrorMessage(c) + sql.toStdString());
+        PQclear(r);
+    }
+    int read(std::vector<std::string>& cells, const std::vector<std::string>& values) {
+        std::vector<const char*> p;
+        for (const auto& v : values)
+            p.push_back(v.c_str());
+        PGresult* r = PQexecPrepared(conn, name.c_str(), n, p.data(), nullptr, nullptr, 0);
+        const int rows = PQntuples(r), cols = PQnfields(r);
+        cells.resize(size_t(rows * cols));
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < cols; ++j)
+                cells[size_t(i * cols + j)].assign(PQgetvalue(r, i, j), size_t(PQgetlength(r, i, j)));
+        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        if (!ok)
+            throw std::runtime_error(std::string("raw statement failed: ") + PQerrorMessage(conn));
+        return rows;
+    }
+    PGconn* conn;
+    int n;
+    std::string name;
+};
+
+struct Fixture {
+    Fixture(const QString& server, int units) : units(units) {
+        schema = "b_" + QUuid::createUuid().toString(QUuid::Id128).toStdString();
+        PGconn* admin = rawConnect(server);
+        run(admin, "CREATE SCHEMA " + schema);
+        PQfinish(admin);
+        location = {engine::Location::Backend::Postgres,
+                    server + (server.contains(u'?') ? u'&' : u'?') + QStringLiteral("options=-csearch_path%3D")
+                        + QString::fromStdString(schema)};
+        engine::Database::create(location, data::schema());
+        raw = rawConnect(location.path);
+        load();
+        db = engine::Database::open(location, data::schema());
+    }
+    ~Fixture() {
+        db.reset();
+        run(raw, "DROP SCHEMA " + schema + " CASCADE");
+        PQfinish(raw);
+    }
+
+    // COPY of the same rows the SQLite benchmarks load.
+    void load() {
+        static const char* const kNames[] = {"陳志明", "林淑芬", "黃建宏", "張雅婷", "李俊傑", "王美玲"};
+        const char* const tables[] = {"house1", "house2", "house3", "house4", "house5"};
+        for (int t = 0; t < 5; ++t) {
+            const engine::TableDef& def = bench::tableDef(tables[t]);
+            QStringList cols;
+            for (const auto& f : def.fields())
+                cols << f.name;
+            run(raw, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(def.name(), cols.join(u',')).toStdString());
+            QByteArray buf;
+            auto row = [&](const QStringList& values) {
+                QStringList out;
+                for (const QString& v : values)
+                    out << (v.isEmpty() ? QStringLiteral("\\N") : v);
+                buf += out.join(u'\t').toUtf8() + '\n';
+                if (buf.size() > 1 << 20) {
+                    PQputCopyData(raw, buf.constData(), int(buf.size()));
+                    buf.clear();
+                }
+            };
+            for (int i = 0; i < units; ++i) {
+                const QString key = QStringLiteral("2004%1").arg(i, 10, 10, QLatin1Char('0'));
+                if (t == 0)
+                    keys.push_back(key.toStdString());
+                const int building = i / 60, floor = i % 60 / 4 + 1, door = i % 4 + 1;
+                const QString number = QStringLiteral("B%1-%2%3").arg(building).arg(floor, 2, 10, QLatin1Char('0')).arg(door, 2, 10, QLatin1Char('0'));
+                const QString address = QStringLiteral("台北市文山區木柵路三段%1號%2樓之%3").arg(50 + 2 * building).arg(floor).arg(door);
+                const QString name = QString::fromUtf8(kNames[i % 6]);
+                const QString phone = QStringLiteral("02-2938-%1").arg(i % 10000, 4, 10, QLatin1Char('0'));
+                if (t == 0)
+                    row({key, QStringLiteral("木柵翠湖花園社區"), QStringLiteral("第%1棟").arg(building % 97 + 1), QString::number(floor),
+                         number, QStringLiteral("自住"), QStringLiteral("住宅"), address, QStringLiteral("35.1"), QStringLiteral("116")});
+                else if (t == 1)
+                    row({key, name, QStringLiteral("A123456789"), QStringLiteral("男"), QStringLiteral("93年3月1日"), QString(), phone,
+                         address, QStringLiteral("116"), QString(), QString()});
+                else if (t == 2)
+                    for (int r = 0; r < 3; ++r)
+                        row({key, QString::fromUtf8(kNames[(i + r) % 6]), QStringLiteral("A223456780"), QStringLiteral("女"),
+                             QStringLiteral("自宅"), QStringLiteral("93年3月15日"), QStringLiteral("P%1").arg(i), phone, address,
+                             QStringLiteral("116"), QString(), QString(), key + QString::number(r)});
+                else if (t == 3)
+                    row({key, QStringLiteral("93年4月1日"), QStringLiteral("2004"), QStringLiteral("4"), QStringLiteral("1"),
+                         QStringLiteral("2004/04/01"), QStringLiteral("30"), QStringLiteral("面積(坪)"), QStringLiteral("300"),
+                         QStringLiteral("450"), QStringLiteral("0")});
+                else
+                    row({key, QStringLiteral("93年4月1日"), QStringLiteral("P-%1").arg(i), number, name, phone, QStringLiteral("汽車位"),
+                         QStringLiteral("私有"), QStringLiteral("500"), QStringLiteral("0"), QString(), QString(),
+                         QStringLiteral("ABC-%1").arg(i % 10000, 4, 10, QLatin1Char('0')), QStringLiteral("2004/04/01"),
+                         QStringLiteral("4"), key});
+            }
+            PQputCopyData(raw, buf.constData(), int(buf.size()));
+            PQputCopyEnd(raw, nullptr);
+            PGresult* r = PQgetResult(raw);
+            if (PQresultStatus(r) != PGRES_COMMAND_OK)
+                throw std::runtime_error(std::string("copy failed: ") + PQerrorMessage(raw));
+            PQclear(r);
+            while ((r = PQgetResult(raw)))
+                PQclear(r);
+        }
+        run(raw, "ANALYZE");
+    }
+
+    int units;
+    std::string schema;
+    engine::Location location;
+    PGconn* raw = nullptr;
+    std::vector<std::string> keys;
+    std::unique_ptr<engine::Database> db;
+};
+
+// Median time of one call, in milliseconds. Every run is made once unmeasured first, so that
+// both sides find the same rows in the server's cache (statements prepared, pages read).
+double timeOf(int runs, const std::function<void(int)>& f) {
+    std::vector<double> ms;
+    for (int i = 0; i <= runs; ++i)
+        f(i);
+    for (int i = 1; i <= runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f(i);
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+QString fieldList(const engine::TableDef& def) {
+    QStringList cols{QStringLiteral("rid")};
+    for (const auto& f : def.fields())
+        cols << f.name;
+    return cols.join(u',');
+}
+
+void measure(const QString& server, int units) {
+    Fixture fx(server, units);
+    engine::Database& db = *fx.db;
+    const int runs = 200;
+    auto key = [&](int i) { return fx.keys[size_t((qint64(i) * 7919) % units)]; };
+
+    // The four lists of a unit, ours and raw.
+    QString unitKey;
+    std::vector<std::unique_ptr<engine::Dataset>> lists;
+    std::vector<std::unique_ptr<Raw>> rawLists;
+    for (const bench::UnitList& l : bench::kUnitLists) {
+        auto v = std::make_unique<engine::Dataset>(db, QString::fromLatin1(l.table));
+        v->setFilter([&unitKey](const engine::Record& r) { return r.text(0) == unitKey; });
+        v->setNarrowing(QString::fromLatin1(l.linkField), [&unitKey] { return unitKey; });
+        lists.push_back(std::move(v));
+        const engine::TableDef& def = bench::tableDef(l.table);
+        rawLists.push_back(std::make_unique<Raw>(
+            fx.raw, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = $1 ORDER BY rid").arg(fieldList(def), def.name(), QString::fromLatin1(l.linkField)), 1));
+    }
+    std::vector<std::string> cells;
+    auto oursReread = [&](const QString& k) {
+        unitKey = k;
+        int rows = 0;
+        for (auto& v : lists) {
+            v->close();
+            v->open();
+            for (int r = 0; r < v->rowCount(); ++r)
+                for (int f = 0; f < v->table().fieldCount(); ++f)
+                    rows += v->textAt(r, f).size() >= 0;
+        }
+        return rows;
+    };
+    auto rawReread = [&](const std::string& k) {
+        int rows = 0;
+        for (auto& r : rawLists)
+            rows += r->read(cells, {k});
+        return rows;
+    };
+    const double reOurs = timeOf(runs, [&](int i) { oursReread(QString::fromStdString(key(i))); });
+    const double reRaw = timeOf(runs, [&](int i) { rawReread(key(i)); });
+
+    // Next unit: the unit list in table order, one step, its values, and the four lists.
+    engine::Dataset unitsView(db, QStringLiteral("house1"));
+    unitsView.open();
+    const engine::TableDef& h1 = bench::tableDef("house1");
+    Raw rawUnit(fx.raw, QStringLiteral("SELECT %1 FROM house1 WHERE rid = $1").arg(fieldList(h1)), 1);
+    Raw rawIds(fx.raw, QStringLiteral("SELECT rid FROM house1 ORDER BY rid"), 0);
+    std::vector<std::string> ids;
+    rawIds.read(ids, {});
+    const double nextOurs = timeOf(runs, [&](int) {
+        unitsView.next();
+        if (unitsView.atEnd())
+            unitsView.first();
+        oursReread(unitsView.text(0));
+    });
+    size_t at = 0;
+    const double nextRaw = timeOf(runs, [&](int) {
+        at = (at + 1) % ids.size();
+        rawUnit.read(cells, {ids[at]});
+        rawReread(cells[1]);
+    });
+
+    // Store one field of the current unit.
+    const double storeOurs = timeOf(runs, [&](int i) {
+        unitsView.edit();
+        unitsView.setText(QStringLiteral("A008"), QStringLiteral("地址 %1").arg(i));
+        unitsView.post();
+    });
+    Raw rawBegin(fx.raw, QStringLiteral("BEGIN"), 0), rawCommit(fx.raw, QStringLiteral("COMMIT"), 0);
+    Raw rawUpdate(fx.raw, QStringLiteral("UPDATE house1 SET A008 = $1 WHERE rid = $2 AND coalesce(A008, '') = $3"), 3);
+    const double storeRaw = timeOf(runs, [&](int i) {
+        rawUnit.read(cells, {ids[at]});
+        const std::string old = cells[8];
+        rawBegin.read(cells, {});
+        rawUpdate.read(cells, {QStringLiteral("地址 %1").arg(i).toStdString(), ids[at], old});
+        rawCommit.read(cells, {});
+    });
+
+    // The unit picker: every unit in Big5 order of the building, its first screen.
+    const double pickOurs = timeOf(20, [&](int) {
+        engine::Query q(db);
+        q.setSql(QStringLiteral("select * from house1 order by A003"));
+        q.open();
+        for (int r = 0; r < std::min(kScreen, q.rowCount()); ++r)
+            for (int f = 0; f < q.table().fieldCount(); ++f)
+                (void)q.textAt(r, f);
+    });
+    // The same order on libpq alone needs the same expression: it is taken from the dialect's
+    // statement text.
+    const QString ordered = engine::makePostgresDialect()->selectIds(h1, -1, false, {h1.require(u"A003"), false});
+    Raw rawOrdered(fx.raw, ordered, 0);
+    Raw rawScreen(fx.raw, QStringLiteral("SELECT %1 FROM house1 WHERE rid = ANY($1::bigint[])").arg(fieldList(h1)), 1);
+    const double pickRaw = timeOf(20, [&](int) {
+        std::vector<std::string> order;
+        rawOrdered.read(order, {});
+        std::string list = "{";
+        for (int r = 0; r < kScreen && r < int(order.size()); ++r)
+            list += (r ? "," : "") + order[size_t(r)];
+        rawScreen.read(cells, {list + "}"});
+    });
+
+    auto line = [&](const char* what, double ours, double raw) {
+        std::printf("%-18s %7d units   ours %8.3f ms   raw libpq %8.3f ms   ratio %5.2f\n", what, units, ours, raw, ours / raw);
+    };
+    line("restricted_reread", reOurs, reRaw);
+    line("next_unit", nextOurs, nextRaw);
+    line("store_unit", storeOurs, storeRaw);
+    line("picker_open", pickOurs, pickRaw);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QString server = qEnvironmentVariable("DALOU_BENCH_DATABASE");
+    if (server.isEmpty()) {
+        std::fprintf(stderr, "set DALOU_BENCH_DATABASE to a PostgreSQL URI (scripts/bench_postgres.sh starts a server)\n");
+        return 2;
+    }
+    for (int units : {1000, 100000})
+        measure(server, units);
+    return 0;
+}

@@ -1,0 +1,330 @@
+// The PostgreSQL spelling of the dialect: one database on a server that several workstations
+// use at once. Qt's driver opens and closes the connection; the statements run on libpq
+// directly, prepared once on the server, with every value a text parameter.
+
+#include "engine/dialect.h"
+#include "engine/error.h"
+#include "engine/postgres_order.h"
+#include "engine/serverlocation.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <atomic>
+#include <vector>
+#include <libpq-fe.h>
+
+namespace engine {
+namespace {
+
+// The SQL state of a lost connection, given to errors libpq reports without one.
+const QString kConnectionLost = QStringLiteral("08006");
+
+PGconn* handleOf(QSqlDatabase& db) {
+    QVariant v = db.driver()->handle();
+    if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
+        throw Error(QStringLiteral("資料庫驅動程式不是 PostgreSQL"));
+    return *static_cast<PGconn* const*>(v.constData());
+}
+
+// "[SQLSTATE] message" of a failed result; a connection that is gone reads as lost.
+QString reasonOf(PGconn* conn, const PGresult* res) {
+    QString state = res ? QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QString();
+    if (PQstatus(conn) == CONNECTION_BAD)
+        state = kConnectionLost;
+    QString text = res ? QString::fromUtf8(PQresultErrorMessage(res)).trimmed() : QString();
+    if (text.isEmpty())
+        text = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    return state.isEmpty() ? text : u'[' + state + QStringLiteral("] ") + text;
+}
+
+// The statement's "?" markers as PostgreSQL's numbered parameters, outside quoted texts and
+// names.
+QByteArray numbered(const QString& sql, int* count) {
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar quote;
+    int n = 0;
+    for (QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?') {
+            out += u'$' + QString::number(++n);
+            continue;
+        }
+        out += c;
+    }
+    *count = n;
+    return out.toUtf8();
+}
+
+class PostgresStatement final : public Statement {
+public:
+    PostgresStatement(PGconn* conn, const QString& sql, const Dialect& dialect)
+        : conn_(conn), dialect_(dialect), returnsId_(sql.startsWith(QLatin1String("INSERT"))) {
+        static std::atomic<quint64> next{0};
+        name_ = "dalou_" + QByteArray::number(++next);
+        const QByteArray text = numbered(sql, &count_);
+        PGresult* res = PQprepare(conn, name_.constData(), text.constData(), 0, nullptr);
+        if (PQresultStatus(res) != PGRES_COMMAND_OK) {
+            const QString reason = reasonOf(conn, res);
+            PQclear(res);
+            throw Error(dialect.describe(reason, nullptr));
+        }
+        PQclear(res);
+        values_.resize(count_);
+        null_.resize(count_);
+    }
+    ~PostgresStatement() override { PQclear(result_); }
+
+    void bind(int index, const QVariant& value) override {
+        if (pending_)
+            finish();
+        if (index < 0 || index >= count_)
+            return;
+        null_[index] = value.isNull();
+        values_[index] = value.isNull() ? QByteArray() : value.toString().toUtf8();
+    }
+
+    bool exec() override {
+        finish();
+        std::vector<const char*> params(static_cast<size_t>(count_));
+        for (int i = 0; i < count_; ++i)
+            params[size_t(i)] = null_[i] ? nullptr : values_[i].constData();
+        result_ = PQexecPrepared(conn_, name_.constData(), count_, params.data(), nullptr, nullptr, 0);
+        const ExecStatusType status = PQresultStatus(result_);
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            error_ = reasonOf(conn_, result_);
+            finish();
+            return false;
+        }
+        changes_ = QByteArray(PQcmdTuples(result_)).toInt();
+        if (returnsId_) {
+            lastId_ = PQntuples(result_) > 0 ? QByteArray(PQgetvalue(result_, 0, 0)).toLongLong() : 0;
+            finish();
+            return true;
+        }
+        rows_ = status == PGRES_TUPLES_OK ? PQntuples(result_) : 0;
+        row_ = -1;
+        pending_ = rows_ > 0;
+        if (!pending_)
+            finish();
+        return true;
+    }
+    QString error() const override { return error_; }
+
+    bool next() override {
+        if (!pending_)
+            return false;
+        if (++row_ < rows_)
+            return true;
+        finish();
+        return false;
+    }
+
+    QString text(int column) const override {
+        if (!result_ || PQgetisnull(result_, row_, column))
+            return QString();
+        return QString::fromUtf8(PQgetvalue(result_, row_, column), PQgetlength(result_, row_, column));
+    }
+    qint64 integer(int column) const override {
+        if (!result_ || PQgetisnull(result_, row_, column))
+            return 0;
+        return QByteArray(PQgetvalue(result_, row_, column)).toLongLong();
+    }
+
+    void finish() override {
+        pending_ = false;
+        rows_ = 0;
+        row_ = -1;
+        PQclear(result_);
+        result_ = nullptr;
+    }
+    bool busy() const override { return pending_; }
+    int rowsAffected() const override { return changes_; }
+    qint64 insertedRowId() const override { return lastId_; }
+
+private:
+    PGconn* conn_;
+    const Dialect& dialect_;
+    QByteArray name_;
+    int count_ = 0;
+    std::vector<QByteArray> values_;
+    std::vector<bool> null_;
+    PGresult* result_ = nullptr;
+    int rows_ = 0;
+    int row_ = -1;
+    bool pending_ = false;
+    bool returnsId_;
+    int changes_ = 0;
+    qint64 lastId_ = 0;
+    QString error_;
+};
+
+QString quoted(const QString& value) {
+    QString v = value;
+    v.replace(u'\\', QLatin1String("\\\\"));
+    v.replace(u'\'', QLatin1String("\\'"));
+    return u'\'' + v + u'\'';
+}
+
+class PostgresDialect final : public Dialect {
+public:
+    QString driverName() const override { return QStringLiteral("QPSQL"); }
+
+    void configure(QSqlDatabase& db, const Location& where) const override {
+        QStringList rest;
+        bool named = false;
+        for (const auto& [key, value] : serverlocation::options(where.path)) {
+            if (key == QLatin1String("host"))
+                db.setHostName(value);
+            else if (key == QLatin1String("port"))
+                db.setPort(value.toInt());
+            else if (key == QLatin1String("dbname"))
+                db.setDatabaseName(value);
+            else if (key == QLatin1String("user"))
+                db.setUserName(value);
+            else if (key != QLatin1String("password"))
+                rest << key + u'=' + quoted(value);
+            named = named || key == QLatin1String("application_name");
+        }
+        if (!named)
+            rest << QStringLiteral("application_name=dalou");
+        db.setConnectOptions(rest.join(u';'));
+        // Fixed-point values stay exact when read through Qt.
+        db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    }
+
+    QString prepareConnection(QSqlDatabase& db) const override {
+        QSqlQuery q(db);
+        // A store waits for another workstation's store of the same row for a while, not for ever.
+        if (!q.exec(QStringLiteral("SET lock_timeout = '10s'")))
+            return errorText(q.lastError());
+        return QString();
+    }
+
+    QString prepareStorage(QSqlDatabase, bool) const override { return QString(); }
+
+    // Every writer works at once; a changed row is refused by the compare in its update.
+    QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
+    bool writeLockedElsewhere(QSqlDatabase&) const override { return false; }
+
+    bool connectionLost(QSqlDatabase& db) const override {
+        if (!db.isOpen())
+            return true;
+        return PQstatus(handleOf(db)) == CONNECTION_BAD;
+    }
+
+    QStringList createTable(const TableDef& table) const override {
+        QStringList cols{kRowId + QStringLiteral(" bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY")};
+        for (const auto& f : table.fields()) {
+            QString type = QStringLiteral(" text");
+            if (f.kind == FieldKind::Integer)
+                type = QStringLiteral(" integer");
+            else if (f.kind == FieldKind::Decimal)
+                type = QStringLiteral(" numeric");
+            cols << quote(f.name) + type;
+        }
+        QStringList out{QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(table.name()), cols.join(QStringLiteral(", ")))};
+        for (const auto& f : table.fields()) {
+            if (f.index == FieldDef::Index::None)
+                continue;
+            out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                       .arg(f.index == FieldDef::Index::Unique ? QStringLiteral("UNIQUE ") : QString(),
+                            quote(table.name() + u'_' + f.name), quote(table.name()), quote(f.name));
+        }
+        return out;
+    }
+
+    QStringList columns(QSqlDatabase db, const QString& table) const override {
+        QSqlQuery info(db);
+        info.prepare(QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                    "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position"));
+        info.addBindValue(table.toLower());
+        if (!info.exec())
+            throw Error(describe(errorText(info.lastError()), nullptr));
+        QStringList out;
+        while (info.next())
+            out << info.value(0).toString().toLower();
+        return out;
+    }
+
+    QString insertRow(const TableDef& table) const override {
+        return Dialect::insertRow(table) + QStringLiteral(" RETURNING ") + kRowId;
+    }
+
+    std::unique_ptr<Statement> prepare(QSqlDatabase& db, const QString& sql) const override {
+        return std::make_unique<PostgresStatement>(handleOf(db), sql, *this);
+    }
+
+    QString errorText(const QSqlError& error) const override {
+        QString text = Dialect::errorText(error).trimmed();
+        if (error.databaseText().isEmpty() && !error.driverText().isEmpty())
+            text = error.driverText().trimmed();
+        const QString code = error.nativeErrorCode();
+        return code.isEmpty() ? text : u'[' + code + QStringLiteral("] ") + text;
+    }
+
+    QString describe(const QString& driverText, const TableDef* table) const override {
+        const QString t = driverText.trimmed();
+        const QString state = t.startsWith(u'[') ? t.mid(1, t.indexOf(u']') - 1) : QString();
+        const QString text = state.isEmpty() ? t : t.mid(state.size() + 2).trimmed();
+        if (state == QLatin1String("23505")) {
+            const QString what = text.section(u'"', 1, 1);
+            return QStringLiteral("鍵值重複：資料表 %1 已有相同鍵值的資料（%2），這筆資料沒有寫入")
+                .arg(table ? table->name() : QString(), what);
+        }
+        if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))
+            || text.contains(QLatin1String("server closed the connection"))
+            || text.contains(QLatin1String("no connection to the server"))
+            || text.contains(QLatin1String("terminating connection")))
+            return QStringLiteral("與資料庫伺服器的連線中斷，這次的操作沒有完成，也沒有寫入任何資料；"
+                                  "下一個動作會重新連線（%1）").arg(text);
+        if (state == QLatin1String("40001") || state == QLatin1String("40P01") || state == QLatin1String("55P03"))
+            return QStringLiteral("資料正被其他工作站寫入，這次的操作沒有完成，請稍後再試一次");
+        if (state.startsWith(QLatin1String("28")) || state == QLatin1String("3D000")
+            || text.contains(QLatin1String("connection to server")))
+            return QStringLiteral("無法連線到資料庫伺服器：%1").arg(text);
+        return Dialect::describe(text, table);
+    }
+
+protected:
+    // Names in lower case, as the server folds unquoted names: the office's own SQL (psql, a
+    // report tool) can name the fields as the program does, A001 or a001.
+    QString quote(const QString& identifier) const override { return Dialect::quote(identifier.toLower()); }
+
+    QString orderExpression(const FieldDef& field) const override {
+        if (field.kind != FieldKind::Text)
+            return quote(field.name);
+        // Code page 950 byte order (postgres_order.cpp): the replacement runs only for texts
+        // that hold one of the characters the server's conversion gets wrong.
+        static const QString from = QString::fromUtf16(postgres::kBig5From);
+        static const QString to = QString::fromUtf16(postgres::kBig5To);
+        const QString f = quote(field.name);
+        return QStringLiteral("CASE WHEN %1 ~ '[%2]' THEN convert_to(translate(%1, '%2', '%3'), 'BIG5') "
+                              "ELSE convert_to(%1, 'BIG5') END")
+            .arg(f, from, to);
+    }
+
+    // Never-set values come first going up and last going down, as in the embedded storage.
+    QString orderTerm(const FieldDef& field, bool descending) const override {
+        return orderExpression(field) + (descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" ASC NULLS FIRST"));
+    }
+
+    QString emptyCondition(const FieldDef& field) const override {
+        if (field.kind == FieldKind::Text)
+            return Dialect::emptyCondition(field);
+        return QStringLiteral("%1 IS NULL").arg(quote(field.name));
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Dialect> makePostgresDialect() { return std::make_unique<PostgresDialect>(); }
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+// A PostgreSQL database named in the alias file: a URI (postgresql://user@host/db, also
+// postgres://) or libpq's key=value pairs (host=office-server dbname=dalou user=dalou). The
+// password never stands in the alias file: libpq finds it in the user's ~/.pgpass, or a service
+// file (service=...) gives the whole connection.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace engine::serverlocation {
+
+// Whether the location text names a server database rather than an SQLite file.
+bool isServer(const QString& location);
+// Why the text cannot be used as a server location (cannot be read, or holds a password); an
+// empty text when it can.
+QString problem(const QString& location);
+// The connection options the text gives, as key and value (libpq's names).
+QList<QPair<QString, QString>> options(const QString& location);
+
+}  // namespace engine::serverlocation

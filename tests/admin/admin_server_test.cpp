@@ -1,0 +1,68 @@
+// dalou-admin on a database on a PostgreSQL server: init, demo and check work there as on a file;
+// backup and restore, which copy SQLite files, refuse it and name the server's own tools.
+
+#include "support/temp_database.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+using testing_support::TempDatabase;
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    QString out, err;
+};
+
+Result admin(const TempDatabase& t, const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), t.dir() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), t.dir() + QStringLiteral("/data"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(DALOU_ADMIN_PATH), args);
+    Result r;
+    if (!p.waitForFinished(300000)) {
+        p.kill();
+        p.waitForFinished();
+        ADD_FAILURE() << "dalou-admin did not finish: " << args.join(u' ').toStdString();
+        return r;
+    }
+    r.exitCode = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+}  // namespace
+
+TEST(AdminServer, InitDemoAndCheckWorkOnAServerAndFileCopiesAreRefused) {
+    TempDatabase t;
+    if (!t.onServer())
+        GTEST_SKIP() << "needs a PostgreSQL server";
+    for (int i = 1; i <= 11; ++i)
+        t.sql(QStringLiteral("drop table house%1").arg(i));
+    const QString tables = QStringLiteral("select count(*) from information_schema.tables where table_schema = current_schema()");
+
+    Result r = admin(t, {"init"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(t.scalar(tables), "11");
+    r = admin(t, {"init"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("不會覆寫")) << r.err.toStdString();
+    EXPECT_EQ(admin(t, {"init", "--if-absent"}).exitCode, 0);
+
+    r = admin(t, {"demo", "--units", "30"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(t.scalar("select count(*) from house1"), "30");
+    r = admin(t, {"check"});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+
+    for (const char* command : {"backup", "restore"}) {
+        r = admin(t, {command, t.dir() + "/copy.sqlite"});
+        EXPECT_EQ(r.exitCode, 1) << command;
+        EXPECT_TRUE(r.err.contains("PostgreSQL")) << r.err.toStdString();
+    }
+}
