@@ -7,7 +7,9 @@
 #include "engine/query.h"
 #include "support/temp_database.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -51,6 +53,7 @@ TEST(ServerAliases, UriAndKeyValueFormsAreServerLocationsAndAPasswordIsRefused) 
 TEST(ServerAliases, AServerThatCannotBeReachedIsSaidClearly) {
     TempDatabase t;
     const QString conf = engine::AliasTable::configFilePath();
+    QDir().mkpath(QFileInfo(conf).absolutePath());
     QFile f(conf);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(QStringLiteral("大樓 = postgresql:///dalou?host=%1/no-server&connect_timeout=2\n").arg(t.dir()).toUtf8());
