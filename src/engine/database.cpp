@@ -20,6 +20,17 @@
 #include <unistd.h>
 
 namespace engine {
+namespace {
+
+// Whether the storage behind the connection holds any table of the schema.
+bool holdsAnyTable(const Dialect& dialect, const QSqlDatabase& db, const Schema& schema) {
+    for (const auto& table : schema.tables())
+        if (!dialect.columns(db, table.name()).isEmpty())
+            return true;
+    return false;
+}
+
+}  // namespace
 
 Database::Database(const Location& where, const Schema& schema)
     : schema_(schema), dialect_(makeDialect(where)), location_(where), path_(where.path),
@@ -105,19 +116,15 @@ bool Database::exists(const Location& where, const Schema& schema) {
         return QFileInfo::exists(where.path) || QFileInfo(where.path).isSymLink();
     std::unique_ptr<Database> db(new Database(where, schema));
     db->connect();
-    for (const auto& table : schema.tables())
-        if (!db->dialect_->columns(db->connection(), table.name()).isEmpty())
-            return true;
-    return false;
+    return holdsAnyTable(*db->dialect_, db->connection(), schema);
 }
 
 void Database::createOnServer(const Location& where, const Schema& schema) {
     std::unique_ptr<Database> db(new Database(where, schema));
     db->connect();
     // A server database already holding any of the tables is left exactly as it is.
-    for (const auto& table : schema.tables())
-        if (!db->dialect_->columns(db->connection(), table.name()).isEmpty())
-            throw Error(QStringLiteral("資料庫已經有本系統的資料表 %1，不會覆寫：%2").arg(table.name(), where.path));
+    if (holdsAnyTable(*db->dialect_, db->connection(), schema))
+        throw Error(QStringLiteral("資料庫已經有本系統的資料表，不會覆寫：%1").arg(where.path));
     if (const QString why = db->dialect_->prepareStorage(db->connection(), true); !why.isEmpty())
         db->fail(why);
     Transaction tx(*db);
@@ -128,9 +135,8 @@ void Database::createOnServer(const Location& where, const Schema& schema) {
 }
 
 void Database::requireOurTables() {
-    for (const auto& table : schema_.tables())
-        if (!dialect_->columns(connection(), table.name()).isEmpty())
-            return;
+    if (holdsAnyTable(*dialect_, connection(), schema_))
+        return;
     throw Error(QStringLiteral("資料庫沒有本系統的資料表，不是本系統的資料庫：%1\n"
                                "若這是新的資料庫，請先執行「dalou-admin init」建立資料表。").arg(path_));
 }

@@ -1,6 +1,8 @@
 // dalou-admin on a database on a PostgreSQL server: init, demo and check work there as on a file;
 // backup and restore, which copy SQLite files, refuse it and name the server's own tools.
 
+#include "data/tables.h"
+#include "schema_tables.h"
 #include "support/temp_database.h"
 
 #include <QProcess>
@@ -65,4 +67,22 @@ TEST(AdminServer, InitDemoAndCheckWorkOnAServerAndFileCopiesAreRefused) {
         EXPECT_EQ(r.exitCode, 1) << command;
         EXPECT_TRUE(r.err.contains("PostgreSQL")) << r.err.toStdString();
     }
+}
+
+TEST(AdminServer, ImportWritesTheOlderTablesIntoAServerDatabaseExactly) {
+    TempDatabase t;
+    if (!t.onServer())
+        GTEST_SKIP() << "needs a PostgreSQL server";
+    for (int i = 1; i <= 11; ++i)
+        t.sql(QStringLiteral("drop table house%1").arg(i));
+    const QString dir = t.dir() + QStringLiteral("/old");
+    legacy_test::writeTables(dir, data::schema(),
+                             {{"house1", {{"20050619123000", "大樓社區", "A棟", "3", "A3-1", "自住", "住宅",
+                                           "台北市信義路一段一號", "12345678901234567890.0000000001", "110"}}},
+                              {"house9", {{"A3-1", "使用中"}, {"C1", "閒置"}}}});
+    const Result r = admin(t, {"import", dir});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(t.scalar("select A003 || '/' || A009 || '/' || A010 from house1"),
+              "A棟/12345678901234567890.0000000001/110");
+    EXPECT_EQ(t.scalar("select count(*) from house9"), "2");
 }

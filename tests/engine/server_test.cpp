@@ -4,10 +4,16 @@
 #include "engine/aliases.h"
 #include "engine/cp950.h"
 #include "engine/dataset.h"
+#include "engine/dialect.h"
 #include "engine/query.h"
 #include "support/temp_database.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
 #include <QStringList>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -51,6 +57,7 @@ TEST(ServerAliases, UriAndKeyValueFormsAreServerLocationsAndAPasswordIsRefused) 
 TEST(ServerAliases, AServerThatCannotBeReachedIsSaidClearly) {
     TempDatabase t;
     const QString conf = engine::AliasTable::configFilePath();
+    QDir().mkpath(QFileInfo(conf).absolutePath());
     QFile f(conf);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(QStringLiteral("大樓 = postgresql:///dalou?host=%1/no-server&connect_timeout=2\n").arg(t.dir()).toUtf8());
@@ -125,8 +132,28 @@ TEST(LostConnection, TheStoreFailsClearlyNothingIsHalfStoredAndTheNextActionReco
     EXPECT_EQ(units.text("A003"), "乙棟");  // the typing stays
     EXPECT_EQ(t.scalar("select A003 || C002 from house1, house3"), "甲棟陳");  // nothing half-stored
 
-    // The server is back to normal: the next store opens a new connection and goes through.
+    // While the server takes no connections, the next action says so and stores nothing (the
+    // program's connection is still the one the server ended).
     t.sql("drop trigger cut on house1");
+    {
+        const std::unique_ptr<engine::Dialect> dialect = engine::makeDialect(t.location());
+        QSqlDatabase admin = QSqlDatabase::addDatabase(dialect->driverName(), QStringLiteral("closing"));
+        dialect->configure(admin, t.location());
+        admin.setDatabaseName(QStringLiteral("postgres"));  // a database's own sessions cannot close it
+        ASSERT_TRUE(admin.open());
+        QSqlQuery q(admin);
+        const QString name = t.scalar("select current_database()");
+        ASSERT_TRUE(q.exec("alter database " + name + " allow_connections false"));
+        const QString refused = errorOf([&] { units.post(); });
+        EXPECT_TRUE(refused.startsWith("與資料庫伺服器的連線中斷，重新連線也沒有成功")) << refused.toStdString();
+        EXPECT_EQ(units.mode(), Mode::Edit);
+        ASSERT_TRUE(q.exec("alter database " + name + " allow_connections true"));
+        q.finish();
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("closing"));
+
+    // The server is back to normal: the next store opens a new connection and goes through.
     units.post();
     EXPECT_EQ(t.scalar("select A003 || C002 from house1, house3"), "乙棟林");
 }
