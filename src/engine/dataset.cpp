@@ -4,6 +4,7 @@
 #include "engine/fieldvalue.h"
 
 #include <QSet>
+#include <algorithm>
 #include <QVariant>
 
 namespace engine {
@@ -52,7 +53,8 @@ Dataset::Selection Dataset::selection() {
 
 void Dataset::load() {
     const TableDef& def = table();
-    const Selection sel = selection();
+    const Selection& sel = selected_;
+    const Filter& filter = selectedFilter_;
     const bool matchEmpty = sel.where >= 0 && sel.key.isEmpty();
     // Read into new lists and take them only when the whole read succeeded: a failed re-read
     // leaves the view as it was.
@@ -60,12 +62,12 @@ void Dataset::load() {
     QHash<qint64, QVector<QString>> cache;
     // Without an acceptance callback only the row ids are read; with one, every row's values
     // are read once to ask the callback, and the accepted rows' values start the cache.
-    engine::Statement& q = db_.statement(sql(filter_ ? Sql::Rows : Sql::Ids, sel.where, matchEmpty, sel.order));
+    engine::Statement& q = db_.statement(sql(filter ? Sql::Rows : Sql::Ids, sel.where, matchEmpty, sel.order));
     try {
         if (sel.where >= 0 && !matchEmpty)
             q.bind(0, sel.key);
         db_.exec(q, &def);
-        if (!filter_) {
+        if (!filter) {
             while (q.next())
                 ids.append(q.integer(0));
         } else {
@@ -74,7 +76,7 @@ void Dataset::load() {
             while (q.next()) {
                 for (int i = 0; i < n; ++i)
                     row[i] = q.text(i + 1);
-                if (filter_(Record(def, row))) {
+                if (filter(Record(def, row))) {
                     const qint64 id = q.integer(0);
                     ids.append(id);
                     if (cache.size() < kCacheLimit)
@@ -92,6 +94,17 @@ void Dataset::load() {
     cacheRollbacks_ = db_.rollbacks();
 }
 
+void Dataset::loadDeferred() {
+    // Inside a transaction the view takes part in it, so that a rollback returns it to not yet
+    // read instead of leaving it with rows the transaction wrote.
+    beginChange();
+    load();
+    loaded_ = true;
+    // Still where opening put it: on the first row, at the beginning, and at the end only
+    // when there are no rows.
+    eof_ = ids_.isEmpty();
+}
+
 const QString& Dataset::sql(Sql kind, int where, bool matchEmpty, OrderBy order) const {
     // The text of a statement is built once per view and shape; the database keeps it prepared.
     const quint64 key = quint64(kind) | quint64(where + 1) << 4 | quint64(matchEmpty) << 16
@@ -107,6 +120,7 @@ const QString& Dataset::sql(Sql kind, int where, bool matchEmpty, OrderBy order)
     case Sql::Ids: text = d.selectIds(def, where, matchEmpty, order); break;
     case Sql::RowsById: text = d.selectRowsById(def, kFetchBlock); break;
     case Sql::RowById: text = d.selectRowsById(def, 1); break;
+    case Sql::RowsInRange: text = d.selectRowsInRange(def); break;
     case Sql::Insert: text = d.insertRow(def); break;
     case Sql::Delete: text = d.deleteRow(def); break;
     }
@@ -125,18 +139,32 @@ void Dataset::fetchBlock(int row) const {
     }
     if (cache_.size() + wanted.size() > kCacheLimit)
         cache_.clear();
+    std::sort(wanted.begin(), wanted.end());
+    // Rows next to each other in table order (a view in table order, walked from top to bottom)
+    // come from one pass over their stretch of row ids, cheaper than a lookup per row; rows
+    // spread wider (a sorted view) are looked up by their ids. A stretch may hold rows the
+    // view does not show (deleted since, rejected by its filter): those are passed over.
+    const bool stretch = !wanted.isEmpty() && wanted.last() - wanted.first() < 2 * qint64(wanted.size()) + 16;
     const TableDef& def = table();
-    engine::Statement& q = db_.statement(sql(Sql::RowsById));
-    for (int i = 0; i < kFetchBlock; ++i)
-        q.bind(i, i < wanted.size() ? wanted[i] : qint64(0));  // row ids start at 1
+    engine::Statement& q = db_.statement(sql(stretch ? Sql::RowsInRange : Sql::RowsById));
+    if (stretch) {
+        q.bind(0, wanted.first());
+        q.bind(1, wanted.last());
+    } else {
+        for (int i = 0; i < kFetchBlock; ++i)
+            q.bind(i, i < wanted.size() ? wanted[i] : qint64(0));  // row ids start at 1
+    }
     const int n = def.fieldCount();
     try {
         db_.exec(q, &def);
         while (q.next()) {
+            const qint64 id = q.integer(0);
+            if (stretch && !std::binary_search(wanted.cbegin(), wanted.cend(), id))
+                continue;
             QVector<QString> values(n);
             for (int i = 0; i < n; ++i)
                 values[i] = q.text(i + 1);
-            cache_.insert(q.integer(0), std::move(values));
+            cache_.insert(id, std::move(values));
         }
     } catch (...) {
         q.finish();
@@ -170,12 +198,15 @@ bool Dataset::readRow(qint64 id, QVector<QString>& values) const {
     return found;
 }
 
-QVector<QString> Dataset::rowValues(int row) const {
+const QVector<QString>& Dataset::rowRef(int row) const {
+    ensureLoaded();
     if (row == cur_ && (mode_ == Mode::Edit || mode_ == Mode::Insert))
         return buffer_;
     const qint64 id = ids_.at(row);
-    if (id == 0)
-        return QVector<QString>(table().fieldCount());
+    if (id == 0) {
+        emptyRow_.resize(table().fieldCount());
+        return emptyRow_;
+    }
     // Values read before a rollback may be ones it took back.
     if (cacheRollbacks_ != db_.rollbacks()) {
         cache_.clear();
@@ -196,11 +227,22 @@ void Dataset::open() {
     if (def != table_)
         sql_.clear();
     table_ = def;
+    // Which rows are fixed now; they are read when first asked for (ensureLoaded), or at once
+    // with a filter.
+    Selection sel = selection();
     beginChange();
-    load();
+    selected_ = std::move(sel);
+    selectedFilter_ = filter_;
+    loaded_ = false;
+    ids_.clear();
+    cache_.clear();
     cur_ = 0;
     bof_ = true;
-    eof_ = ids_.isEmpty();
+    eof_ = true;
+    // An acceptance callback may depend on what other views show now, and it reads every
+    // row anyway: such a view reads at once.
+    if (selectedFilter_)
+        loadDeferred();
     buffer_.clear();
     stored_.clear();
     modified_ = false;
@@ -213,6 +255,7 @@ void Dataset::close() {
     if (!isOpen())
         return;
     beginChange();
+    loaded_ = false;
     ids_.clear();
     cache_.clear();
     buffer_.clear();
@@ -227,9 +270,13 @@ void Dataset::close() {
 void Dataset::refresh() {
     requireOpen();
     settle();
+    Selection sel = selection();
     beginChange();
     const qint64 id = ids_.isEmpty() ? 0 : ids_.at(cur_);
+    selected_ = std::move(sel);
+    selectedFilter_ = filter_;
     load();
+    loaded_ = true;
     const qsizetype at = ids_.indexOf(id);
     cur_ = at >= 0 ? int(at) : std::clamp(cur_, 0, std::max(0, int(ids_.size()) - 1));
     bof_ = eof_ = ids_.isEmpty();
@@ -267,9 +314,13 @@ void Dataset::requireWritable() const {
         throw Error(QStringLiteral("查詢結果是唯讀的，不能修改"));
 }
 
-bool Dataset::isEmpty() const { return ids_.isEmpty(); }
+bool Dataset::isEmpty() const {
+    ensureLoaded();
+    return ids_.isEmpty();
+}
 
 int Dataset::recordCount() const {
+    ensureLoaded();
     return int(ids_.size()) - (mode_ == Mode::Insert ? 1 : 0);
 }
 
@@ -277,6 +328,7 @@ int Dataset::recordCount() const {
 
 void Dataset::first() {
     requireOpen();
+    ensureLoaded();
     settle();
     beginChange();
     cur_ = 0;
@@ -287,6 +339,7 @@ void Dataset::first() {
 
 void Dataset::last() {
     requireOpen();
+    ensureLoaded();
     settle();
     beginChange();
     cur_ = std::max(0, int(ids_.size()) - 1);
@@ -299,6 +352,7 @@ void Dataset::moveBy(int distance) {
     requireOpen();
     if (distance == 0)
         return;
+    ensureLoaded();
     settle();
     beginChange();
     const int n = int(ids_.size());
@@ -322,6 +376,7 @@ void Dataset::moveBy(int distance) {
 
 void Dataset::moveTo(int row) {
     requireOpen();
+    ensureLoaded();
     if (row == currentRow() || row < 0 || row >= rowCount())
         return;
     // Settling may drop a new row and shift the others: aim at the row itself, not its index.
@@ -341,6 +396,7 @@ void Dataset::moveTo(int row) {
 bool Dataset::locate(const QString& fieldName, const QString& value) {
     requireOpen();
     const int f = requireField(fieldName);
+    ensureLoaded();
     settle();
     // Storage finds the matching rows (on the field's index where it has one); the first of
     // them in this view's order is the one.

@@ -101,9 +101,9 @@ public:
     QString text(int column) const override {
         if (sqlite3_column_type(stmt_, column) == SQLITE_NULL)
             return QString();
-        const auto* data = static_cast<const QChar*>(sqlite3_column_text16(stmt_, column));
-        const int bytes = sqlite3_column_bytes16(stmt_, column);
-        return QString(data, bytes / 2);
+        // The file holds UTF-8: decoding it here costs less than SQLite's own UTF-16 copy.
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        return QString::fromUtf8(data, sqlite3_column_bytes(stmt_, column));
     }
     qint64 integer(int column) const override { return sqlite3_column_int64(stmt_, column); }
 

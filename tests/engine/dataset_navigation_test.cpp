@@ -1,5 +1,6 @@
 // Position flags, counts, locate and the acceptance callback of a view.
 #include "engine/dataset.h"
+#include "engine/query.h"
 #include "support/temp_database.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,7 @@ TEST(DatasetViews, TwoViewsSeeEachOthersStoresAfterReRead) {
     Dataset a(t.db(), "house9.db"), b(t.db(), "HOUSE9.DB");
     a.open();
     b.open();
+    ASSERT_EQ(b.recordCount(), 0);  // b has read its rows: they stay until it reads again
     a.append();
     a.setText("I001", "A-101");
     a.setText("I002", "閒置");
@@ -190,4 +192,72 @@ TEST(DatasetViews, TwoViewsSeeEachOthersStoresAfterReRead) {
     a.refresh();
     EXPECT_EQ(a.text("I002"), "使用中");
     EXPECT_EQ(a.currentRow(), 0);
+}
+
+// An opened view reads its rows when first asked for them: what storage holds then, with the
+// position flags of a fresh opening; a read inside a transaction that is rolled back is taken
+// back with it, and the rows are read again afterwards.
+TEST(DatasetLazyRead, FirstUseShowsStorageAsItIsThen) {
+    TempDatabase t;
+    fillBuildings(t, {"甲棟", "乙棟"});
+    Dataset lazy(t.db(), "house7.db"), other(t.db(), "house7.db");
+    lazy.open();
+    other.open();
+    other.remove();  // 甲棟
+    other.append();
+    other.setText("G001", "丙棟");
+    other.post();
+    expectFlags(lazy, {true, false, 0}, "first use after the other view's stores");
+    ASSERT_EQ(lazy.recordCount(), 2);
+    EXPECT_EQ(lazy.text("G001"), "乙棟");
+    EXPECT_EQ(lazy.textAt(1, 0), "丙棟");
+    lazy.next();
+    lazy.next();
+    expectFlags(lazy, {false, true, 1}, "walked past the end");
+
+    Dataset empty(t.db(), "house6.db");
+    empty.open();
+    expectFlags(empty, {true, true, -1}, "an empty table");
+    EXPECT_TRUE(empty.isEmpty());
+}
+
+TEST(DatasetLazyRead, ReadInsideARolledBackTransactionIsTakenBack) {
+    TempDatabase t;
+    fillBuildings(t, {"甲棟"});
+    Dataset lazy(t.db(), "house7.db"), other(t.db(), "house7.db");
+    lazy.open();
+    other.open();
+    {
+        engine::Transaction tx(t.db());
+        other.append();
+        other.setText("G001", "乙棟");
+        other.post();
+        EXPECT_EQ(lazy.recordCount(), 2);  // read inside: sees the transaction's row
+    }  // rolled back
+    ASSERT_EQ(lazy.recordCount(), 1);
+    EXPECT_EQ(lazy.text("G001"), "甲棟");
+    expectFlags(lazy, {true, false, 0}, "after the rollback");
+}
+
+TEST(DatasetLazyRead, RowsAreThoseSelectedWhenOpened) {
+    // The narrowing's value and a query's parameter as they were at opening decide, not as
+    // they are when the rows are first read; a re-read takes the new ones.
+    TempDatabase t;
+    fillBuildings(t, {"甲棟", "乙棟", "丙棟"});
+    QString key = QStringLiteral("乙棟");
+    Dataset narrowed(t.db(), "house7.db");
+    narrowed.setNarrowing("G001", [&key] { return key; });
+    narrowed.open();
+    engine::Query query(t.db());
+    query.setSql("select * from house7 where g001 = :building");
+    query.setParam(key);
+    query.open();
+    key = QStringLiteral("丙棟");
+    query.setParam(key);
+    for (Dataset* view : {static_cast<Dataset*>(&narrowed), static_cast<Dataset*>(&query)}) {
+        ASSERT_EQ(view->recordCount(), 1);
+        EXPECT_EQ(view->text("G001"), "乙棟");
+        view->refresh();
+        EXPECT_EQ(view->text("G001"), "丙棟");
+    }
 }
