@@ -7,9 +7,11 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libx11-dev   # bench/startup_probe, the start-up benchmark's window watcher
   fonts-arphic-uming fonts-arphic-ukai
   dpkg-dev desktop-file-utils groff-base   # the package test: dpkg-shlibdeps, desktop-file-validate, groff
 )
+# Screenshots and bench/startup.sh (Xvfb).
 if [ "${DALOU_SCREENSHOT_DEPS:-0}" = 1 ]; then
   packages+=(xvfb xauth imagemagick xdotool sqlite3)
 fi

@@ -36,10 +36,9 @@ void Dataset::clearNarrowing() {
 // --- reading ---------------------------------------------------------------------------------
 
 namespace {
-// Rows kept in a view's cache; a grid shows a few dozen, and a unit's detail lists fit whole.
-constexpr int kCacheLimit = 4096;
-// Rows read by one statement on a cache miss.
+// Rows read by one statement on a cache miss: looked up by row id, or as one stretch of row ids.
 constexpr int kFetchBlock = 64;
+constexpr int kStretchBlock = 256;
 }  // namespace
 
 Dataset::Selection Dataset::selection() {
@@ -59,7 +58,7 @@ void Dataset::load() {
     // Read into new lists and take them only when the whole read succeeded: a failed re-read
     // leaves the view as it was.
     QVector<qint64> ids;
-    QHash<qint64, QVector<QString>> cache;
+    RowCache cache(kCacheLimit);
     // Without an acceptance callback only the row ids are read; with one, every row's values
     // are read once to ask the callback, and the accepted rows' values start the cache.
     engine::Statement& q = db_.statement(sql(filter ? Sql::Rows : Sql::Ids, sel.where, matchEmpty, sel.order));
@@ -130,21 +129,29 @@ const QString& Dataset::sql(Sql kind, int where, bool matchEmpty, OrderBy order)
 void Dataset::fetchBlock(int row) const {
     // Rows are read in blocks: the row asked for and the next ones the view shows that are not
     // cached yet, so walking or painting a long view costs one statement per block.
-    QVector<qint64> wanted;
-    wanted.reserve(kFetchBlock);
-    for (int r = row; r < ids_.size() && wanted.size() < kFetchBlock; ++r) {
-        const qint64 id = ids_.at(r);
-        if (id != 0 && !cache_.contains(id))
-            wanted.append(id);
-    }
-    if (cache_.size() + wanted.size() > kCacheLimit)
-        cache_.clear();
-    std::sort(wanted.begin(), wanted.end());
     // Rows next to each other in table order (a view in table order, walked from top to bottom)
     // come from one pass over their stretch of row ids, cheaper than a lookup per row; rows
     // spread wider (a sorted view) are looked up by their ids. A stretch may hold rows the
     // view does not show (deleted since, rejected by its filter): those are passed over.
-    const bool stretch = !wanted.isEmpty() && wanted.last() - wanted.first() < 2 * qint64(wanted.size()) + 16;
+    QVector<qint64> wanted;
+    wanted.reserve(kStretchBlock);
+    qint64 low = 0, high = 0;
+    bool stretch = true;
+    for (int r = row; r < ids_.size() && wanted.size() < (stretch ? kStretchBlock : kFetchBlock); ++r) {
+        const qint64 id = ids_.at(r);
+        if (id == 0 || cache_.contains(id))
+            continue;
+        low = wanted.isEmpty() ? id : std::min(low, id);
+        high = wanted.isEmpty() ? id : std::max(high, id);
+        wanted.append(id);
+        if (high - low >= 2 * qint64(wanted.size()) + 16)
+            stretch = false;
+    }
+    if (!stretch && wanted.size() > kFetchBlock)
+        wanted.resize(kFetchBlock);
+    stretch = stretch && !wanted.isEmpty();
+    cache_.makeRoom(int(wanted.size()));
+    std::sort(wanted.begin(), wanted.end());
     const TableDef& def = table();
     engine::Statement& q = db_.statement(sql(stretch ? Sql::RowsInRange : Sql::RowsById));
     if (stretch) {
@@ -161,10 +168,7 @@ void Dataset::fetchBlock(int row) const {
             const qint64 id = q.integer(0);
             if (stretch && !std::binary_search(wanted.cbegin(), wanted.cend(), id))
                 continue;
-            QVector<QString> values(n);
-            for (int i = 0; i < n; ++i)
-                values[i] = q.text(i + 1);
-            cache_.insert(id, std::move(values));
+            cache_.insert(id, RowCache::Row::pack(n, [&q](int i, QByteArray& out) { q.appendUtf8(i + 1, out); }));
         }
     } catch (...) {
         q.finish();
@@ -178,8 +182,6 @@ void Dataset::fetchBlock(int row) const {
 }
 
 void Dataset::remember(qint64 id, const QVector<QString>& values) const {
-    if (cache_.size() >= kCacheLimit)
-        cache_.clear();
     cache_.insert(id, values);
 }
 
@@ -198,26 +200,43 @@ bool Dataset::readRow(qint64 id, QVector<QString>& values) const {
     return found;
 }
 
-const QVector<QString>& Dataset::rowRef(int row) const {
-    ensureLoaded();
-    if (row == cur_ && (mode_ == Mode::Edit || mode_ == Mode::Insert))
-        return buffer_;
+const RowCache::Row& Dataset::cachedRow(int row) const {
     const qint64 id = ids_.at(row);
-    if (id == 0) {
-        emptyRow_.resize(table().fieldCount());
-        return emptyRow_;
-    }
     // Values read before a rollback may be ones it took back.
     if (cacheRollbacks_ != db_.rollbacks()) {
         cache_.clear();
         cacheRollbacks_ = db_.rollbacks();
     }
-    auto it = cache_.constFind(id);
-    if (it == cache_.constEnd()) {
+    // A grid or a walk asks for the fields of one row in turn: the last row found is at hand.
+    if (id == lastId_ && lastRow_ && lastChange_ == cache_.changes())
+        return *lastRow_;
+    const RowCache::Row* values = cache_.find(id);
+    if (!values) {
         fetchBlock(row);
-        it = cache_.constFind(id);
+        values = cache_.find(id);
     }
-    return *it;
+    lastId_ = id;
+    lastRow_ = values;
+    lastChange_ = cache_.changes();
+    return *values;
+}
+
+QVector<QString> Dataset::rowValues(int row) const {
+    ensureLoaded();
+    if (row == cur_ && (mode_ == Mode::Edit || mode_ == Mode::Insert))
+        return buffer_;
+    if (ids_.at(row) == 0)
+        return QVector<QString>(table().fieldCount());
+    return cachedRow(row).values();
+}
+
+QString Dataset::cell(int row, int field) const {
+    ensureLoaded();
+    if (row == cur_ && (mode_ == Mode::Edit || mode_ == Mode::Insert))
+        return buffer_.at(field);
+    if (ids_.at(row) == 0)
+        return QString();
+    return cachedRow(row).text(field);
 }
 
 void Dataset::open() {

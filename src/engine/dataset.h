@@ -31,6 +31,7 @@
 #include "dialect.h"
 #include "error.h"
 #include "record.h"
+#include "rowcache.h"
 #include "signal.h"
 #include "tabledef.h"
 
@@ -246,9 +247,12 @@ private:
     int requireField(const QString& name) const;
     // Values of a shown row: the edit buffer for the row being changed, else the row cache,
     // which reads the row from storage on a miss.
-    QVector<QString> rowValues(int row) const { return rowRef(row); }
-    // The same without a copy; valid until the view reads or changes rows again.
-    const QVector<QString>& rowRef(int row) const;
+    QVector<QString> rowValues(int row) const;
+    // One value of a shown row, the same way.
+    QString cell(int row, int field) const;
+    // The cached values of a stored row, read from storage on a miss; valid until the view
+    // reads or changes rows again.
+    const RowCache::Row& cachedRow(int row) const;
     void fetchBlock(int row) const;
     void remember(qint64 id, const QVector<QString>& values) const;
     enum class Sql { Rows, Ids, RowsById, RowById, RowsInRange, Insert, Delete };
@@ -271,8 +275,12 @@ private:
     // are kept for every row: values are read on demand and a bounded number of rows is kept
     // in the cache, so a view of 100,000 rows costs under a megabyte.
     QVector<qint64> ids_;
-    mutable QHash<qint64, QVector<QString>> cache_;
-    mutable QVector<QString> emptyRow_;  // the values of a new row not yet stored
+    // Rows kept in a view's cache; a grid shows a few dozen, and a unit's detail lists fit whole.
+    static constexpr int kCacheLimit = 4096;
+    mutable RowCache cache_{kCacheLimit};
+    mutable qint64 lastId_ = 0;  // the row cachedRow() found last, while the cache is unchanged
+    mutable const RowCache::Row* lastRow_ = nullptr;
+    mutable quint64 lastChange_ = 0;
     mutable QHash<quint64, QString> sql_;  // statement texts of this view, by shape
     int cur_ = 0;
     bool bof_ = true;

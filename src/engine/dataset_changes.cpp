@@ -321,11 +321,11 @@ QString Dataset::text(int field) const {
     ensureLoaded();
     if (ids_.isEmpty())
         return QString();
-    return rowRef(cur_).at(field);
+    return cell(cur_, field);
 }
 
 QString Dataset::textAt(int row, int field) const {
-    return rowRef(row).at(field);
+    return cell(row, field);
 }
 
 QString Dataset::displayText(int row, int field) const noexcept {
@@ -333,7 +333,7 @@ QString Dataset::displayText(int row, int field) const noexcept {
         ensureLoaded();
         if (row < 0 || row >= ids_.size() || field < 0 || field >= table().fieldCount())
             return QString();
-        return rowRef(row).at(field);
+        return cell(row, field);
     } catch (const Error& e) {
         keepForLater(e);
     } catch (...) {

@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QVariant>
 #include <sqlite3.h>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -106,6 +107,15 @@ public:
         return QString::fromUtf8(data, sqlite3_column_bytes(stmt_, column));
     }
     qint64 integer(int column) const override { return sqlite3_column_int64(stmt_, column); }
+    void appendUtf8(int column, QByteArray& out) const override {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        const int bytes = data ? sqlite3_column_bytes(stmt_, column) : 0;
+        if (bytes > 0) {
+            const qsizetype at = out.size();
+            out.resize(at + bytes);
+            std::memcpy(out.data() + at, data, size_t(bytes));
+        }
+    }
 
     void finish() override {
         pending_ = firstRow_ = false;

@@ -101,7 +101,8 @@ void PickerWindow::openView(std::function<bool(const engine::Record&)> filterRec
                             std::function<void()> dataChange) {
     view_->setFilter(std::move(filterRecord));
     dataChange_ = view_->dataChanged.connect([dataChange = std::move(dataChange)](int) { dataChange(); });
-    view_->open();
+    // The view opens at the first activation, which reads the pool anyway (reread): a picker
+    // made at start-up reads nothing until it is first shown.
     DBGrid1->setDataset(view_.get(), {pool_.numberField, pool_.statusField});
 }
 
