@@ -4,8 +4,8 @@
 #include "engine/fieldvalue.h"
 
 #include <QSet>
-#include <algorithm>
 #include <QVariant>
+#include <algorithm>
 
 namespace engine {
 Dataset::Dataset(Database& db, QString tableFileName) : db_(db), fileName_(std::move(tableFileName)) {}

@@ -101,8 +101,7 @@ void PickerWindow::openView(std::function<bool(const engine::Record&)> filterRec
                             std::function<void()> dataChange) {
     view_->setFilter(std::move(filterRecord));
     dataChange_ = view_->dataChanged.connect([dataChange = std::move(dataChange)](int) { dataChange(); });
-    // The view opens at the first activation, which reads the pool anyway (reread): a picker
-    // made at start-up reads nothing until it is first shown.
+    view_->open();
     DBGrid1->setDataset(view_.get(), {pool_.numberField, pool_.statusField});
 }
 

@@ -261,3 +261,55 @@ TEST(DatasetLazyRead, RowsAreThoseSelectedWhenOpened) {
         EXPECT_EQ(view->text("G001"), "丙棟");
     }
 }
+
+// A long view reads its values in blocks: in table order as stretches of row ids (passing over
+// rows it does not show), sorted by row id lookups, with a bounded cache. Walked down and up,
+// every value comes back at the row that shows it; a row deleted elsewhere after the view read
+// its rows shows empty.
+TEST(DatasetReading, EveryValueOfALongViewAtItsRow) {
+    TempDatabase t;
+    const int n = 5000;
+    t.sql(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < %1) "
+                         "INSERT INTO house9 (I001, I002) SELECT printf('N%05d', i), "
+                         "CASE WHEN i % 3 = 0 THEN '使用中' ELSE '閒置' END FROM k")
+              .arg(n));
+    auto number = [](int i) { return QStringLiteral("N%1").arg(i, 5, 10, QChar(u'0')); };
+    QStringList all, idle, inUse, descending;
+    for (int i = 1; i <= n; ++i) {
+        const QString shown = i == 100 ? QString() : number(i);  // deleted once the views have read
+        all << shown;
+        (i % 3 == 0 ? inUse : idle) << shown;
+        descending.prepend(shown);
+    }
+    Dataset plain(t.db(), "house9.db"), narrowed(t.db(), "house9.db"), filtered(t.db(), "house9.db");
+    narrowed.setNarrowing("I002", [] { return QStringLiteral("閒置"); });
+    filtered.setFilter([](const engine::Record& r) { return r.text(1) == "使用中"; });
+    engine::Query sorted(t.db());
+    sorted.setSql("select * from house9 order by i001 desc");
+    const struct {
+        const char* what;
+        Dataset* view;
+        const QStringList& expected;
+    } cases[] = {{"table order", &plain, all},
+                 {"narrowed", &narrowed, idle},
+                 {"filtered", &filtered, inUse},
+                 {"sorted", &sorted, descending}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.view->open();
+        ASSERT_EQ(c.view->rowCount(), c.expected.size());
+    }
+    t.sql("DELETE FROM house9 WHERE I001 = 'N00100'");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool down : {true, false}) {
+            int wrong = 0, first = -1;
+            for (int k = 0; k < c.expected.size(); ++k) {
+                const int r = down ? k : int(c.expected.size()) - 1 - k;
+                if (c.view->textAt(r, 0) != c.expected[r] && wrong++ == 0)
+                    first = r;
+            }
+            EXPECT_EQ(wrong, 0) << (down ? "down" : "up") << ", first at row " << first;
+        }
+    }
+}
