@@ -79,7 +79,7 @@ void Dataset::load() {
                     const qint64 id = q.integer(0);
                     ids.append(id);
                     if (cache.size() < kCacheLimit)
-                        cache.insert(id, row);
+                        cache.insert(id, RowCache::Row::pack(n, [&q](int i, QByteArray& out) { q.appendUtf8(i + 1, out); }));
                 }
             }
         }
