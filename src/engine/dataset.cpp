@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <QVariant>
+#include <algorithm>
 
 namespace engine {
 Dataset::Dataset(Database& db, QString tableFileName) : db_(db), fileName_(std::move(tableFileName)) {}
@@ -35,10 +36,9 @@ void Dataset::clearNarrowing() {
 // --- reading ---------------------------------------------------------------------------------
 
 namespace {
-// Rows kept in a view's cache; a grid shows a few dozen, and a unit's detail lists fit whole.
-constexpr int kCacheLimit = 4096;
-// Rows read by one statement on a cache miss.
+// Rows read by one statement on a cache miss: looked up by row id, or as one stretch of row ids.
 constexpr int kFetchBlock = 64;
+constexpr int kStretchBlock = 256;
 }  // namespace
 
 Dataset::Selection Dataset::selection() {
@@ -52,20 +52,21 @@ Dataset::Selection Dataset::selection() {
 
 void Dataset::load() {
     const TableDef& def = table();
-    const Selection sel = selection();
+    const Selection& sel = selected_;
+    const Filter& filter = selectedFilter_;
     const bool matchEmpty = sel.where >= 0 && sel.key.isEmpty();
     // Read into new lists and take them only when the whole read succeeded: a failed re-read
     // leaves the view as it was.
     QVector<qint64> ids;
-    QHash<qint64, QVector<QString>> cache;
+    RowCache cache(kCacheLimit);
     // Without an acceptance callback only the row ids are read; with one, every row's values
     // are read once to ask the callback, and the accepted rows' values start the cache.
-    engine::Statement& q = db_.statement(sql(filter_ ? Sql::Rows : Sql::Ids, sel.where, matchEmpty, sel.order));
+    engine::Statement& q = db_.statement(sql(filter ? Sql::Rows : Sql::Ids, sel.where, matchEmpty, sel.order));
     try {
         if (sel.where >= 0 && !matchEmpty)
             q.bind(0, sel.key);
         db_.exec(q, &def);
-        if (!filter_) {
+        if (!filter) {
             while (q.next())
                 ids.append(q.integer(0));
         } else {
@@ -74,11 +75,11 @@ void Dataset::load() {
             while (q.next()) {
                 for (int i = 0; i < n; ++i)
                     row[i] = q.text(i + 1);
-                if (filter_(Record(def, row))) {
+                if (filter(Record(def, row))) {
                     const qint64 id = q.integer(0);
                     ids.append(id);
                     if (cache.size() < kCacheLimit)
-                        cache.insert(id, row);
+                        cache.insert(id, RowCache::Row::pack(n, [&q](int i, QByteArray& out) { q.appendUtf8(i + 1, out); }));
                 }
             }
         }
@@ -90,6 +91,17 @@ void Dataset::load() {
     ids_.swap(ids);
     cache_.swap(cache);
     cacheRollbacks_ = db_.rollbacks();
+}
+
+void Dataset::loadDeferred() {
+    // Inside a transaction the view takes part in it, so that a rollback returns it to not yet
+    // read instead of leaving it with rows the transaction wrote.
+    beginChange();
+    load();
+    loaded_ = true;
+    // Still where opening put it: on the first row, at the beginning, and at the end only
+    // when there are no rows.
+    eof_ = ids_.isEmpty();
 }
 
 const QString& Dataset::sql(Sql kind, int where, bool matchEmpty, OrderBy order) const {
@@ -107,6 +119,7 @@ const QString& Dataset::sql(Sql kind, int where, bool matchEmpty, OrderBy order)
     case Sql::Ids: text = d.selectIds(def, where, matchEmpty, order); break;
     case Sql::RowsById: text = d.selectRowsById(def, kFetchBlock); break;
     case Sql::RowById: text = d.selectRowsById(def, 1); break;
+    case Sql::RowsInRange: text = d.selectRowsInRange(def); break;
     case Sql::Insert: text = d.insertRow(def); break;
     case Sql::Delete: text = d.deleteRow(def); break;
     }
@@ -116,27 +129,46 @@ const QString& Dataset::sql(Sql kind, int where, bool matchEmpty, OrderBy order)
 void Dataset::fetchBlock(int row) const {
     // Rows are read in blocks: the row asked for and the next ones the view shows that are not
     // cached yet, so walking or painting a long view costs one statement per block.
+    // Rows next to each other in table order (a view in table order, walked from top to bottom)
+    // come from one pass over their stretch of row ids, cheaper than a lookup per row; rows
+    // spread wider (a sorted view) are looked up by their ids. A stretch may hold rows the
+    // view does not show (deleted since, rejected by its filter): those are passed over.
     QVector<qint64> wanted;
-    wanted.reserve(kFetchBlock);
-    for (int r = row; r < ids_.size() && wanted.size() < kFetchBlock; ++r) {
+    wanted.reserve(kStretchBlock);
+    qint64 low = 0, high = 0;
+    bool stretch = true;
+    for (int r = row; r < ids_.size() && wanted.size() < (stretch ? kStretchBlock : kFetchBlock); ++r) {
         const qint64 id = ids_.at(r);
-        if (id != 0 && !cache_.contains(id))
-            wanted.append(id);
+        if (id == 0 || cache_.contains(id))
+            continue;
+        low = wanted.isEmpty() ? id : std::min(low, id);
+        high = wanted.isEmpty() ? id : std::max(high, id);
+        wanted.append(id);
+        if (high - low >= 2 * qint64(wanted.size()) + 16)
+            stretch = false;
     }
-    if (cache_.size() + wanted.size() > kCacheLimit)
-        cache_.clear();
+    if (!stretch && wanted.size() > kFetchBlock)
+        wanted.resize(kFetchBlock);
+    stretch = stretch && !wanted.isEmpty();
+    cache_.makeRoom(int(wanted.size()));
+    std::sort(wanted.begin(), wanted.end());
     const TableDef& def = table();
-    engine::Statement& q = db_.statement(sql(Sql::RowsById));
-    for (int i = 0; i < kFetchBlock; ++i)
-        q.bind(i, i < wanted.size() ? wanted[i] : qint64(0));  // row ids start at 1
+    engine::Statement& q = db_.statement(sql(stretch ? Sql::RowsInRange : Sql::RowsById));
+    if (stretch) {
+        q.bind(0, wanted.first());
+        q.bind(1, wanted.last());
+    } else {
+        for (int i = 0; i < kFetchBlock; ++i)
+            q.bind(i, i < wanted.size() ? wanted[i] : qint64(0));  // row ids start at 1
+    }
     const int n = def.fieldCount();
     try {
         db_.exec(q, &def);
         while (q.next()) {
-            QVector<QString> values(n);
-            for (int i = 0; i < n; ++i)
-                values[i] = q.text(i + 1);
-            cache_.insert(q.integer(0), std::move(values));
+            const qint64 id = q.integer(0);
+            if (stretch && !std::binary_search(wanted.cbegin(), wanted.cend(), id))
+                continue;
+            cache_.insert(id, RowCache::Row::pack(n, [&q](int i, QByteArray& out) { q.appendUtf8(i + 1, out); }));
         }
     } catch (...) {
         q.finish();
@@ -150,8 +182,6 @@ void Dataset::fetchBlock(int row) const {
 }
 
 void Dataset::remember(qint64 id, const QVector<QString>& values) const {
-    if (cache_.size() >= kCacheLimit)
-        cache_.clear();
     cache_.insert(id, values);
 }
 
@@ -170,23 +200,43 @@ bool Dataset::readRow(qint64 id, QVector<QString>& values) const {
     return found;
 }
 
-QVector<QString> Dataset::rowValues(int row) const {
-    if (row == cur_ && (mode_ == Mode::Edit || mode_ == Mode::Insert))
-        return buffer_;
+const RowCache::Row& Dataset::cachedRow(int row) const {
     const qint64 id = ids_.at(row);
-    if (id == 0)
-        return QVector<QString>(table().fieldCount());
     // Values read before a rollback may be ones it took back.
     if (cacheRollbacks_ != db_.rollbacks()) {
         cache_.clear();
         cacheRollbacks_ = db_.rollbacks();
     }
-    auto it = cache_.constFind(id);
-    if (it == cache_.constEnd()) {
+    // A grid or a walk asks for the fields of one row in turn: the last row found is at hand.
+    if (id == lastId_ && lastRow_ && lastChange_ == cache_.changes())
+        return *lastRow_;
+    const RowCache::Row* values = cache_.find(id);
+    if (!values) {
         fetchBlock(row);
-        it = cache_.constFind(id);
+        values = cache_.find(id);
     }
-    return *it;
+    lastId_ = id;
+    lastRow_ = values;
+    lastChange_ = cache_.changes();
+    return *values;
+}
+
+QVector<QString> Dataset::rowValues(int row) const {
+    ensureLoaded();
+    if (row == cur_ && (mode_ == Mode::Edit || mode_ == Mode::Insert))
+        return buffer_;
+    if (ids_.at(row) == 0)
+        return QVector<QString>(table().fieldCount());
+    return cachedRow(row).values();
+}
+
+QString Dataset::cell(int row, int field) const {
+    ensureLoaded();
+    if (row == cur_ && (mode_ == Mode::Edit || mode_ == Mode::Insert))
+        return buffer_.at(field);
+    if (ids_.at(row) == 0)
+        return QString();
+    return cachedRow(row).text(field);
 }
 
 void Dataset::open() {
@@ -196,11 +246,22 @@ void Dataset::open() {
     if (def != table_)
         sql_.clear();
     table_ = def;
+    // Which rows are fixed now; they are read when first asked for (ensureLoaded), or at once
+    // with a filter.
+    Selection sel = selection();
     beginChange();
-    load();
+    selected_ = std::move(sel);
+    selectedFilter_ = filter_;
+    loaded_ = false;
+    ids_.clear();
+    cache_.clear();
     cur_ = 0;
     bof_ = true;
-    eof_ = ids_.isEmpty();
+    eof_ = true;
+    // An acceptance callback may depend on what other views show now, and it reads every
+    // row anyway: such a view reads at once.
+    if (selectedFilter_)
+        loadDeferred();
     buffer_.clear();
     stored_.clear();
     modified_ = false;
@@ -213,6 +274,7 @@ void Dataset::close() {
     if (!isOpen())
         return;
     beginChange();
+    loaded_ = false;
     ids_.clear();
     cache_.clear();
     buffer_.clear();
@@ -227,9 +289,13 @@ void Dataset::close() {
 void Dataset::refresh() {
     requireOpen();
     settle();
+    Selection sel = selection();
     beginChange();
     const qint64 id = ids_.isEmpty() ? 0 : ids_.at(cur_);
+    selected_ = std::move(sel);
+    selectedFilter_ = filter_;
     load();
+    loaded_ = true;
     const qsizetype at = ids_.indexOf(id);
     cur_ = at >= 0 ? int(at) : std::clamp(cur_, 0, std::max(0, int(ids_.size()) - 1));
     bof_ = eof_ = ids_.isEmpty();
@@ -267,9 +333,13 @@ void Dataset::requireWritable() const {
         throw Error(QStringLiteral("查詢結果是唯讀的，不能修改"));
 }
 
-bool Dataset::isEmpty() const { return ids_.isEmpty(); }
+bool Dataset::isEmpty() const {
+    ensureLoaded();
+    return ids_.isEmpty();
+}
 
 int Dataset::recordCount() const {
+    ensureLoaded();
     return int(ids_.size()) - (mode_ == Mode::Insert ? 1 : 0);
 }
 
@@ -277,6 +347,7 @@ int Dataset::recordCount() const {
 
 void Dataset::first() {
     requireOpen();
+    ensureLoaded();
     settle();
     beginChange();
     cur_ = 0;
@@ -287,6 +358,7 @@ void Dataset::first() {
 
 void Dataset::last() {
     requireOpen();
+    ensureLoaded();
     settle();
     beginChange();
     cur_ = std::max(0, int(ids_.size()) - 1);
@@ -299,6 +371,7 @@ void Dataset::moveBy(int distance) {
     requireOpen();
     if (distance == 0)
         return;
+    ensureLoaded();
     settle();
     beginChange();
     const int n = int(ids_.size());
@@ -322,6 +395,7 @@ void Dataset::moveBy(int distance) {
 
 void Dataset::moveTo(int row) {
     requireOpen();
+    ensureLoaded();
     if (row == currentRow() || row < 0 || row >= rowCount())
         return;
     // Settling may drop a new row and shift the others: aim at the row itself, not its index.
@@ -341,6 +415,7 @@ void Dataset::moveTo(int row) {
 bool Dataset::locate(const QString& fieldName, const QString& value) {
     requireOpen();
     const int f = requireField(fieldName);
+    ensureLoaded();
     settle();
     // Storage finds the matching rows (on the field's index where it has one); the first of
     // them in this view's order is the one.

@@ -31,6 +31,7 @@
 #include "dialect.h"
 #include "error.h"
 #include "record.h"
+#include "rowcache.h"
 #include "signal.h"
 #include "tabledef.h"
 
@@ -65,7 +66,12 @@ public:
     };
 
     // A view of a table, named as the windows name it ("house1.DB"). Nothing is read until
-    // open(); a missing table is reported then.
+    // open(); a missing table is reported then. Opening fixes which rows the view will show
+    // (its narrowing or a query's parameter as they are then) but reads them only when they
+    // are first asked for, so views opened ahead of their windows cost nothing until used; a
+    // read error shows then. The rows are those storage holds at that first read. A view
+    // with an acceptance callback reads at once, since the callback reads every row anyway
+    // and may depend on what other views show at opening.
     Dataset(Database& db, QString tableFileName);
     virtual ~Dataset();
     Dataset(const Dataset&) = delete;
@@ -96,15 +102,24 @@ public:
     // --- mode and position ---------------------------------------------------------------
     Mode mode() const { return mode_; }
     bool atBeginning() const { return bof_; }
-    bool atEnd() const { return eof_; }
+    bool atEnd() const {
+        ensureLoaded();
+        return eof_;
+    }
     // No rows in browse mode (both flags set).
     bool isEmpty() const;
     // Stored rows the filter accepts (a new row not yet stored is not counted).
     int recordCount() const;
     // Rows shown, including a new row not yet stored.
-    int rowCount() const { return int(ids_.size()); }
+    int rowCount() const {
+        ensureLoaded();
+        return int(ids_.size());
+    }
     // Index of the current row among rowCount() rows; -1 when there is none.
-    int currentRow() const { return ids_.isEmpty() ? -1 : cur_; }
+    int currentRow() const {
+        ensureLoaded();
+        return ids_.isEmpty() ? -1 : cur_;
+    }
 
     void first();
     void last();
@@ -189,6 +204,7 @@ private:
     // Transactions: a view that changes inside one keeps what it was before (to go back to on
     // rollback) and holds its announcements until the end.
     struct State {
+        bool loaded = false;
         QVector<qint64> ids;
         int cur = 0;
         bool bof = true, eof = true;
@@ -197,6 +213,8 @@ private:
         QVector<bool> changed;
         bool modified = false;
         qint64 insertReturn = 0;
+        Selection selected;
+        Filter selectedFilter;
     };
     struct Announcements {
         bool mode = false;
@@ -218,14 +236,26 @@ private:
     void requireOpen() const;
     void requireEditing() const;
     void startNew(bool atEnd);
+    // Reads the rows of the selection fixed at opening or refreshing.
     void load();
+    // Reads the rows when an opened view is first asked for them (see open()).
+    void ensureLoaded() const {
+        if (!loaded_ && mode_ != Mode::Inactive)
+            const_cast<Dataset*>(this)->loadDeferred();
+    }
+    void loadDeferred();
     int requireField(const QString& name) const;
     // Values of a shown row: the edit buffer for the row being changed, else the row cache,
     // which reads the row from storage on a miss.
     QVector<QString> rowValues(int row) const;
+    // One value of a shown row, the same way.
+    QString cell(int row, int field) const;
+    // The cached values of a stored row, read from storage on a miss; valid until the view
+    // reads or changes rows again.
+    const RowCache::Row& cachedRow(int row) const;
     void fetchBlock(int row) const;
     void remember(qint64 id, const QVector<QString>& values) const;
-    enum class Sql { Rows, Ids, RowsById, RowById, Insert, Delete };
+    enum class Sql { Rows, Ids, RowsById, RowById, RowsInRange, Insert, Delete };
     const QString& sql(Sql kind, int where = -1, bool matchEmpty = false, OrderBy order = {}) const;
 
     Database& db_;
@@ -236,11 +266,21 @@ private:
     std::function<QString()> narrowValue_;
 
     Mode mode_ = Mode::Inactive;
+    // Whether ids_ holds the rows of the open view; the selection and the filter they are read
+    // with, as they were when the view was opened or refreshed.
+    bool loaded_ = false;
+    Selection selected_;
+    Filter selectedFilter_;
     // Row ids of the shown rows, in view order; 0 marks a new row not yet stored. Only the ids
     // are kept for every row: values are read on demand and a bounded number of rows is kept
     // in the cache, so a view of 100,000 rows costs under a megabyte.
     QVector<qint64> ids_;
-    mutable QHash<qint64, QVector<QString>> cache_;
+    // Rows kept in a view's cache; a grid shows a few dozen, and a unit's detail lists fit whole.
+    static constexpr int kCacheLimit = 4096;
+    mutable RowCache cache_{kCacheLimit};
+    mutable qint64 lastId_ = 0;  // the row cachedRow() found last, while the cache is unchanged
+    mutable const RowCache::Row* lastRow_ = nullptr;
+    mutable quint64 lastChange_ = 0;
     mutable QHash<quint64, QString> sql_;  // statement texts of this view, by shape
     int cur_ = 0;
     bool bof_ = true;

@@ -12,7 +12,8 @@ namespace engine {
 void Dataset::beginChange() {
     if (before_ || db_.transactionDepth() == 0)
         return;
-    before_ = State{ids_, cur_, bof_, eof_, mode_, buffer_, stored_, changed_, modified_, insertReturn_};
+    before_ = State{loaded_, ids_, cur_, bof_, eof_, mode_, buffer_, stored_,
+                    changed_, modified_, insertReturn_, selected_, selectedFilter_};
     pending_ = Announcements{};
     pending_.modeBefore = mode_;
     db_.enlist(this);
@@ -25,6 +26,7 @@ void Dataset::transactionEnded(bool committed) noexcept {
         // Back to what the view showed before the transaction; its values are read again from
         // storage, which no longer holds what the transaction wrote.
         State& s = *before_;
+        loaded_ = s.loaded;
         ids_.swap(s.ids);
         cur_ = s.cur;
         bof_ = s.bof;
@@ -35,6 +37,8 @@ void Dataset::transactionEnded(bool committed) noexcept {
         changed_.swap(s.changed);
         modified_ = s.modified;
         insertReturn_ = s.insertReturn;
+        selected_ = std::move(s.selected);
+        selectedFilter_ = std::move(s.selectedFilter);
         cache_.clear();
         pending_.rows = true;
         pending_.allData = true;
@@ -80,6 +84,7 @@ void Dataset::append() { startNew(true); }
 
 void Dataset::startNew(bool atEnd) {
     requireOpen();
+    ensureLoaded();
     requireWritable();
     settle();
     if (hooks.beforeInsert)
@@ -106,6 +111,7 @@ void Dataset::startNew(bool atEnd) {
 
 void Dataset::edit() {
     requireOpen();
+    ensureLoaded();
     if (mode_ == Mode::Edit || mode_ == Mode::Insert)
         return;
     if (ids_.isEmpty()) {
@@ -250,6 +256,7 @@ void Dataset::cancel() {
 void Dataset::remove() {
     requireOpen();
     requireWritable();
+    ensureLoaded();
     if (mode_ == Mode::Insert) {
         cancel();
         return;
@@ -311,20 +318,22 @@ QString Dataset::text(const QString& fieldName) const { return text(requireField
 
 QString Dataset::text(int field) const {
     requireOpen();
+    ensureLoaded();
     if (ids_.isEmpty())
         return QString();
-    return rowValues(cur_).at(field);
+    return cell(cur_, field);
 }
 
 QString Dataset::textAt(int row, int field) const {
-    return rowValues(row).at(field);
+    return cell(row, field);
 }
 
 QString Dataset::displayText(int row, int field) const noexcept {
     try {
+        ensureLoaded();
         if (row < 0 || row >= ids_.size() || field < 0 || field >= table().fieldCount())
             return QString();
-        return rowValues(row).at(field);
+        return cell(row, field);
     } catch (const Error& e) {
         keepForLater(e);
     } catch (...) {
@@ -359,6 +368,7 @@ Record Dataset::record() const {
     requireOpen();
     if (mode_ == Mode::Edit || mode_ == Mode::Insert)
         return Record(table(), buffer_);
+    ensureLoaded();
     current_ = ids_.isEmpty() ? QVector<QString>() : rowValues(cur_);
     return Record(table(), current_);
 }

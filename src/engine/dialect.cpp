@@ -42,6 +42,11 @@ QString Dialect::selectRowsById(const TableDef& table, int count) const {
         .arg(fieldList(table, true), quote(table.name()), kRowId, marks.join(u','));
 }
 
+QString Dialect::selectRowsInRange(const TableDef& table) const {
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 BETWEEN ? AND ? ORDER BY %3")
+        .arg(fieldList(table, true), quote(table.name()), kRowId);
+}
+
 QString Dialect::whereAndOrder(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const {
     QString sql;
     if (whereField >= 0) {

@@ -65,6 +65,9 @@ public:
     virtual QString countRows(const TableDef& table) const;
     // select rid, fields... from table where rid in (?, ... ?) with `count` parameters.
     virtual QString selectRowsById(const TableDef& table, int count) const;
+    // select rid, fields... from table where rid between ? and ? order by rid: the rows of a
+    // stretch of row ids, read in one pass (a view walking its rows in table order).
+    virtual QString selectRowsInRange(const TableDef& table) const;
     virtual QString insertRow(const TableDef& table) const;   // parameters: every field
     virtual QString updateRow(const TableDef& table) const;   // every field, then the row id
     // Writes the given fields of one row only if each still holds what was read when the edit

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <sqlite3.h>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -104,11 +105,20 @@ public:
     QString text(int column) const override {
         if (sqlite3_column_type(stmt_, column) == SQLITE_NULL)
             return QString();
-        const auto* data = static_cast<const QChar*>(sqlite3_column_text16(stmt_, column));
-        const int bytes = sqlite3_column_bytes16(stmt_, column);
-        return QString(data, bytes / 2);
+        // The file holds UTF-8: decoding it here costs less than SQLite's own UTF-16 copy.
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        return QString::fromUtf8(data, sqlite3_column_bytes(stmt_, column));
     }
     qint64 integer(int column) const override { return sqlite3_column_int64(stmt_, column); }
+    void appendUtf8(int column, QByteArray& out) const override {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        const int bytes = data ? sqlite3_column_bytes(stmt_, column) : 0;
+        if (bytes > 0) {
+            const qsizetype at = out.size();
+            out.resize(at + bytes);
+            std::memcpy(out.data() + at, data, size_t(bytes));
+        }
+    }
 
     void finish() override {
         pending_ = firstRow_ = false;

@@ -2,6 +2,7 @@
 // A prepared statement of the storage, run many times with new parameters. The dialect makes
 // them; views and bulk writers use nothing else to reach storage.
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
@@ -22,6 +23,8 @@ public:
     // Column values of the current row: text (empty for NULL) or an integer.
     virtual QString text(int column) const = 0;
     virtual qint64 integer(int column) const = 0;
+    // Appends a column's value as UTF-8 (nothing for NULL): how a view keeps rows it caches.
+    virtual void appendUtf8(int column, QByteArray& out) const { out += text(column).toUtf8(); }
     // Ends the run, releasing what the statement holds, so a transaction can commit.
     virtual void finish() = 0;
     // Whether a run is still stepping through its result (not yet finished or at its end).

@@ -224,6 +224,7 @@ TEST(DatasetStore, RowDeletedByAnotherViewIsNotReportedAsStored) {
         Dataset a(t.db(), "house9.db"), b(t.db(), "house9.db");
         a.open();
         b.open();
+        ASSERT_EQ(a.recordCount(), 1);  // a has read the row before b deletes it
         if (deletedDuringEdit)
             a.edit();
         b.remove();

@@ -1,5 +1,6 @@
 // Position flags, counts, locate and the acceptance callback of a view.
 #include "engine/dataset.h"
+#include "engine/query.h"
 #include "support/temp_database.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,7 @@ TEST(DatasetViews, TwoViewsSeeEachOthersStoresAfterReRead) {
     Dataset a(t.db(), "house9.db"), b(t.db(), "HOUSE9.DB");
     a.open();
     b.open();
+    ASSERT_EQ(b.recordCount(), 0);  // b has read its rows: they stay until it reads again
     a.append();
     a.setText("I001", "A-101");
     a.setText("I002", "閒置");
@@ -190,4 +192,124 @@ TEST(DatasetViews, TwoViewsSeeEachOthersStoresAfterReRead) {
     a.refresh();
     EXPECT_EQ(a.text("I002"), "使用中");
     EXPECT_EQ(a.currentRow(), 0);
+}
+
+// An opened view reads its rows when first asked for them: what storage holds then, with the
+// position flags of a fresh opening; a read inside a transaction that is rolled back is taken
+// back with it, and the rows are read again afterwards.
+TEST(DatasetLazyRead, FirstUseShowsStorageAsItIsThen) {
+    TempDatabase t;
+    fillBuildings(t, {"甲棟", "乙棟"});
+    Dataset lazy(t.db(), "house7.db"), other(t.db(), "house7.db");
+    lazy.open();
+    other.open();
+    other.remove();  // 甲棟
+    other.append();
+    other.setText("G001", "丙棟");
+    other.post();
+    expectFlags(lazy, {true, false, 0}, "first use after the other view's stores");
+    ASSERT_EQ(lazy.recordCount(), 2);
+    EXPECT_EQ(lazy.text("G001"), "乙棟");
+    EXPECT_EQ(lazy.textAt(1, 0), "丙棟");
+    lazy.next();
+    lazy.next();
+    expectFlags(lazy, {false, true, 1}, "walked past the end");
+
+    Dataset empty(t.db(), "house6.db");
+    empty.open();
+    expectFlags(empty, {true, true, -1}, "an empty table");
+    EXPECT_TRUE(empty.isEmpty());
+}
+
+TEST(DatasetLazyRead, ReadInsideARolledBackTransactionIsTakenBack) {
+    TempDatabase t;
+    fillBuildings(t, {"甲棟"});
+    Dataset lazy(t.db(), "house7.db"), other(t.db(), "house7.db");
+    lazy.open();
+    other.open();
+    {
+        engine::Transaction tx(t.db());
+        other.append();
+        other.setText("G001", "乙棟");
+        other.post();
+        EXPECT_EQ(lazy.recordCount(), 2);  // read inside: sees the transaction's row
+    }  // rolled back
+    ASSERT_EQ(lazy.recordCount(), 1);
+    EXPECT_EQ(lazy.text("G001"), "甲棟");
+    expectFlags(lazy, {true, false, 0}, "after the rollback");
+}
+
+TEST(DatasetLazyRead, RowsAreThoseSelectedWhenOpened) {
+    // The narrowing's value and a query's parameter as they were at opening decide, not as
+    // they are when the rows are first read; a re-read takes the new ones.
+    TempDatabase t;
+    fillBuildings(t, {"甲棟", "乙棟", "丙棟"});
+    QString key = QStringLiteral("乙棟");
+    Dataset narrowed(t.db(), "house7.db");
+    narrowed.setNarrowing("G001", [&key] { return key; });
+    narrowed.open();
+    engine::Query query(t.db());
+    query.setSql("select * from house7 where g001 = :building");
+    query.setParam(key);
+    query.open();
+    key = QStringLiteral("丙棟");
+    query.setParam(key);
+    for (Dataset* view : {static_cast<Dataset*>(&narrowed), static_cast<Dataset*>(&query)}) {
+        ASSERT_EQ(view->recordCount(), 1);
+        EXPECT_EQ(view->text("G001"), "乙棟");
+        view->refresh();
+        EXPECT_EQ(view->text("G001"), "丙棟");
+    }
+}
+
+// A long view reads its values in blocks: in table order as stretches of row ids (passing over
+// rows it does not show), sorted by row id lookups, with a bounded cache. Walked down and up,
+// every value comes back at the row that shows it; a row deleted elsewhere after the view read
+// its rows shows empty.
+TEST(DatasetReading, EveryValueOfALongViewAtItsRow) {
+    TempDatabase t;
+    const int n = 5000;
+    t.sql(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < %1) "
+                         "INSERT INTO house9 (I001, I002) SELECT printf('N%05d', i), "
+                         "CASE WHEN i % 3 = 0 THEN '使用中' ELSE '閒置' END FROM k")
+              .arg(n));
+    auto number = [](int i) { return QStringLiteral("N%1").arg(i, 5, 10, QChar(u'0')); };
+    QStringList all, idle, inUse, descending;
+    for (int i = 1; i <= n; ++i) {
+        const QString shown = i == 100 ? QString() : number(i);  // deleted once the views have read
+        all << shown;
+        (i % 3 == 0 ? inUse : idle) << shown;
+        descending.prepend(shown);
+    }
+    Dataset plain(t.db(), "house9.db"), narrowed(t.db(), "house9.db"), filtered(t.db(), "house9.db");
+    narrowed.setNarrowing("I002", [] { return QStringLiteral("閒置"); });
+    filtered.setFilter([](const engine::Record& r) { return r.text(1) == "使用中"; });
+    engine::Query sorted(t.db());
+    sorted.setSql("select * from house9 order by i001 desc");
+    const struct {
+        const char* what;
+        Dataset* view;
+        const QStringList& expected;
+    } cases[] = {{"table order", &plain, all},
+                 {"narrowed", &narrowed, idle},
+                 {"filtered", &filtered, inUse},
+                 {"sorted", &sorted, descending}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.view->open();
+        ASSERT_EQ(c.view->rowCount(), c.expected.size());
+    }
+    t.sql("DELETE FROM house9 WHERE I001 = 'N00100'");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool down : {true, false}) {
+            int wrong = 0, first = -1;
+            for (int k = 0; k < c.expected.size(); ++k) {
+                const int r = down ? k : int(c.expected.size()) - 1 - k;
+                if (c.view->textAt(r, 0) != c.expected[r] && wrong++ == 0)
+                    first = r;
+            }
+            EXPECT_EQ(wrong, 0) << (down ? "down" : "up") << ", first at row " << first;
+        }
+    }
 }
