@@ -38,10 +38,13 @@ public:
 
     // select rid, fields... from table [where field = ?] order by ...
     // With a where field the statement takes the compared text as its one parameter; with
-    // matchEmpty it takes none and selects the rows whose field is empty or never set.
-    virtual QString selectRows(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const;
+    // matchEmpty it takes none and selects the rows whose field is empty or never set. With
+    // trimmed the field is compared without its leading and trailing blanks (trimmedText).
+    virtual QString selectRows(const TableDef& table, int whereField, bool matchEmpty, OrderBy order,
+                               bool trimmed = false) const;
     // The same selection, row ids only.
-    virtual QString selectIds(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const;
+    virtual QString selectIds(const TableDef& table, int whereField, bool matchEmpty, OrderBy order,
+                              bool trimmed = false) const;
     // select count(*) from table: every stored row.
     virtual QString countRows(const TableDef& table) const;
     // select rid, fields... from table where rid in (?, ... ?) with `count` parameters.
@@ -63,7 +66,13 @@ protected:
     // A field's stored value as the text a view reads for it ('' for NULL), to compare with.
     virtual QString storedText(const FieldDef& field) const;
     virtual QString orderExpression(const FieldDef& field) const = 0;
-    QString whereAndOrder(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const;
+    // A text field without the characters QString::trimmed() strips at either end (Unicode
+    // white space), so that storage and the views' trimmed comparisons agree.
+    QString trimmedText(const FieldDef& field) const;
+    // The condition "the field, trimmed, equals the one parameter".
+    virtual QString trimmedEquals(const FieldDef& field) const;
+    QString whereAndOrder(const TableDef& table, int whereField, bool matchEmpty, OrderBy order,
+                          bool trimmed = false) const;
     static QString quote(const QString& identifier);
 };
 
