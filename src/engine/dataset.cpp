@@ -23,14 +23,16 @@ const TableDef& Dataset::table() const {
 
 const TableDef& Dataset::resolveTable() { return db_.table(fileName_); }
 
-void Dataset::setNarrowing(QString fieldName, std::function<QString()> value) {
+void Dataset::setNarrowing(QString fieldName, std::function<QString()> value, Match match) {
     narrowField_ = std::move(fieldName);
     narrowValue_ = std::move(value);
+    narrowTrimmed_ = match == Match::Trimmed;
 }
 
 void Dataset::clearNarrowing() {
     narrowField_.clear();
     narrowValue_ = nullptr;
+    narrowTrimmed_ = false;
 }
 
 // --- reading ---------------------------------------------------------------------------------
@@ -46,6 +48,7 @@ Dataset::Selection Dataset::selection() {
     if (!narrowField_.isEmpty() && narrowValue_) {
         sel.where = table().require(narrowField_);
         sel.key = narrowValue_();
+        sel.trimmed = narrowTrimmed_;
     }
     return sel;
 }
@@ -61,7 +64,8 @@ void Dataset::load() {
     RowCache cache(kCacheLimit);
     // Without an acceptance callback only the row ids are read; with one, every row's values
     // are read once to ask the callback, and the accepted rows' values start the cache.
-    engine::Statement& q = db_.statement(sql(filter ? Sql::Rows : Sql::Ids, sel.where, matchEmpty, sel.order));
+    engine::Statement& q =
+        db_.statement(sql(filter ? Sql::Rows : Sql::Ids, sel.where, matchEmpty, sel.order, sel.trimmed));
     try {
         if (sel.where >= 0 && !matchEmpty)
             q.bind(0, sel.key);
@@ -104,10 +108,10 @@ void Dataset::loadDeferred() {
     eof_ = ids_.isEmpty();
 }
 
-const QString& Dataset::sql(Sql kind, int where, bool matchEmpty, OrderBy order) const {
+const QString& Dataset::sql(Sql kind, int where, bool matchEmpty, OrderBy order, bool trimmed) const {
     // The text of a statement is built once per view and shape; the database keeps it prepared.
     const quint64 key = quint64(kind) | quint64(where + 1) << 4 | quint64(matchEmpty) << 16
-                        | quint64(order.field + 1) << 17 | quint64(order.descending) << 30;
+                        | quint64(order.field + 1) << 17 | quint64(order.descending) << 30 | quint64(trimmed) << 31;
     auto it = sql_.constFind(key);
     if (it != sql_.constEnd())
         return *it;
@@ -115,8 +119,8 @@ const QString& Dataset::sql(Sql kind, int where, bool matchEmpty, OrderBy order)
     const Dialect& d = db_.dialect();
     QString text;
     switch (kind) {
-    case Sql::Rows: text = d.selectRows(def, where, matchEmpty, order); break;
-    case Sql::Ids: text = d.selectIds(def, where, matchEmpty, order); break;
+    case Sql::Rows: text = d.selectRows(def, where, matchEmpty, order, trimmed); break;
+    case Sql::Ids: text = d.selectIds(def, where, matchEmpty, order, trimmed); break;
     case Sql::RowsById: text = d.selectRowsById(def, kFetchBlock); break;
     case Sql::RowById: text = d.selectRowsById(def, 1); break;
     case Sql::RowsInRange: text = d.selectRowsInRange(def); break;

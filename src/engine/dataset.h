@@ -95,8 +95,11 @@ public:
     void setFilter(Filter filter) { filter_ = std::move(filter); }
     // Also narrows what is read from storage to rows whose field equals the value the function
     // gives at the time of reading (an indexed lookup instead of reading the whole table).
-    // The filter above still decides; this only saves reading rows it would reject.
-    void setNarrowing(QString fieldName, std::function<QString()> value);
+    // The filter above still decides; this only saves reading rows it would reject. A filter
+    // that compares the field with its blanks trimmed narrows with Match::Trimmed: storage then
+    // compares the field without the characters QString::trimmed() strips at either end.
+    enum class Match { Exact, Trimmed };
+    void setNarrowing(QString fieldName, std::function<QString()> value, Match match = Match::Exact);
     void clearNarrowing();
 
     // --- mode and position ---------------------------------------------------------------
@@ -193,6 +196,7 @@ protected:
     struct Selection {
         int where = -1;
         QString key;
+        bool trimmed = false;  // the field is compared without leading and trailing blanks
         OrderBy order;
     };
     virtual Selection selection();
@@ -256,7 +260,8 @@ private:
     void fetchBlock(int row) const;
     void remember(qint64 id, const QVector<QString>& values) const;
     enum class Sql { Rows, Ids, RowsById, RowById, RowsInRange, Insert, Delete };
-    const QString& sql(Sql kind, int where = -1, bool matchEmpty = false, OrderBy order = {}) const;
+    const QString& sql(Sql kind, int where = -1, bool matchEmpty = false, OrderBy order = {},
+                       bool trimmed = false) const;
 
     Database& db_;
     QString fileName_;
@@ -264,6 +269,7 @@ private:
     Filter filter_;
     QString narrowField_;
     std::function<QString()> narrowValue_;
+    bool narrowTrimmed_ = false;
 
     Mode mode_ = Mode::Inactive;
     // Whether ids_ holds the rows of the open view; the selection and the filter they are read

@@ -20,18 +20,20 @@ QString Dialect::fieldList(const TableDef& table, bool withRowId) const {
     return cols.join(u',');
 }
 
-QString Dialect::selectRows(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const {
+QString Dialect::selectRows(const TableDef& table, int whereField, bool matchEmpty, OrderBy order,
+                            bool trimmed) const {
     return QStringLiteral("SELECT %1 FROM %2%3").arg(fieldList(table, true), quote(table.name()),
-                                                     whereAndOrder(table, whereField, matchEmpty, order));
+                                                     whereAndOrder(table, whereField, matchEmpty, order, trimmed));
 }
 
 QString Dialect::countRows(const TableDef& table) const {
     return QStringLiteral("SELECT COUNT(*) FROM %1").arg(quote(table.name()));
 }
 
-QString Dialect::selectIds(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const {
+QString Dialect::selectIds(const TableDef& table, int whereField, bool matchEmpty, OrderBy order,
+                           bool trimmed) const {
     return QStringLiteral("SELECT %1 FROM %2%3").arg(kRowId, quote(table.name()),
-                                                     whereAndOrder(table, whereField, matchEmpty, order));
+                                                     whereAndOrder(table, whereField, matchEmpty, order, trimmed));
 }
 
 QString Dialect::selectRowsById(const TableDef& table, int count) const {
@@ -47,14 +49,36 @@ QString Dialect::selectRowsInRange(const TableDef& table) const {
         .arg(fieldList(table, true), quote(table.name()), kRowId);
 }
 
-QString Dialect::whereAndOrder(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const {
+QString Dialect::trimmedText(const FieldDef& field) const {
+    // Every character QChar::isSpace() accepts, written into the literal as itself (plain SQL
+    // both storages read the same way; none of them is a quote).
+    static const QString blanks = [] {
+        QString s;
+        for (char16_t c : {u'\t', u'\n', u'\v', u'\f', u'\r', u' ', u'\u0085', u'\u00a0', u'\u1680', u'\u2028',
+                           u'\u2029', u'\u202f', u'\u205f', u'\u3000'})
+            s += QChar(c);
+        for (char16_t c = 0x2000; c <= 0x200a; ++c)
+            s += QChar(c);
+        return s;
+    }();
+    return QStringLiteral("trim(%1, '%2')").arg(quote(field.name), blanks);
+}
+
+QString Dialect::trimmedEquals(const FieldDef& field) const { return trimmedText(field) + QStringLiteral(" = ?"); }
+
+QString Dialect::whereAndOrder(const TableDef& table, int whereField, bool matchEmpty, OrderBy order,
+                               bool trimmed) const {
     QString sql;
     if (whereField >= 0) {
         // Never-set text is stored as NULL, and it reads as empty: an empty value matches both.
         // Two plain forms keep the lookup on the field's index.
         const FieldDef& f = table.field(whereField);
-        sql += matchEmpty ? QStringLiteral(" WHERE ") + emptyCondition(f)
-                          : QStringLiteral(" WHERE %1 = ?").arg(quote(f.name));
+        if (matchEmpty)
+            sql += QStringLiteral(" WHERE ") +
+                   (trimmed ? QStringLiteral("(%1 = '' OR %2 IS NULL)").arg(trimmedText(f), quote(f.name))
+                            : emptyCondition(f));
+        else
+            sql += QStringLiteral(" WHERE ") + (trimmed ? trimmedEquals(f) : quote(f.name) + QStringLiteral(" = ?"));
     }
     if (order.field >= 0)
         sql += QStringLiteral(" ORDER BY %1, %2").arg(orderTerm(table.field(order.field), order.descending), kRowId);

@@ -57,10 +57,13 @@ public:
 
     // select rid, fields... from table [where field = ?] order by ...
     // With a where field the statement takes the compared text as its one parameter; with
-    // matchEmpty it takes none and selects the rows whose field is empty or never set.
-    virtual QString selectRows(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const;
+    // matchEmpty it takes none and selects the rows whose field is empty or never set. With
+    // trimmed the field is compared without its leading and trailing blanks (trimmedText).
+    virtual QString selectRows(const TableDef& table, int whereField, bool matchEmpty, OrderBy order,
+                               bool trimmed = false) const;
     // The same selection, row ids only.
-    virtual QString selectIds(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const;
+    virtual QString selectIds(const TableDef& table, int whereField, bool matchEmpty, OrderBy order,
+                              bool trimmed = false) const;
     // select count(*) from table: every stored row.
     virtual QString countRows(const TableDef& table) const;
     // select rid, fields... from table where rid in (?, ... ?) with `count` parameters.
@@ -92,7 +95,13 @@ protected:
     // One ORDER BY term: the field's order expression and direction.
     virtual QString orderTerm(const FieldDef& field, bool descending) const;
     QString fieldList(const TableDef& table, bool withRowId) const;
-    QString whereAndOrder(const TableDef& table, int whereField, bool matchEmpty, OrderBy order) const;
+    // A text field without the characters QString::trimmed() strips at either end (Unicode
+    // white space), so that storage and the views' trimmed comparisons agree.
+    QString trimmedText(const FieldDef& field) const;
+    // The condition "the field, trimmed, equals the one parameter".
+    virtual QString trimmedEquals(const FieldDef& field) const;
+    QString whereAndOrder(const TableDef& table, int whereField, bool matchEmpty, OrderBy order,
+                          bool trimmed = false) const;
     // A table or field name as the storage spells it, quoted.
     virtual QString quote(const QString& identifier) const;
 };

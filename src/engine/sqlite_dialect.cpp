@@ -256,6 +256,12 @@ public:
     }
 
 protected:
+    // Trimming every row is slow (each end is compared with every blank character): a field
+    // that equals the text, or does not contain it at all, is decided without trimming.
+    QString trimmedEquals(const FieldDef& field) const override {
+        return QStringLiteral("(%1 = ?1 OR (instr(%1, ?1) > 0 AND %2 = ?1))").arg(quote(field.name), trimmedText(field));
+    }
+
     QString orderExpression(const FieldDef& field) const override {
         switch (field.kind) {
         case FieldKind::Text: return quote(field.name) + QStringLiteral(" COLLATE BIG5");

@@ -250,7 +250,7 @@ void Thhouse1::FormActivate() {
 void Thhouse1::clearBuildingPickList() { dbgridhouse1->setPickList(kBuildingColumn, {}); }
 
 void Thhouse1::addToBuildingPickList(const QString& building) {
-    dbgridhouse1->setPickList(kBuildingColumn, dbgridhouse1->pickList(kBuildingColumn) << building);
+    dbgridhouse1->addToPickList(kBuildingColumn, building);
 }
 
 QStringList Thhouse1::buildingPickList() const { return dbgridhouse1->pickList(kBuildingColumn); }

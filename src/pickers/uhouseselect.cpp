@@ -3,6 +3,7 @@
 #include "data/handoff.h"
 #include "engine/dataset.h"
 #include "engine/query.h"
+#include "ui/columnlistmodel.h"
 #include "ui/dbgrid.h"
 #include "ui/escapekey.h"
 #include "ui/guard.h"
@@ -42,6 +43,8 @@ QComboBox* filterBox(const char* name, const QString& initialText, QWidget* pare
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setMaxVisibleItems(15);
+    // Its size is set by the window; measuring every item for a size hint would read the whole pool.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setEditText(initialText);
     return box;
 }
@@ -159,11 +162,30 @@ void Thhouseselect::placeHeaderButtons() {
     Label1->setGeometry(right + 104, 24, 110, 16);
 }
 
+namespace {
+// The filter's list, installed on first use.
+ui::ColumnListModel& listOf(QComboBox* box) {
+    auto* model = dynamic_cast<ui::ColumnListModel*>(box->model());
+    if (!model) {
+        model = new ui::ColumnListModel(box);
+        box->setModel(model);
+    }
+    return *model;
+}
+}  // namespace
+
 void Thhouseselect::refill(QComboBox* box, const QStringList& items) {
     const QSignalBlocker quiet(box);
     const QString text = box->currentText();
-    box->clear();
-    box->addItems(items);
+    listOf(box).fill(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+}
+
+void Thhouseselect::refill(QComboBox* box, engine::Dataset& view, const QString& field) {
+    const QSignalBlocker quiet(box);
+    const QString text = box->currentText();
+    listOf(box).fill(view, field);
     box->setCurrentIndex(-1);
     box->setEditText(text);
 }
@@ -178,20 +200,16 @@ void Thhouseselect::showEvent(QShowEvent* event) {
 
 void Thhouseselect::FormActivate() {
     // Every building and every number of the pool, in table order, read afresh.
-    auto column = [](engine::Dataset& view, const QString& field) {
+    // The pool may hold a hundred thousand numbers: the lists take the views' rows as they are
+    // now and read a value when it is first shown or searched. Each view is left where a walk
+    // through its rows ends, on its last row.
+    auto column = [](QComboBox* box, engine::Dataset& view, const QString& field) {
         view.refresh();
-        QStringList items;
-        view.first();
-        const int rows = view.recordCount();
-        items.reserve(rows);
-        for (int i = 0; i < rows; ++i) {
-            items << view.text(field);
-            view.next();
-        }
-        return items;
+        refill(box, view, field);
+        view.last();
     };
-    refill(ComboBox1, column(*dm_.house7, QStringLiteral("G001")));
-    refill(ComboBox3, column(*dm_.house9, QStringLiteral("I001")));
+    column(ComboBox1, *dm_.house7, QStringLiteral("G001"));
+    column(ComboBox3, *dm_.house9, QStringLiteral("I001"));
 
     if (data::handOff().UnitPickerFromParking == 1) {
         reopen(kAllUnits);

@@ -90,8 +90,10 @@ private:
     // Closes the shared query, gives it a statement (and the compared text), reopens it.
     void reopen(const QString& statement, const QString& param = QString());
     void filterOn(const char* field, const QComboBox* box);
-    // Refills a filter's list without running its change handler; its text stays.
+    // Refills a filter's list without running its change handler; its text stays. The list
+    // is the texts given, or one field of every row a view lists (read as the list is used).
     static void refill(QComboBox* box, const QStringList& items);
+    static void refill(QComboBox* box, engine::Dataset& view, const QString& field);
 
     data::TDataModule1& dm_;
     std::array<bool, kColumns> ascendingNext_{};  // true: the button's next click sorts ascending

@@ -2,6 +2,7 @@
 
 #include "data/handoff.h"
 #include "engine/dataset.h"
+#include "engine/tablecount.h"
 #include "pools/poolrules.h"
 #include "ui/dbgrid.h"
 #include "ui/escapekey.h"
@@ -149,7 +150,8 @@ void PickerWindow::FormActivate() {
         RadioButton1->setChecked(true);
     }
     reread();
-    Label1->setText(QStringLiteral("全部") + QString::number(rowsSeen_) + QStringLiteral("筆"));
+    const int pooled = engine::storedRowCount(view_->database(), pool_.table);
+    Label1->setText(QStringLiteral("全部") + QString::number(pooled) + QStringLiteral("筆"));
 }
 
 void PickerWindow::RadioButton1Click() { ui::guarded(this, [this] { reread(); }); }
@@ -167,16 +169,19 @@ void PickerWindow::SpeedButton1Click() {
 
 void PickerWindow::SpeedButton10Click() { hide(); }
 
-// The filter is asked about every stored row while the view reads the pool, so counting the
-// questions gives the size of the whole pool without a second read.
+// With 閒置 or 使用中 selected, storage is asked only for the rows whose status, trimmed, is that
+// word (the filter below still decides each row); with 全部 or none, for every row.
 void PickerWindow::reread() {
-    rowsSeen_ = 0;
+    const QString* word = RadioButton1->isChecked() ? &kIdle : RadioButton2->isChecked() ? &kInUse : nullptr;
+    if (word)
+        view_->setNarrowing(pool_.statusField, [word] { return *word; }, engine::Dataset::Match::Trimmed);
+    else
+        view_->clearNarrowing();
     view_->close();
     view_->open();
 }
 
 bool PickerWindow::listsRow(const engine::Record& row) {
-    ++rowsSeen_;
     if (statusIndex_ < 0)
         statusIndex_ = row.table().require(pool_.statusField);
     const QString status = row.text(statusIndex_);

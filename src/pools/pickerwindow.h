@@ -95,7 +95,6 @@ private:
     engine::Subscription dataChange_;
     PickTarget target_;
     ui::ListLink targetList_;
-    int rowsSeen_ = 0;  // rows the filter was asked about in the last read: the whole pool
     int statusIndex_ = -1;
 };
 

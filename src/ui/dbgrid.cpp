@@ -164,6 +164,17 @@ void DBGrid::setPickList(int column, const QStringList& items) {
     }
 }
 
+void DBGrid::addToPickList(int column, const QString& item) {
+    ColumnSettings& s = settings(column);
+    if (!s.hasPickList) {
+        setPickList(column, {item});
+        return;
+    }
+    s.pickList << item;
+    if (column == editorCol_ && editorShown())
+        editor_->setPickList(s.pickList);
+}
+
 QStringList DBGrid::pickList(int column) const {
     const ColumnSettings* s = findSettings(column);
     return s ? s->pickList : QStringList();

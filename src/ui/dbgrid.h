@@ -61,6 +61,9 @@ public:
     bool isColumnReadOnly(int column) const;
     // An editable drop-down of these items (15 rows show); free text stays allowed.
     void setPickList(int column, const QStringList& items);
+    // Adds one item at the end of a column's pick list (giving the column one when it has none),
+    // without copying the list: windows that fill a list item by item stay linear.
+    void addToPickList(int column, const QString& item);
     QStringList pickList(int column) const;
     // A small "..." button at the right end of the column's cells.
     void setEditButton(int column, bool shown);

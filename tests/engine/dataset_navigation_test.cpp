@@ -172,6 +172,38 @@ TEST(DatasetFilter, NarrowingReadsOnlyTheUnitsRowsAndTheFilterStillDecides) {
     EXPECT_EQ(ds.recordCount(), 0);
 }
 
+TEST(DatasetViews, TrimmedNarrowingListsExactlyTheRowsWhoseTrimmedFieldIsTheKey) {
+    // Storage must trim what QString::trimmed() trims, no less (a row the views' trimmed
+    // comparison accepts would be lost) and no more: every white-space character at either end.
+    TempDatabase t;
+    QStringList stored{"閒置", "閒置中", "使用中", "x閒置", "閒置閒置", "閒 置", "", "  "};
+    for (char32_t c = 1; c <= 0xffff; ++c)
+        if (QChar::isSpace(c))
+            stored << QString(QChar(char16_t(c))) + "閒置" + QChar(char16_t(c)) << QString(QChar(char16_t(c))) + "閒置";
+    for (const QString& s : stored)
+        t.sql(QStringLiteral("insert into house9 (I001, I002) values ('n', '%1')").arg(s));
+    t.sql("insert into house9 (I001, I002) values ('n', NULL)");
+
+    QString key;
+    Dataset ds(t.db(), "house9.db");
+    ds.setNarrowing("I002", [&] { return key; }, Dataset::Match::Trimmed);
+    for (const QString k : {"閒置", "使用中", ""}) {
+        SCOPED_TRACE(qPrintable(k));
+        key = k;
+        ds.close();
+        ds.open();
+        QStringList listed, expected;
+        for (int r = 0; r < ds.rowCount(); ++r)
+            listed << ds.textAt(r, 1);
+        for (const QString& s : stored)
+            if (s.trimmed() == k)
+                expected << s;
+        if (k.isEmpty())
+            expected << "";  // the never-set status reads as empty
+        EXPECT_EQ(listed, expected);
+    }
+}
+
 TEST(DatasetViews, TwoViewsSeeEachOthersStoresAfterReRead) {
     TempDatabase t;
     Dataset a(t.db(), "house9.db"), b(t.db(), "HOUSE9.DB");

@@ -56,6 +56,30 @@ TEST_F(PickerTest, CountLabelsOnEveryActivation) {
     }
 }
 
+TEST_F(PickerTest, StatusesStoredWithBlanksAreListedUnderTheirWord) {
+    // Files written by older programs may hold statuses with blanks around them; storage is
+    // asked only for the rows of the selected word, and must not lose these.
+    const QString statuses[] = {"閒置", " 閒置", "閒置\t", "\u3000閒置\u3000", "\n使用中", "使用中  ", "使用中",
+                                "閒置中", "", "使用"};
+    for (int i = 0; i < 10; ++i) {
+        plan("house9", QStringLiteral("U%1").arg(i), statuses[i]);
+        plan("house8", QStringLiteral("S%1").arg(i), statuses[i]);
+    }
+    start();
+    for (pools::PickerWindow* p : {static_cast<pools::PickerWindow*>(unitPicker.get()),
+                                   static_cast<pools::PickerWindow*>(spacePicker.get())}) {
+        SCOPED_TRACE(qPrintable(p->windowTitle()));
+        p->openFor(holders->target(p->pool().callerCodes.front()), nullptr);
+        EXPECT_EQ(label(*p, "Label1")->text(), "全部10筆");
+        EXPECT_EQ(label(*p, "Label2")->text(), "目前4筆");
+        radio(*p, 2)->click();
+        EXPECT_EQ(label(*p, "Label2")->text(), "目前3筆");
+        radio(*p, 3)->click();
+        EXPECT_EQ(label(*p, "Label2")->text(), "目前10筆");
+        p->SpeedButton10Click();
+    }
+}
+
 TEST_F(PickerTest, ARadioButtonChosenThroughTheAccessibilityInterfaceFiltersAsAClickDoes) {
     for (int i = 1; i <= 6; ++i)
         plan("house9", QStringLiteral("U%1").arg(i), i <= 2 ? kIdle : kInUse);
