@@ -100,7 +100,9 @@ PickerWindow::~PickerWindow() = default;
 
 void PickerWindow::openView(std::function<bool(const engine::Record&)> filterRecord,
                             std::function<void()> dataChange) {
-    view_->setFilter(std::move(filterRecord));
+    // Nothing is selected yet, and then the callback lists every row: the view starts without
+    // it, so that storage is read when the picker is first used, not at start-up.
+    filterRecord_ = std::move(filterRecord);
     dataChange_ = view_->dataChanged.connect([dataChange = std::move(dataChange)](int) { dataChange(); });
     view_->open();
     DBGrid1->setDataset(view_.get(), {pool_.numberField, pool_.statusField});
@@ -177,6 +179,8 @@ void PickerWindow::reread() {
         view_->setNarrowing(pool_.statusField, [word] { return *word; }, engine::Dataset::Match::Trimmed);
     else
         view_->clearNarrowing();
+    // With 全部 the callback lists every row too, so the view goes without it.
+    view_->setFilter(word ? filterRecord_ : nullptr);
     view_->close();
     view_->open();
 }

@@ -92,6 +92,8 @@ private:
     void reread();
 
     std::unique_ptr<engine::Dataset> view_;
+    // The window's status callback, given to the view while 閒置 or 使用中 is selected.
+    std::function<bool(const engine::Record&)> filterRecord_;
     engine::Subscription dataChange_;
     PickTarget target_;
     ui::ListLink targetList_;

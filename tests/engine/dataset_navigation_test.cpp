@@ -302,7 +302,7 @@ TEST(DatasetReading, EveryValueOfALongViewAtItsRow) {
     TempDatabase t;
     const int n = 5000;
     t.sql(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < %1) "
-                         "INSERT INTO house9 (I001, I002) SELECT printf('N%05d', i), "
+                         "INSERT INTO house9 (I001, I002) SELECT 'N' || substr(CAST(100000 + i AS TEXT), 2), "
                          "CASE WHEN i % 3 = 0 THEN '使用中' ELSE '閒置' END FROM k")
               .arg(n));
     auto number = [](int i) { return QStringLiteral("N%1").arg(i, 5, 10, QChar(u'0')); };
