@@ -105,7 +105,8 @@ void PickerWindow::openView(std::function<bool(const engine::Record&)> filterRec
     filterRecord_ = std::move(filterRecord);
     dataChange_ = view_->dataChanged.connect([dataChange = std::move(dataChange)](int) { dataChange(); });
     view_->open();
-    DBGrid1->setDataset(view_.get(), {pool_.numberField, pool_.statusField});
+    // The grid is given its list when the picker is first shown: a grid counts its rows at
+    // once, and that would read the whole pool at start-up.
 }
 
 // --- what the holding windows call ---------------------------------------------------------------
@@ -152,6 +153,8 @@ void PickerWindow::FormActivate() {
         RadioButton1->setChecked(true);
     }
     reread();
+    if (!DBGrid1->dataset())
+        DBGrid1->setDataset(view_.get(), {pool_.numberField, pool_.statusField});
     const int pooled = engine::storedRowCount(view_->database(), pool_.table);
     Label1->setText(QStringLiteral("全部") + QString::number(pooled) + QStringLiteral("筆"));
 }
@@ -197,6 +200,10 @@ bool PickerWindow::listsRow(const engine::Record& row) {
 }
 
 void PickerWindow::showListedCount() {
+    // A hidden picker counts again when it is shown (activation re-reads its list); counting
+    // here would read the whole pool at start-up, when the view is opened.
+    if (!isVisible())
+        return;
     Label2->setText(QStringLiteral("目前") + QString::number(view_->recordCount()) + QStringLiteral("筆"));
 }
 
