@@ -153,8 +153,10 @@ void PickerWindow::FormActivate() {
         RadioButton1->setChecked(true);
     }
     reread();
-    if (!DBGrid1->dataset())
+    if (!DBGrid1->dataset()) {
         DBGrid1->setDataset(view_.get(), {pool_.numberField, pool_.statusField});
+        showListedCount();
+    }
     const int pooled = engine::storedRowCount(view_->database(), pool_.table);
     Label1->setText(QStringLiteral("全部") + QString::number(pooled) + QStringLiteral("筆"));
 }
@@ -200,9 +202,9 @@ bool PickerWindow::listsRow(const engine::Record& row) {
 }
 
 void PickerWindow::showListedCount() {
-    // A hidden picker counts again when it is shown (activation re-reads its list); counting
-    // here would read the whole pool at start-up, when the view is opened.
-    if (!isVisible())
+    // Until its first activation the picker neither counts nor shows rows: counting when the
+    // view is opened would read the whole pool at start-up. Activation counts.
+    if (!DBGrid1->dataset())
         return;
     Label2->setText(QStringLiteral("目前") + QString::number(view_->recordCount()) + QStringLiteral("筆"));
 }
