@@ -87,6 +87,18 @@ QString Dialect::whereAndOrder(const TableDef& table, int whereField, bool match
     return sql;
 }
 
+QStringList Dialect::createIndexes(const TableDef& table) const {
+    QStringList out;
+    for (const auto& f : table.fields()) {
+        if (f.index == FieldDef::Index::None)
+            continue;
+        out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                   .arg(f.index == FieldDef::Index::Unique ? QStringLiteral("UNIQUE ") : QString(),
+                        quote(table.name() + u'_' + f.name), quote(table.name()), quote(f.name));
+    }
+    return out;
+}
+
 QString Dialect::emptyCondition(const FieldDef& field) const {
     return QStringLiteral("(%1 = '' OR %1 IS NULL)").arg(quote(field.name));
 }

@@ -95,6 +95,8 @@ protected:
     // One ORDER BY term: the field's order expression and direction.
     virtual QString orderTerm(const FieldDef& field, bool descending) const;
     QString fieldList(const TableDef& table, bool withRowId) const;
+    // The indexes a table's definition asks for, one statement each.
+    QStringList createIndexes(const TableDef& table) const;
     // A text field without the characters QString::trimmed() strips at either end (Unicode
     // white space), so that storage and the views' trimmed comparisons agree.
     QString trimmedText(const FieldDef& field) const;

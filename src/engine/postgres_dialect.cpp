@@ -230,15 +230,8 @@ public:
                 type = QStringLiteral(" numeric");
             cols << quote(f.name) + type;
         }
-        QStringList out{QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(table.name()), cols.join(QStringLiteral(", ")))};
-        for (const auto& f : table.fields()) {
-            if (f.index == FieldDef::Index::None)
-                continue;
-            out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                       .arg(f.index == FieldDef::Index::Unique ? QStringLiteral("UNIQUE ") : QString(),
-                            quote(table.name() + u'_' + f.name), quote(table.name()), quote(f.name));
-        }
-        return out;
+        return QStringList{QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(table.name()), cols.join(QStringLiteral(", ")))}
+               + createIndexes(table);
     }
 
     QStringList columns(QSqlDatabase db, const QString& table) const override {
