@@ -23,6 +23,7 @@
 #include "bench_dialogs.h"
 #include "bench_fixture.h"
 #include "bench_summary.h"
+#include "resident_memory.h"
 
 #include "data/handoff.h"
 #include "data/udatamodule1.h"
@@ -39,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
 #include <map>
 #include <unistd.h>
 
@@ -121,44 +123,10 @@ Community& community(int units) {
     return *c;
 }
 
-long residentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 long rssWithWindowAt100k = -1, rssBeforeWindowAt100k = -1;
 
-// The program's own memory, apart from this benchmark's: a fresh run of this binary opens the
-// data module and the house window on the database and reports its resident memory.
-constexpr const char* kMeasureOption = "--resident-memory-of=";
-
-int measureResidentMemory(const QString& databasePath) {
-    engine::AliasTable aliases = engine::AliasTable::defaults();
-    aliases.set(engine::kMainAlias, {engine::Location::Backend::Sqlite, databasePath});
-    engine::Session session(aliases, data::schema());
-    data::TDataModule1 dm(session);
-    const long before = residentKiB();
-    house::Thhouse1 window(dm);
-    window.show();
-    QApplication::processEvents();
-    std::printf("%ld %ld\n", before, residentKiB());
-    return 0;
-}
-
 void measureInFreshProcess(const QString& databasePath) {
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kMeasureOption) + databasePath});
-    if (!child.waitForFinished(120000) || child.exitCode() != 0)
-        return;
-    const QList<QByteArray> kib = child.readAllStandardOutput().trimmed().split(' ');
-    if (kib.size() == 2) {
-        rssBeforeWindowAt100k = kib[0].toLong();
-        rssWithWindowAt100k = kib[1].toLong();
-    }
+    std::tie(rssBeforeWindowAt100k, rssWithWindowAt100k) = bench::residentMemoryInFreshProcess(databasePath);
 }
 
 std::unique_ptr<house::Thhouse1> openWindow(Community& c) {
@@ -330,8 +298,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::installFontSubstitutions();
-    if (argc == 2 && QByteArray(argv[1]).startsWith(kMeasureOption))
-        return measureResidentMemory(QString::fromLocal8Bit(argv[1] + std::strlen(kMeasureOption)));
+    if (argc == 2 && QByteArray(argv[1]).startsWith(bench::kMeasureOption))
+        return bench::measureResidentMemory<house::Thhouse1>(QString::fromLocal8Bit(argv[1] + std::strlen(bench::kMeasureOption)));
     bench::PrintedDialogs dialogs;
     ui::DialogsOverride quiet(dialogs);
     for (int units : kSizes) {

@@ -19,6 +19,7 @@
 #include "bench_dialogs.h"
 #include "bench_fixture.h"
 #include "bench_summary.h"
+#include "resident_memory.h"
 
 #include "data/handoff.h"
 #include "data/udatamodule1.h"
@@ -39,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
 #include <map>
 
 namespace {
@@ -105,42 +107,10 @@ long long readShown(engine::Dataset& list) {
     return chars;
 }
 
-long residentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 long rssWithWindowAt100k = -1, rssBeforeWindowAt100k = -1;
 
-constexpr const char* kMeasureOption = "--resident-memory-of=";
-
-int measureResidentMemory(const QString& databasePath) {
-    engine::AliasTable aliases = engine::AliasTable::defaults();
-    aliases.set(engine::kMainAlias, {engine::Location::Backend::Sqlite, databasePath});
-    engine::Session session(aliases, data::schema());
-    data::TDataModule1 dm(session);
-    const long before = residentKiB();
-    parking::Thcar1 window(dm);
-    window.show();
-    QApplication::processEvents();
-    std::printf("%ld %ld\n", before, residentKiB());
-    return 0;
-}
-
 void measureInFreshProcess(const QString& databasePath) {
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kMeasureOption) + databasePath});
-    if (!child.waitForFinished(120000) || child.exitCode() != 0)
-        return;
-    const QList<QByteArray> kib = child.readAllStandardOutput().trimmed().split(' ');
-    if (kib.size() == 2) {
-        rssBeforeWindowAt100k = kib[0].toLong();
-        rssWithWindowAt100k = kib[1].toLong();
-    }
+    std::tie(rssBeforeWindowAt100k, rssWithWindowAt100k) = bench::residentMemoryInFreshProcess(databasePath);
 }
 
 // --- parking_open ---
@@ -258,8 +228,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::installFontSubstitutions();
-    if (argc == 2 && QByteArray(argv[1]).startsWith(kMeasureOption))
-        return measureResidentMemory(QString::fromLocal8Bit(argv[1] + std::strlen(kMeasureOption)));
+    if (argc == 2 && QByteArray(argv[1]).startsWith(bench::kMeasureOption))
+        return bench::measureResidentMemory<parking::Thcar1>(QString::fromLocal8Bit(argv[1] + std::strlen(bench::kMeasureOption)));
     bench::PrintedDialogs dialogs;
     ui::DialogsOverride quiet(dialogs);
     using Run = void (*)(benchmark::State&);

@@ -1,0 +1,57 @@
+#pragma once
+// The program's own resident memory with one window open, apart from the benchmark's: a fresh
+// run of the benchmark binary, given kMeasureOption and a database, opens the data module and
+// the window on it and prints its resident memory before and after the window.
+#include "data/tables.h"
+#include "data/udatamodule1.h"
+#include "engine/aliases.h"
+#include "engine/database.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <cstdio>
+#include <utility>
+
+namespace bench {
+
+inline constexpr const char* kMeasureOption = "--resident-memory-of=";
+
+inline long residentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// What the fresh run does: prints "KiB-before KiB-with-window".
+template <class Window>
+int measureResidentMemory(const QString& databasePath) {
+    engine::AliasTable aliases = engine::AliasTable::defaults();
+    aliases.set(engine::kMainAlias, {engine::Location::Backend::Sqlite, databasePath});
+    engine::Session session(aliases, data::schema());
+    data::TDataModule1 dm(session);
+    const long before = residentKiB();
+    Window window(dm);
+    window.show();
+    QApplication::processEvents();
+    std::printf("%ld %ld\n", before, residentKiB());
+    return 0;
+}
+
+// Runs this binary afresh on the database; {before, with window} in KiB, -1 when it failed.
+inline std::pair<long, long> residentMemoryInFreshProcess(const QString& databasePath) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kMeasureOption) + databasePath});
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        return {-1, -1};
+    const QList<QByteArray> kib = child.readAllStandardOutput().trimmed().split(' ');
+    if (kib.size() != 2)
+        return {-1, -1};
+    return {kib[0].toLong(), kib[1].toLong()};
+}
+
+}  // namespace bench
