@@ -251,10 +251,17 @@ void Database::commit() {
         return;
     if (--depth_ > 0)
         return;
-    if (rollbackPending_) {
+    QSqlDatabase db = connection();
+    // A server that gave up the transaction would take the COMMIT for a ROLLBACK without an
+    // error: the store must fail, not pass for stored.
+    const bool abandoned = !rollbackPending_ && dialect_->transactionAbandoned(db);
+    if (rollbackPending_ || abandoned) {
         rollbackPending_ = false;
-        QSqlQuery(QSqlDatabase::database(connectionName_, false)).exec(QStringLiteral("ROLLBACK"));
+        const bool lost = abandoned && dialect_->connectionLost(db);
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         endTransaction(false);
+        if (lost)
+            throw Error(QStringLiteral("與資料庫伺服器的連線中斷，這次的操作沒有完成，也沒有寫入任何資料；下一個動作會重新連線"));
         throw Error(QStringLiteral("資料庫交易中有一步失敗，整筆交易已復原，沒有寫入任何資料"));
     }
     try {

@@ -47,6 +47,10 @@ public:
     virtual bool writeLockedElsewhere(QSqlDatabase& db) const = 0;
     // Whether the connection was lost (a server that went away): it must be opened again.
     virtual bool connectionLost(QSqlDatabase& db) const = 0;
+    // Whether the open transaction can no longer commit: a storage that abandons a transaction
+    // at its first failed statement (even one whose failure was kept for later, as a painting
+    // read's is), or a lost connection. A commit then would store nothing.
+    virtual bool transactionAbandoned(QSqlDatabase&) const { return false; }
     // A statement whose rows are "ok" or what is damaged in storage; empty when the storage has
     // none (a server looks after its own pages).
     virtual QString integrityCheck() const { return QString(); }

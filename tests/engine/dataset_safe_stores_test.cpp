@@ -192,6 +192,29 @@ TEST(SafeStores, AStoreAndEverythingItsRulesStoreHappenTogetherOrNotAtAll) {
     }
 }
 
+TEST(SafeStores, AStoreIsReportedStoredExactlyWhenItIsEvenAfterAQuietlyFailedReadInsideIt) {
+    // A grid paints while the store's transaction is open and its read fails (the grid keeps the
+    // error for later). A server abandons the whole transaction at a failed statement, a file
+    // does not: either way the operator is told "stored" only when it is.
+    TempDatabase t;
+    fillCommunity(t);
+    Dataset units(t.db(), "house1.DB"), painted(t.db(), "house5.DB");
+    units.open();
+    painted.open();  // row ids only: values are read when painted
+    t.sql("alter table house5 rename to gone");
+    units.hooks.afterPost = [&](Dataset&) { EXPECT_EQ(painted.displayText(0, 1), ""); };
+    units.edit();
+    units.setText("A006", "出租");
+    const QString error = errorOf([&] { units.post(); });
+    const bool stored = t.scalar("select A006 from house1") == "出租";
+    EXPECT_EQ(stored, error == "(no error)") << error.toStdString();
+    if (!stored) {
+        EXPECT_EQ(units.mode(), Mode::Edit);
+        EXPECT_EQ(units.text("A006"), "出租");  // the typing stays
+    }
+    EXPECT_TRUE(engine::takeKeptError());
+}
+
 TEST(SafeStores, QuestionsComeBeforeTheTransactionAndARefusedDeleteRunsItsCleanUp) {
     TempDatabase t;
     fillCommunity(t);

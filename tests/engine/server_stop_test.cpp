@@ -5,6 +5,7 @@
 #include "engine/database.h"
 #include "engine/dataset.h"
 #include "engine/dialect.h"
+#include "engine/error.h"
 #include "support/temp_database.h"
 
 #include <QDir>
@@ -140,4 +141,35 @@ TEST(ServerStopped, AStoreCutByTheServerStoppingLeavesNothingKeepsTheTypingAndTh
     EXPECT_EQ(units.mode(), Mode::Browse);
     EXPECT_EQ(residents.text("C002"), "林");
     EXPECT_EQ(server.scalar("select A003 || C002 from house1, house3"), "乙棟林");
+}
+
+TEST(ServerStopped, AServerRestartedBetweenAStoresLastWriteAndItsCommitIsNeverTakenForStored) {
+    // The store has written everything when the server restarts; a grid painting then meets the
+    // lost connection and keeps the error for later. The commit must not go to a new connection.
+    if (testing_support::TempDatabase::testServer().isEmpty() || !QFileInfo::exists(kServerPrograms + "/pg_ctl"))
+        GTEST_SKIP() << "needs the PostgreSQL server's programs (the tests' server pass)";
+    PrivateServer server;
+    ASSERT_TRUE(server.ready());
+    engine::Database::create(server.location(), data::schema());
+    server.scalar("insert into house1 (A001, A003) values ('k1', '甲棟')");
+    server.scalar("insert into house3 (C001, C002) values ('k1', '陳')");
+    auto db = engine::Database::open(server.location(), data::schema());
+    Dataset units(*db, "house1.DB"), painted(*db, "house3.db");
+    units.open();
+    painted.open();  // row ids only: values are read when painted
+    units.hooks.afterPost = [&](Dataset&) {
+        ASSERT_TRUE(server.stop(QStringLiteral("immediate")) && server.start());
+        EXPECT_EQ(painted.displayText(0, 1), "");
+    };
+    units.edit();
+    units.setText("A003", "乙棟");
+    const QString cut = errorOf([&] { units.post(); });
+    EXPECT_TRUE(cut.startsWith("與資料庫伺服器的連線中斷")) << cut.toStdString();
+    EXPECT_EQ(units.mode(), Mode::Edit);
+    EXPECT_EQ(units.text("A003"), "乙棟");
+    EXPECT_EQ(server.scalar("select A003 from house1"), "甲棟");
+    engine::takeKeptError();
+    units.hooks.afterPost = nullptr;
+    units.post();
+    EXPECT_EQ(server.scalar("select A003 from house1"), "乙棟");
 }
