@@ -175,6 +175,16 @@ void Database::reconnectIfLost() {
         fail(why);
 }
 
+void Database::lockForNewKeys(QStringView tableFileName) {
+    const TableDef& def = table(tableFileName);
+    const QString sql = dialect_->lockForNewKeys(def);
+    if (sql.isEmpty())
+        return;
+    Statement& st = statement(sql);
+    exec(st, &def);
+    st.finish();
+}
+
 bool Database::writeLockedElsewhere() {
     if (depth_ > 0)
         return false;

@@ -62,6 +62,10 @@ public:
     void exec(Statement& statement, const TableDef* table = nullptr);
     void exec(const QString& sql);
 
+    // Inside a transaction that reads which keys of a table are free and then writes one:
+    // another connection doing the same for the table waits until this transaction ends.
+    void lockForNewKeys(QStringView tableFileName);
+
     // Whether another program holds the write lock now (waits a moment for it to go).
     bool writeLockedElsewhere();
 

@@ -54,6 +54,10 @@ public:
     // A statement whose rows are "ok" or what is damaged in storage; empty when the storage has
     // none (a server looks after its own pages).
     virtual QString integrityCheck() const { return QString(); }
+    // The statement that makes another connection's transaction that runs it for the same table
+    // wait until this transaction ends: a key read as free inside it is still free when it is
+    // written. Empty where a transaction holds the storage's one write lock anyway.
+    virtual QString lockForNewKeys(const TableDef&) const { return QString(); }
     // Statements that create a table with its row id and indexes.
     virtual QStringList createTable(const TableDef& table) const = 0;
     // The column names (lower case) of a table in storage; empty when it has no such table.

@@ -251,6 +251,11 @@ public:
         return out;
     }
 
+    // A lock of this transaction on a number made of the schema and the table's name.
+    QString lockForNewKeys(const TableDef& table) const override {
+        return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(current_schema() || '.%1'))").arg(table.name().toLower());
+    }
+
     QString insertRow(const TableDef& table) const override {
         return Dialect::insertRow(table) + QStringLiteral(" RETURNING ") + kRowId;
     }

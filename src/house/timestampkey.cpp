@@ -16,6 +16,8 @@ QString newUnitKey(engine::Database& db, const QDateTime& now) {
     if (lastIssued.isValid() && when <= lastIssued)
         when = lastIssued.addSecs(1);
 
+    // Another desk storing a new unit now waits until this store ends, and then sees its key.
+    db.lockForNewKeys(QStringLiteral("house1.DB"));
     engine::Query held(db);
     held.setSql(QStringLiteral("select * from house1 where A001 = :key"));
     for (;;) {

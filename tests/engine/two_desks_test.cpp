@@ -223,6 +223,19 @@ TEST(TwoDesks, OneUnitStoredAtOnceKeepsBothChangesOrRefusesTheSecondOfTheSameFie
     }
 }
 
+TEST(TwoDesks, TwoNewUnitsStoredAtOnceEachGetAKeyOfTheirOwn) {
+    // A new unit's key is the time of its store to the second: two desks storing new units in
+    // the same second must not both take it.
+    TempDatabase t;
+    seed(t);
+    Desk one("+", "-", "A008", "新一"), two("+", "-", "A008", "新二");
+    std::array<Outcome, 2> seen;
+    ASSERT_GE(storeAtOnce(t, {&one, &two}, seen), 0);
+    for (const Outcome& o : seen)
+        EXPECT_TRUE(o.held && o.boxes.isEmpty()) << o.boxes.join(u'/').toStdString();
+    EXPECT_EQ(t.scalar("select count(distinct A001) from house1 where A008 in ('新一', '新二')"), "2");
+}
+
 TEST(TwoDesks, ADeskKilledInTheMiddleOfAStoreLeavesNothingAndAnotherDeskThenStores) {
     TempDatabase t;
     seed(t);

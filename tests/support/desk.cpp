@@ -2,7 +2,7 @@
 // the database the alias 大樓 names (XDG_CONFIG_HOME and XDG_DATA_HOME as the test set them).
 //
 // Usage: desk UNIT-KEY NUMBER FIELD VALUE
-// The desk goes to the unit, picks NUMBER in the unit-number picker ("-": picks nothing), types
+// The desk goes to the unit (UNIT-KEY "+": starts a new unit with 新增), picks NUMBER in the unit-number picker ("-": picks nothing), types
 // VALUE into FIELD and says on standard output
 //   ready PID            (PID: its server session, 0 on a file)
 // then waits for a line "store" on standard input and presses 寫入. Once the store has written
@@ -84,7 +84,9 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
 
     engine::Dataset& units = *window.house1;
-    if (!units.locate(QStringLiteral("A001"), key)) {
+    if (key == QLatin1String("+")) {
+        window.findChild<QAbstractButton*>(QStringLiteral("sbinsert1"))->click();
+    } else if (!units.locate(QStringLiteral("A001"), key)) {
         std::fputs("no such unit\n", stderr);
         return 1;
     }
