@@ -44,6 +44,11 @@ int runInit(const QString& alias, bool ifAbsent) {
         if (where.isFile()) {
             engine::storagefile::requireRegularFile(where.path);
             engine::storagefile::requireOurs(where.path, data::schema());
+        } else {
+            // On a server: every table with every field, or an error naming what is missing.
+            const std::unique_ptr<engine::Database> db = engine::Database::open(where, data::schema());
+            for (const engine::TableDef& table : data::schema().tables())
+                db->table(table.name());
         }
         say(QStringLiteral("Database %1 already exists, left as it is: %2").arg(alias, where.path));
         return 0;
