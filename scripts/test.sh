@@ -16,11 +16,12 @@ source "$root/scripts/pg_server.sh"
 trap pg_server_stop EXIT
 pg_server_start
 export DALOU_TEST_DATABASE="$PG_SERVER_URI"
-for room in engine data ui app pools house parking pickers payments; do
+# dalou-admin's tests too: init, demo, import, check and export on the server (backup, restore
+# and the file's own faults skip).
+for room in engine data ui app pools house parking pickers payments admin; do
   echo "== PostgreSQL: test_$room" >&2
   QT_QPA_PLATFORM=offscreen timeout 1800 "$build/tests/test_$room" --gtest_brief=1
 done
-QT_QPA_PLATFORM=offscreen "$build/tests/test_admin" --gtest_brief=1 --gtest_filter='AdminServer.*'
 
 unset DALOU_TEST_DATABASE
 pg_server_stop

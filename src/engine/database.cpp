@@ -69,9 +69,9 @@ std::unique_ptr<Database> Database::open(const Location& where, const Schema& sc
     return db;
 }
 
-void Database::create(const Location& where, const Schema& schema) {
+void Database::create(const Location& where, const Schema& schema, const std::function<void(Database&)>& fill) {
     if (!where.isFile()) {
-        createOnServer(where, schema);
+        createOnServer(where, schema, fill);
         return;
     }
     const QFileInfo info(where.path);
@@ -98,6 +98,8 @@ void Database::create(const Location& where, const Schema& schema) {
             for (const auto& table : schema.tables())
                 for (const QString& sql : db->dialect().createTable(table))
                     db->exec(sql);
+            if (fill)
+                fill(*db);
             tx.commit();
         }
         storagefile::syncToDisk(tempPath);
@@ -119,7 +121,8 @@ bool Database::exists(const Location& where, const Schema& schema) {
     return holdsAnyTable(*db->dialect_, db->connection(), schema);
 }
 
-void Database::createOnServer(const Location& where, const Schema& schema) {
+void Database::createOnServer(const Location& where, const Schema& schema,
+                              const std::function<void(Database&)>& fill) {
     std::unique_ptr<Database> db(new Database(where, schema));
     db->connect();
     // A server database already holding any of the tables is left exactly as it is.
@@ -127,10 +130,14 @@ void Database::createOnServer(const Location& where, const Schema& schema) {
         throw Error(QStringLiteral("資料庫已經有本系統的資料表，不會覆寫：%1").arg(where.path));
     if (const QString why = db->dialect_->prepareStorage(db->connection(), true); !why.isEmpty())
         db->fail(why);
+    // Tables are made in a transaction like rows: until the commit no other connection sees
+    // them, and a failure (or a lost connection) leaves the database as it was.
     Transaction tx(*db);
     for (const auto& table : schema.tables())
         for (const QString& sql : db->dialect().createTable(table))
             db->exec(sql);
+    if (fill)
+        fill(*db);
     tx.commit();
 }
 

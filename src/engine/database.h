@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,8 +34,11 @@ public:
     static std::unique_ptr<Database> open(const Location& where, const Schema& schema);
     // Creates new storage holding every table of the schema, empty. Refuses to touch a file
     // that already exists. The file is readable by its owner only (it holds ID numbers), in a
-    // folder created owner-only; it appears at its path only once complete.
-    static void create(const Location& where, const Schema& schema);
+    // folder created owner-only; it appears at its path only once complete. When fill is given,
+    // it writes the first rows within the transaction that creates the tables: the storage
+    // appears with its tables and rows together, and an exception from fill leaves nothing.
+    static void create(const Location& where, const Schema& schema,
+                       const std::function<void(Database&)>& fill = {});
     // Whether something is there to open: a file (or link) at the path, or on a server a
     // database already holding any of the schema's tables (an engine::Error when the server
     // cannot be reached).
@@ -85,7 +89,8 @@ public:
 
 private:
     Database(const Location& where, const Schema& schema);
-    static void createOnServer(const Location& where, const Schema& schema);
+    static void createOnServer(const Location& where, const Schema& schema,
+                               const std::function<void(Database&)>& fill);
     void requireOurTables();
     QSqlDatabase connection() const;
     void connect();

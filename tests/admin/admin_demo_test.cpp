@@ -14,8 +14,6 @@
 #include <QSet>
 
 using admin_test::AdminHome;
-using admin_test::rows;
-using admin_test::scalar;
 
 namespace {
 
@@ -52,19 +50,18 @@ protected:
     }
     void SetUp() override { ASSERT_EQ(exit_, 0) << err_.toStdString(); }
 
-    static QString file() { return home_->defaultDatabase(); }
     static std::vector<QStringList> all(const QString& table) {
-        return rows(file(), QStringLiteral("SELECT * FROM %1 ORDER BY rid").arg(table));
+        return home_->rows(QStringLiteral("SELECT * FROM %1 ORDER BY rid").arg(table));
     }
     // Checks one pool (number, status) against its holders' numbers: "使用中" exactly when held, each number held once.
     static void expectPoolConsistent(const QString& poolQuery, const QString& holdersQuery) {
         QHash<QString, QString> status;
-        for (const auto& r : rows(file(), poolQuery)) {
+        for (const auto& r : home_->rows(poolQuery)) {
             EXPECT_FALSE(status.contains(r[0])) << "planned twice: " << r[0].toStdString();
             status.insert(r[0], r[1].trimmed());
         }
         QSet<QString> held;
-        for (const auto& r : rows(file(), holdersQuery)) {
+        for (const auto& r : home_->rows(holdersQuery)) {
             EXPECT_FALSE(held.contains(r[0])) << "held twice: " << r[0].toStdString();
             held.insert(r[0]);
             EXPECT_EQ(status.value(r[0]), QStringLiteral("使用中")) << r[0].toStdString();
@@ -95,9 +92,9 @@ QString AdminDemo::err_;
 
 // (Its progress bar is drawn on a terminal only: see admin_export_test.cpp.)
 TEST_F(AdminDemo, CreatesTheDatabaseWithEveryTableFilled) {
-    EXPECT_EQ(scalar(file(), QStringLiteral("SELECT count(*) FROM house1")), QStringLiteral("50"));
+    EXPECT_EQ(home_->scalar(QStringLiteral("SELECT count(*) FROM house1")), QStringLiteral("50"));
     for (int n = 2; n <= 11; ++n)
-        EXPECT_NE(scalar(file(), QStringLiteral("SELECT count(*) FROM house%1").arg(n)), QStringLiteral("0")) << n;
+        EXPECT_NE(home_->scalar(QStringLiteral("SELECT count(*) FROM house%1").arg(n)), QStringLiteral("0")) << n;
 }
 
 TEST_F(AdminDemo, PoolsAreInUseExactlyWhereHeld) {
@@ -110,7 +107,7 @@ TEST_F(AdminDemo, PoolsAreInUseExactlyWhereHeld) {
 TEST_F(AdminDemo, UnitKeysAreUniqueTimeStampsAndDetailRowsLinkToThem) {
     static const QRegularExpression fourteen(QStringLiteral("^[0-9]{14}$"));
     QHash<QString, QString> unitNumber;  // A001 -> A005
-    const QString community = scalar(file(), QStringLiteral("SELECT F001 FROM house6"));
+    const QString community = home_->scalar(QStringLiteral("SELECT F001 FROM house6"));
     QSet<QString> buildings;
     for (const auto& r : all(QStringLiteral("house7")))
         buildings.insert(r[1]);
@@ -153,7 +150,7 @@ TEST_F(AdminDemo, IdNumbersAreValidAndMatchTheSex) {
     int checked = 0;
     const struct { const char* sql; } queries[] = {{"SELECT B003, B004 FROM house2"}, {"SELECT C003, C004 FROM house3"}};
     for (const auto& q : queries) {
-        for (const auto& r : rows(file(), QString::fromLatin1(q.sql))) {
+        for (const auto& r : home_->rows(QString::fromLatin1(q.sql))) {
             if (r[0].isEmpty())
                 continue;
             ++checked;
@@ -211,18 +208,18 @@ TEST_F(AdminDemo, SameUnitCountGivesTheSameRowsAndAFilledDatabaseIsRefused) {
     AdminHome other;
     ASSERT_EQ(other.run({QStringLiteral("demo"), QStringLiteral("--units=50")}).exitCode, 0);
     for (const auto& table : data::schema().tables())
-        EXPECT_EQ(rows(other.defaultDatabase(), QStringLiteral("SELECT * FROM %1 ORDER BY rid").arg(table.name())),
+        EXPECT_EQ(other.rows(QStringLiteral("SELECT * FROM %1 ORDER BY rid").arg(table.name())),
                   all(table.name()))
             << table.name().toStdString();
 
     const auto again = other.run({QStringLiteral("demo"), QStringLiteral("--units"), QStringLiteral("5")});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_TRUE(again.err.contains(QStringLiteral("house1"))) << again.err.toStdString();
-    EXPECT_EQ(scalar(other.defaultDatabase(), QStringLiteral("SELECT count(*) FROM house1")), QStringLiteral("50"));
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT count(*) FROM house1")), QStringLiteral("50"));
 }
 
 TEST_F(AdminDemo, ViewsReadBackWhatWasWritten) {
-    auto db = engine::Database::open({engine::Location::Backend::Sqlite, file()}, data::schema());
+    auto db = engine::Database::open(home_->location(), data::schema());
     for (const auto& table : data::schema().tables()) {
         SCOPED_TRACE(table.name().toStdString());
         engine::Dataset view(*db, table.name());

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 using admin_test::AdminHome;
-using admin_test::scalar;
 
 namespace {
 
@@ -41,12 +40,8 @@ TEST(AdminExport, WritesTheTableWithItsTitlesQuotedAfterAByteOrderMark) {
     // Commas, quotes and a line break inside a value stay inside its quotes.
     const QString tricky = QStringLiteral("他說\"好\",再見\n第二行");
     {
-        const QString sql = QStringLiteral("insert into house6 (F001) values ('%1'); insert into house7 (G001) values ('A棟'), ('B棟')")
-                                .arg(tricky);
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(home.defaultDatabase().toUtf8().constData(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
+        home.exec(QStringLiteral("insert into house6 (F001) values ('%1'); insert into house7 (G001) values ('A棟'), ('B棟')")
+                      .arg(tricky));
     }
     struct Case {
         const char* table;
@@ -85,7 +80,7 @@ TEST(AdminExport, AWholeDemoTableComesOutWithTheGridTitles) {
     const QByteArray text = readFile(out);
     ASSERT_TRUE(text.startsWith(kBom));
     const QList<QByteArray> lines = text.mid(kBom.size()).split('\n');
-    const int stored = scalar(home.defaultDatabase(), "select count(*) from house3").toInt();
+    const int stored = home.scalar("select count(*) from house3").toInt();
     ASSERT_GT(stored, 0);
     ASSERT_EQ(lines.size(), stored + 2);  // titles, the rows, and nothing after the last CR LF
     EXPECT_TRUE(lines.last().isEmpty());
@@ -96,8 +91,8 @@ TEST(AdminExport, AWholeDemoTableComesOutWithTheGridTitles) {
     }
     EXPECT_EQ(lines.first() + '\n', csvLine(titles));
     // The first resident as stored, field by field.
-    const QStringList first = admin_test::rows(
-        home.defaultDatabase(), QStringLiteral("select %1 from house3 order by rid").arg(names.join(u','))).front();
+    const QStringList first = home.rows(
+        QStringLiteral("select %1 from house3 order by rid").arg(names.join(u','))).front();
     EXPECT_EQ(lines[1] + '\n', csvLine(first));
 }
 

@@ -83,10 +83,10 @@ QString fieldList(const engine::TableDef& def) {
 }
 
 // Every stored row of every table equals the rows given (missing values being empty).
-void expectStored(const QString& db, const TableRows& want) {
+void expectStored(const AdminHome& home, const TableRows& want) {
     for (const engine::TableDef& def : data::schema().tables()) {
         SCOPED_TRACE(def.name().toStdString());
-        const auto stored = rows(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY rid").arg(fieldList(def), def.name()));
+        const auto stored = home.rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY rid").arg(fieldList(def), def.name()));
         const auto it = want.find(def.name());
         const size_t count = it == want.end() ? 0 : it->second.size();
         ASSERT_EQ(stored.size(), count);
@@ -121,7 +121,7 @@ TEST(AdminImport, ChecksThenImportsEveryTableExactly) {
     const admin_test::Run check = home.run({QStringLiteral("import"), dir, QStringLiteral("--check")});
     EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
     EXPECT_TRUE(check.out.contains(QLatin1String("An import would take every row as it stands."))) << check.out.toStdString();
-    EXPECT_FALSE(QFile::exists(home.defaultDatabase()));
+    EXPECT_FALSE(home.exists());
 
     const admin_test::Run run = home.run({QStringLiteral("import"), dir});
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
@@ -129,7 +129,7 @@ TEST(AdminImport, ChecksThenImportsEveryTableExactly) {
                              "house11.DB         2 read,       2 written",
                              "house7.DB    2 rows\n    note: its header gives code page 437; its texts were read as code page 950", "Imported 21 rows", "Every row was taken as it stood."})
         EXPECT_TRUE(run.out.contains(QLatin1String(line))) << line << "\n" << run.out.toStdString();
-    expectStored(home.defaultDatabase(), community());
+    expectStored(home, community());
 }
 
 TEST(AdminImport, RefusesWithAReasonAndWritesNothing) {
@@ -187,8 +187,8 @@ TEST(AdminImport, RefusesWithAReasonAndWritesNothing) {
         const QString dir = home.path(QStringLiteral("old"));
         writeFolder(dir);
         c.prepare(dir, home);
-        const bool existed = QFile::exists(home.defaultDatabase());
-        const QString before = existed ? scalar(home.defaultDatabase(), "SELECT group_concat(A001) FROM house1") : QString();
+        const bool existed = home.exists();
+        const QString before = existed ? home.scalar("SELECT group_concat(A001) FROM house1") : QString();
 
         const admin_test::Run run = home.run(QStringList{QStringLiteral("import"), dir} << c.options);
         EXPECT_EQ(run.exitCode, c.exitCode);
@@ -196,9 +196,9 @@ TEST(AdminImport, RefusesWithAReasonAndWritesNothing) {
         for (const char* text : c.says)
             EXPECT_TRUE(said.contains(QString::fromUtf8(text))) << text << "\n" << said.toStdString();
         if (existed)
-            EXPECT_EQ(scalar(home.defaultDatabase(), "SELECT group_concat(A001) FROM house1"), before);
+            EXPECT_EQ(home.scalar("SELECT group_concat(A001) FROM house1"), before);
         else
-            EXPECT_FALSE(QFile::exists(home.defaultDatabase()));
+            EXPECT_FALSE(home.exists());
     }
 }
 
@@ -227,7 +227,7 @@ TEST(AdminImport, LenientStoresRepairsAsReportedAndGivesTheLaterUnitTheNextFreeK
 
     rows["house1"][2][0] = u("20050619123002");
     rows["house2"][0][1] = u("陳大");
-    expectStored(home.defaultDatabase(), rows);
+    expectStored(home, rows);
 }
 
 TEST(AdminImport, ReplaceSwapsEveryRowInOneGo) {
@@ -237,10 +237,11 @@ TEST(AdminImport, ReplaceSwapsEveryRowInOneGo) {
     ASSERT_EQ(home.run({"demo", "--units", "3"}).exitCode, 0);
     const admin_test::Run run = home.run({QStringLiteral("import"), dir, QStringLiteral("--replace")});
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
-    expectStored(home.defaultDatabase(), community());
+    expectStored(home, community());
 }
 
 TEST(AdminImport, AStorageErrorWhileWritingLeavesTheDatabaseAsItWas) {
+    SKIP_FILE_ONLY();  // a server's refusals while writing: admin_server_test.cpp
     AdminHome home;
     const QString dir = home.path(QStringLiteral("old"));
     writeFolder(dir);
@@ -256,6 +257,60 @@ TEST(AdminImport, AStorageErrorWhileWritingLeavesTheDatabaseAsItWas) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QLatin1String("Nothing was written."))) << run.err.toStdString();
     EXPECT_EQ(scalar(home.defaultDatabase(), "SELECT group_concat(A001) FROM house1"), before);
+}
+
+TEST(AdminServer, ARefusalHalfWayLeavesTheServerDatabaseExactlyAsItWas) {
+    if (!onServer())
+        GTEST_SKIP() << "needs a PostgreSQL server";
+    struct Case {
+        const char* name;
+        QStringList before;  // what is run first
+        QStringList args;
+    };
+    const Case cases[] = {
+        {"import into a new database", {}, {"import", "old"}},
+        {"demo into a new database", {}, {"demo", "--units", "20"}},
+        {"import into an empty database", {"init"}, {"import", "old"}},
+        {"import replacing a demo", {"demo", "--units", "3"}, {"import", "old", "--replace"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdminHome home;
+        writeFolder(home.path("old"));
+        if (!c.before.isEmpty()) {
+            ASSERT_EQ(home.run(c.before).exitCode, 0);
+        }
+        // The server refuses every row of house5, written half-way through, on a table there
+        // now and on one the command creates (an event trigger gives it the refusal).
+        const QString s = home.schema();
+        home.exec(QStringLiteral(
+            "CREATE FUNCTION refuse_row() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'no rows here'; END $$;"
+            "CREATE FUNCTION refuse_house5() RETURNS event_trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "  IF EXISTS (SELECT 1 FROM pg_event_trigger_ddl_commands() WHERE object_identity = '%1.house5') THEN "
+            "    CREATE TRIGGER refuse BEFORE INSERT ON %1.house5 FOR EACH ROW EXECUTE FUNCTION %1.refuse_row(); "
+            "  END IF; END $$;"
+            "CREATE EVENT TRIGGER %1_refuse ON ddl_command_end WHEN TAG IN ('CREATE TABLE') EXECUTE FUNCTION refuse_house5()").arg(s));
+        if (home.exists())
+            home.exec("CREATE TRIGGER refuse BEFORE INSERT ON house5 FOR EACH ROW EXECUTE FUNCTION refuse_row()");
+        // Every relation of the schema (tables, their sequences and indexes) and every row.
+        const auto state = [&] {
+            QStringList parts{QStringLiteral("(SELECT string_agg(relname, ',' ORDER BY relname) FROM pg_class "
+                                             "WHERE relnamespace = '%1'::regnamespace)").arg(s)};
+            const bool tables = home.exists();
+            for (int n = 1; n <= 11 && tables; ++n)
+                parts << QStringLiteral("coalesce((SELECT string_agg(t::text, ',' ORDER BY rid) FROM house%1 t), '')").arg(n);
+            return home.scalar(QStringLiteral("SELECT ") + parts.join(QStringLiteral(" || ' ' || "))).toStdString();
+        };
+        const std::string before = state();
+
+        QStringList args = c.args;
+        args.replaceInStrings(QStringLiteral("old"), home.path("old"));
+        const admin_test::Run run = home.run(args);
+        home.exec(QStringLiteral("DROP EVENT TRIGGER %1_refuse").arg(s));
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("no rows here")) << run.err.toStdString();
+        EXPECT_EQ(state(), before);
+    }
 }
 
 TEST(AdminImport, NextFreeKeyIsOneSecondLaterOrNumbered) {

@@ -11,66 +11,62 @@
 #include <sys/stat.h>
 
 using admin_test::AdminHome;
-using admin_test::rows;
-using admin_test::scalar;
 
 TEST(AdminInit, CreatesEveryTableEmptyAndReadableByItsOwnerOnly) {
     AdminHome home;
     const auto r = home.run({QStringLiteral("init")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QString file = home.defaultDatabase();
-    ASSERT_TRUE(QFileInfo::exists(file));
-
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(home.tables(), 11);
+    if (!home.onServer()) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(home.database()).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
 
     const auto& tables = data::schema().tables();
     ASSERT_EQ(tables.size(), 11u);
     for (const auto& t : tables) {
         SCOPED_TRACE(t.name().toStdString());
         // Every field is a column, and the table starts empty.
-        const auto columns = rows(file, QStringLiteral("PRAGMA table_info(%1)").arg(t.name()));
-        QStringList names;
-        for (const auto& c : columns)
-            names << c.at(1).toUpper();
+        const QStringList names = home.columns(t.name());
         for (const auto& f : t.fields())
-            EXPECT_TRUE(names.contains(f.name)) << f.name.toStdString();
-        EXPECT_EQ(scalar(file, QStringLiteral("SELECT count(*) FROM %1").arg(t.name())), QStringLiteral("0"));
+            EXPECT_TRUE(names.contains(f.name.toLower())) << f.name.toStdString();
+        EXPECT_EQ(home.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t.name())), QStringLiteral("0"));
     }
     // The plain sqlite3 tools can still check the file.
-    EXPECT_EQ(scalar(file, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    if (!home.onServer()) {
+        EXPECT_EQ(home.scalar(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    }
 }
 
 TEST(AdminInit, RefusesAnExistingDatabaseAndLeavesItAlone) {
     AdminHome home;
     ASSERT_EQ(home.run({QStringLiteral("init")}).exitCode, 0);
     ASSERT_EQ(home.run({QStringLiteral("demo"), QStringLiteral("--units"), QStringLiteral("3")}).exitCode, 0);
-    const QString file = home.defaultDatabase();
-    const QString units = scalar(file, QStringLiteral("SELECT count(*) FROM house1"));
+    const QString units = home.scalar(QStringLiteral("SELECT count(*) FROM house1"));
     ASSERT_EQ(units, QStringLiteral("3"));
 
     const auto again = home.run({QStringLiteral("init")});
     EXPECT_NE(again.exitCode, 0);
-    EXPECT_TRUE(again.err.contains(file)) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains(home.database())) << again.err.toStdString();
     EXPECT_TRUE(again.out.isEmpty());
-    EXPECT_EQ(scalar(file, QStringLiteral("SELECT count(*) FROM house1")), units);
+    EXPECT_EQ(home.scalar(QStringLiteral("SELECT count(*) FROM house1")), units);
 
     // Asked to create it only when absent, init succeeds and still leaves it alone.
     const auto ifAbsent = home.run({QStringLiteral("init"), QStringLiteral("--if-absent")});
     EXPECT_EQ(ifAbsent.exitCode, 0) << ifAbsent.err.toStdString();
-    EXPECT_EQ(scalar(file, QStringLiteral("SELECT count(*) FROM house1")), units);
+    EXPECT_EQ(home.scalar(QStringLiteral("SELECT count(*) FROM house1")), units);
 }
 
 TEST(AdminInit, IfAbsentCreatesAMissingDatabase) {
     AdminHome home;
     const auto r = home.run({QStringLiteral("init"), QStringLiteral("--if-absent")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(scalar(home.defaultDatabase(), QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name LIKE 'house%'")),
-              QStringLiteral("11"));
+    EXPECT_EQ(home.tables(), 11);
 }
 
 TEST(AdminInit, FollowsTheAliasTable) {
+    SKIP_FILE_ONLY();
     AdminHome home;
     QDir().mkpath(home.configDir() + QStringLiteral("/dalou"));
     QFile conf(home.configDir() + QStringLiteral("/dalou/aliases.conf"));
@@ -119,7 +115,7 @@ TEST(AdminCommandLine, WrongUseShowsUsageOnStderrAndFails) {
         EXPECT_TRUE(r.out.isEmpty());
     }
     // Nothing was created along the way.
-    EXPECT_FALSE(QFileInfo::exists(home.defaultDatabase()));
+    EXPECT_FALSE(home.exists());
 }
 
 TEST(AdminCommandLine, HelpExplainsEachCommand) {
@@ -141,5 +137,5 @@ TEST(AdminCommandLine, HelpExplainsEachCommand) {
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_TRUE(r.out.contains(c.mustContain)) << r.out.toStdString();
     }
-    EXPECT_FALSE(QFileInfo::exists(home.defaultDatabase()));
+    EXPECT_FALSE(home.exists());
 }

@@ -1,6 +1,7 @@
-// Looking after the database file: init interrupted at any moment, init --if-absent on what is
-// not a database, check and its repair, backup while a program stores rows, restore refused
-// while the database is open, and small demos with numbers to pick.
+// Looking after the database: init interrupted at any moment, init --if-absent on what is not a
+// database, check and its repair, backup while a program stores rows, restore refused while the
+// database is open, and small demos with numbers to pick. Backup, restore and what is about the
+// file itself skip when the tests run on a server.
 #include "admin_process.h"
 
 #include <QDir>
@@ -16,7 +17,10 @@ using admin_test::scalar;
 
 namespace {
 
-const QString kTables = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name LIKE 'house%'");
+// On a server: another connection (of a killed dalou-admin) still in a transaction.
+const QString kUnfinished = QStringLiteral(
+    "SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid() "
+    "AND xact_start IS NOT NULL LIMIT 1");
 
 int modeOf(const QString& path) {
     struct stat st {};
@@ -48,34 +52,48 @@ void writeFile(const QString& path, const QByteArray& content) {
 
 TEST(AdminInit, KilledAtAnyMomentLeavesNoFileOrAWholeDatabase) {
     AdminHome home;
-    const QString file = home.defaultDatabase();
+    QStringList dropAll;
+    for (int n = 1; n <= 11; ++n)
+        dropAll << QStringLiteral("DROP TABLE IF EXISTS house%1").arg(n);
     auto* random = QRandomGenerator::global();
     int whole = 0, none = 0;
-    for (int i = 0; i < 25; ++i) {
-        QFile::remove(file);
+    // An init on a server takes longer (and its runs cost more): fewer kills over a longer time.
+    const int runs = home.onServer() ? 12 : 25, within = home.onServer() ? 400 : 40;
+    for (int i = 0; i < runs; ++i) {
+        if (home.onServer())
+            home.exec(dropAll.join(u';'));
+        else
+            QFile::remove(home.database());
         QProcess p;
         home.start(p, {QStringLiteral("init")});
         ASSERT_TRUE(p.waitForStarted());
-        QThread::msleep(random->bounded(40));
+        QThread::msleep(random->bounded(within));
         p.kill();
         p.waitForFinished();
-        if (QFileInfo::exists(file)) {
+        // On a server the tables of a killed init go with its connection: wait for that.
+        for (int wait = 0; home.onServer() && wait < 100 && !home.scalar(kUnfinished).isEmpty(); ++wait)
+            QThread::msleep(20);
+        const int tables = home.tables();
+        if (tables == 11)
             ++whole;
-            EXPECT_EQ(scalar(file, kTables), QStringLiteral("11"));
-        } else {
+        else if (tables == 0)
             ++none;
-        }
+        else
+            ADD_FAILURE() << tables << " tables left by a killed init";
         // What is left is never mistaken for the database, and init can always finish the job.
         const auto again = home.run({QStringLiteral("init"), QStringLiteral("--if-absent")});
         EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
-        EXPECT_EQ(scalar(file, kTables), QStringLiteral("11"));
-        EXPECT_EQ(scalar(file, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        EXPECT_EQ(home.tables(), 11);
+        if (!home.onServer()) {
+            EXPECT_EQ(home.scalar(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        }
     }
     RecordProperty("whole", whole);
     RecordProperty("none", none);
 }
 
 TEST(AdminInit, IfAbsentRefusesWhatIsNotADalouDatabaseAndLeavesIt) {
+    SKIP_FILE_ONLY();
     AdminHome home;
     const QString file = home.defaultDatabase();
     const struct {
@@ -105,10 +123,9 @@ TEST(AdminSmallDemo, EvenTheSmallestDemoHasIdleAndInUseNumbersAndChecksClean) {
         SCOPED_TRACE(units);
         AdminHome home;
         ASSERT_EQ(home.run({QStringLiteral("demo"), QStringLiteral("--units"), QString::fromLatin1(units)}).exitCode, 0);
-        const QString file = home.defaultDatabase();
         for (const char* pool : {"house9 WHERE I002", "house8 WHERE H002"}) {
             for (const char* word : {"閒置", "使用中"}) {
-                const QString count = scalar(file, QStringLiteral("SELECT count(*) FROM %1 = '%2'").arg(pool, QString::fromUtf8(word)));
+                const QString count = home.scalar(QStringLiteral("SELECT count(*) FROM %1 = '%2'").arg(pool, QString::fromUtf8(word)));
                 EXPECT_GT(count.toInt(), 0) << pool << " " << word;
             }
         }
@@ -120,32 +137,37 @@ TEST(AdminSmallDemo, EvenTheSmallestDemoHasIdleAndInUseNumbersAndChecksClean) {
 TEST(AdminCheck, ReportsFindingsRepairsWhatItSafelyCanAndExitsByWhatIsLeft) {
     AdminHome home;
     ASSERT_EQ(home.run({QStringLiteral("demo"), QStringLiteral("--units"), QStringLiteral("8")}).exitCode, 0);
-    const QString file = home.defaultDatabase();
-    {
-        OpenConnection db(file);
-        db.exec("UPDATE house9 SET I002 = '閒置' WHERE I001 = (SELECT A005 FROM house1 ORDER BY rid LIMIT 1)");
-        db.exec("INSERT INTO house3 (C001, C002) VALUES ('nowhere', '陳')");
-    }
-    ::chmod(QFile::encodeName(file).constData(), 0644);
+    home.exec("UPDATE house9 SET I002 = '閒置' WHERE I001 = (SELECT A005 FROM house1 ORDER BY rid LIMIT 1)");
+    home.exec("INSERT INTO house3 (C001, C002) VALUES ('nowhere', '陳')");
+    const bool file = !home.onServer();  // a server database has no file permissions to mend
+    if (file)
+        ::chmod(QFile::encodeName(home.database()).constData(), 0644);
 
     const auto check = home.run({QStringLiteral("check")});
     EXPECT_EQ(check.exitCode, 1);
     EXPECT_TRUE(check.out.contains(QStringLiteral("house3 第"))) << check.out.toStdString();
-    EXPECT_TRUE(check.out.contains(QStringLiteral("644"))) << check.out.toStdString();
+    if (file) {
+        EXPECT_TRUE(check.out.contains(QStringLiteral("644"))) << check.out.toStdString();
+    }
 
     const auto repair = home.run({QStringLiteral("check"), QStringLiteral("--repair")});
     EXPECT_EQ(repair.exitCode, 1);  // the resident of no unit needs a person
-    EXPECT_TRUE(repair.out.contains(QStringLiteral("權限 644 → 600"))) << repair.out.toStdString();
+    if (file) {
+        EXPECT_TRUE(repair.out.contains(QStringLiteral("權限 644 → 600"))) << repair.out.toStdString();
+        EXPECT_EQ(modeOf(home.database()), 0600);
+    }
     EXPECT_TRUE(repair.out.contains(QStringLiteral("改為「使用中」"))) << repair.out.toStdString();
     EXPECT_TRUE(repair.out.contains(QStringLiteral("1 finding(s)"))) << repair.out.toStdString();
-    EXPECT_EQ(modeOf(file), 0600);
+    EXPECT_EQ(home.scalar("SELECT count(*) FROM house9 WHERE I002 = '閒置' AND I001 IN (SELECT A005 FROM house1)"),
+              QStringLiteral("0"));
 
-    OpenConnection(file).exec("DELETE FROM house3 WHERE C001 = 'nowhere'");
+    home.exec("DELETE FROM house3 WHERE C001 = 'nowhere'");
     const auto clean = home.run({QStringLiteral("check")});
     EXPECT_EQ(clean.exitCode, 0) << clean.out.toStdString();
 }
 
 TEST(AdminBackup, ACopyTakenWhileAProgramStoresHoldsItsCommittedRows) {
+    SKIP_FILE_ONLY();
     AdminHome home;
     ASSERT_EQ(home.run({QStringLiteral("demo"), QStringLiteral("--units"), QStringLiteral("5")}).exitCode, 0);
     const QString copy = home.path(QStringLiteral("backups/one.sqlite"));
@@ -174,6 +196,7 @@ TEST(AdminBackup, ACopyTakenWhileAProgramStoresHoldsItsCommittedRows) {
 }
 
 TEST(AdminRestore, RefusedWhileOpenOrNotADatabaseOtherwiseSwapsAndKeepsTheOldFile) {
+    SKIP_FILE_ONLY();
     AdminHome home;
     ASSERT_EQ(home.run({QStringLiteral("demo"), QStringLiteral("--units"), QStringLiteral("5")}).exitCode, 0);
     const QString file = home.defaultDatabase();

@@ -55,6 +55,12 @@ TEST(AdminServer, InitDemoAndCheckWorkOnAServerAndFileCopiesAreRefused) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("不會覆寫")) << r.err.toStdString();
     EXPECT_EQ(admin(t, {"init", "--if-absent"}).exitCode, 0);
+    // Only some of the tables (a partial restore, say) are not taken for the database.
+    t.sql("alter table house10 rename to house10_kept");
+    r = admin(t, {"init", "--if-absent"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("house10")) << r.err.toStdString();
+    t.sql("alter table house10_kept rename to house10");
 
     r = admin(t, {"demo", "--units", "30"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();

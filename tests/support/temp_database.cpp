@@ -40,6 +40,38 @@ void run(QSqlDatabase& db, const QString& statement) {
 
 QString TempDatabase::testServer() { return qEnvironmentVariable("DALOU_TEST_DATABASE"); }
 
+ServerSchema::ServerSchema() : name_(QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128)) {
+    withRawConnection({engine::Location::Backend::Postgres, TempDatabase::testServer()}, [&](QSqlDatabase& raw) {
+        run(raw, QStringLiteral("CREATE SCHEMA ") + name_);
+        // The tests' own checks read lists as SQLite's group_concat gives them.
+        run(raw, QStringLiteral("CREATE FUNCTION %1.joined(a text, b text) RETURNS text IMMUTABLE "
+                                "LANGUAGE sql AS $$ SELECT CASE WHEN b IS NULL THEN a WHEN a IS NULL "
+                                "THEN b ELSE a || ',' || b END $$").arg(name_));
+        run(raw, QStringLiteral("CREATE AGGREGATE %1.group_concat(text) (SFUNC = %1.joined, STYPE = text)").arg(name_));
+        run(raw, QStringLiteral("CREATE FUNCTION %1.joined(a text, b text, sep text) RETURNS text IMMUTABLE "
+                                "LANGUAGE sql AS $$ SELECT CASE WHEN b IS NULL THEN a WHEN a IS NULL "
+                                "THEN b ELSE a || sep || b END $$").arg(name_));
+        run(raw, QStringLiteral("CREATE AGGREGATE %1.group_concat(text, text) (SFUNC = %1.joined, STYPE = text)").arg(name_));
+        run(raw, QStringLiteral("CREATE FUNCTION %1.ifnull(anyelement, text) RETURNS text IMMUTABLE "
+                                "LANGUAGE sql AS $$ SELECT coalesce($1::text, $2) $$").arg(name_));
+    });
+}
+
+ServerSchema::~ServerSchema() {
+    try {
+        withRawConnection({engine::Location::Backend::Postgres, TempDatabase::testServer()}, [&](QSqlDatabase& raw) {
+            run(raw, QStringLiteral("SET client_min_messages = warning"));
+            run(raw, QStringLiteral("DROP SCHEMA %1 CASCADE").arg(name_));
+        });
+    } catch (...) {
+    }
+}
+
+QString ServerSchema::location() const {
+    const QString server = TempDatabase::testServer();
+    return server + (server.contains(u'?') ? u'&' : u'?') + QStringLiteral("options=-csearch_path%3D") + name_;
+}
+
 TempDatabase::TempDatabase() {
     oldConfig_ = qgetenv("XDG_CONFIG_HOME");
     oldData_ = qgetenv("XDG_DATA_HOME");
@@ -47,31 +79,11 @@ TempDatabase::TempDatabase() {
     QDir(dir_.path()).mkpath("data");
     qputenv("XDG_CONFIG_HOME", (dir_.path() + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (dir_.path() + "/data").toUtf8());
-    const QString server = testServer();
-    if (server.isEmpty()) {
+    if (testServer().isEmpty()) {
         location_ = {engine::Location::Backend::Sqlite, engine::AliasTable::defaultDatabasePath()};
     } else {
-        // A schema of its own on the test server, first on the connection's search path.
-        schema_ = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128);
-        withRawConnection({engine::Location::Backend::Postgres, server},
-                          [&](QSqlDatabase& raw) {
-                              run(raw, QStringLiteral("CREATE SCHEMA ") + schema_);
-                              // The tests' own checks read lists as SQLite's group_concat gives them.
-                              run(raw, QStringLiteral("CREATE FUNCTION %1.joined(a text, b text) RETURNS text IMMUTABLE "
-                                                      "LANGUAGE sql AS $$ SELECT CASE WHEN b IS NULL THEN a WHEN a IS NULL "
-                                                      "THEN b ELSE a || ',' || b END $$").arg(schema_));
-                              run(raw, QStringLiteral("CREATE AGGREGATE %1.group_concat(text) (SFUNC = %1.joined, STYPE = text)")
-                                           .arg(schema_));
-                              run(raw, QStringLiteral("CREATE FUNCTION %1.joined(a text, b text, sep text) RETURNS text IMMUTABLE "
-                                                      "LANGUAGE sql AS $$ SELECT CASE WHEN b IS NULL THEN a WHEN a IS NULL "
-                                                      "THEN b ELSE a || sep || b END $$").arg(schema_));
-                              run(raw, QStringLiteral("CREATE AGGREGATE %1.group_concat(text, text) (SFUNC = %1.joined, STYPE = text)")
-                                           .arg(schema_));
-                              run(raw, QStringLiteral("CREATE FUNCTION %1.ifnull(anyelement, text) RETURNS text IMMUTABLE "
-                                                      "LANGUAGE sql AS $$ SELECT coalesce($1::text, $2) $$").arg(schema_));
-                          });
-        location_ = {engine::Location::Backend::Postgres,
-                     server + (server.contains(u'?') ? u'&' : u'?') + QStringLiteral("options=-csearch_path%3D") + schema_};
+        server_ = std::make_unique<ServerSchema>();
+        location_ = {engine::Location::Backend::Postgres, server_->location()};
         QDir(dir_.path()).mkpath("config/dalou");
         QFile conf(dir_.path() + "/config/dalou/aliases.conf");
         if (!conf.open(QIODevice::WriteOnly))
@@ -83,16 +95,7 @@ TempDatabase::TempDatabase() {
 
 TempDatabase::~TempDatabase() {
     session_.reset();
-    if (!schema_.isEmpty()) {
-        try {
-            withRawConnection({engine::Location::Backend::Postgres, testServer()},
-                              [&](QSqlDatabase& raw) {
-                                  run(raw, QStringLiteral("SET client_min_messages = warning"));
-                                  run(raw, QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema_));
-                              });
-        } catch (...) {
-        }
-    }
+    server_.reset();
     qputenv("XDG_CONFIG_HOME", oldConfig_);
     qputenv("XDG_DATA_HOME", oldData_);
 }

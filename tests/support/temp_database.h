@@ -16,6 +16,23 @@
 
 namespace testing_support {
 
+// A schema of its own on the test server (DALOU_TEST_DATABASE), with the helpers the tests'
+// own checks use (SQLite's group_concat and ifnull); dropped with all it holds at the end.
+class ServerSchema {
+public:
+    ServerSchema();
+    ~ServerSchema();
+    ServerSchema(const ServerSchema&) = delete;
+    ServerSchema& operator=(const ServerSchema&) = delete;
+    const QString& name() const { return name_; }
+    // The server's location with this schema first on the search path: the tables made there
+    // are reached by their plain names.
+    QString location() const;
+
+private:
+    QString name_;
+};
+
 class TempDatabase {
 public:
     TempDatabase();
@@ -44,7 +61,7 @@ private:
     QTemporaryDir dir_;
     QByteArray oldConfig_, oldData_;
     engine::Location location_;
-    QString schema_;  // on a server
+    std::unique_ptr<ServerSchema> server_;
     QHash<QString, QString> triggers_;  // trigger -> table, on a server
     std::unique_ptr<engine::Session> session_;
 };

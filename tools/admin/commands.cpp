@@ -44,6 +44,11 @@ int runInit(const QString& alias, bool ifAbsent) {
         if (where.isFile()) {
             engine::storagefile::requireRegularFile(where.path);
             engine::storagefile::requireOurs(where.path, data::schema());
+        } else {
+            // On a server: every table with every field, or an error naming what is missing.
+            const std::unique_ptr<engine::Database> db = engine::Database::open(where, data::schema());
+            for (const engine::TableDef& table : data::schema().tables())
+                db->table(table.name());
         }
         say(QStringLiteral("Database %1 already exists, left as it is: %2").arg(alias, where.path));
         return 0;
@@ -56,22 +61,25 @@ int runInit(const QString& alias, bool ifAbsent) {
 
 int runDemo(const QString& alias, int units) {
     const engine::Location where = engine::AliasTable::load().resolve(alias);
-    if (!engine::Database::exists(where, data::schema())) {
-        engine::Database::create(where, data::schema());
-        say(QStringLiteral("Created database %1: %2").arg(alias, where.path));
-    }
-    std::unique_ptr<engine::Database> db = engine::Database::open(where, data::schema());
-    const QString filled = firstFilledTable(*db);
-    if (!filled.isEmpty())
-        throw engine::Error(QStringLiteral("資料庫 %1 的資料表 %2 已經有資料；示範資料只寫入空的資料庫（%3）")
-                                .arg(alias, filled, where.path));
-
     QElapsedTimer timer;
     timer.start();
     data::DemoCounts counts;
-    {
+    const auto fill = [&](engine::Database& db) {
         ProgressBar bar(QStringLiteral("demo units"));
-        counts = data::writeDemoCommunity(*db, units, [&bar](int done, int total) { bar.update(done, total); });
+        counts = data::writeDemoCommunity(db, units, [&bar](int done, int total) { bar.update(done, total); });
+    };
+    if (!engine::Database::exists(where, data::schema())) {
+        // Created with its rows in one transaction: a failure leaves no file, or on a server
+        // no tables.
+        engine::Database::create(where, data::schema(), fill);
+        say(QStringLiteral("Created database %1: %2").arg(alias, where.path));
+    } else {
+        std::unique_ptr<engine::Database> db = engine::Database::open(where, data::schema());
+        const QString filled = firstFilledTable(*db);
+        if (!filled.isEmpty())
+            throw engine::Error(QStringLiteral("資料庫 %1 的資料表 %2 已經有資料；示範資料只寫入空的資料庫（%3）")
+                                    .arg(alias, filled, where.path));
+        fill(*db);
     }
     say(QStringLiteral("Filled database %1 (%2) in %3 s:").arg(alias, where.path).arg(timer.elapsed() / 1000.0, 0, 'f', 1));
     say(QStringLiteral("  units %1, buildings %2, owners %3, residents %4, fee settings %5, parking rows %6")

@@ -13,8 +13,6 @@
 #include "legacy/format_error.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
@@ -93,18 +91,6 @@ public:
 private:
     QString verb_, table_;
     std::unique_ptr<ProgressBar> bar_;
-};
-
-// A database created by this run and removed again when the run writes nothing.
-struct CreatedFile {
-    QString path;
-    bool keep = false;
-    ~CreatedFile() {
-        if (path.isEmpty() || keep)
-            return;
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-            QFile::remove(path + QLatin1String(suffix));
-    }
 };
 
 int refuse(const import::Source& source) {
@@ -190,33 +176,34 @@ int runImport(const ImportOptions& o) {
     // --check writes into a scratch database, so the consistency checks see the rows as an
     // import would store them.
     QTemporaryDir scratch;
-    CreatedFile created;
     if (o.check) {
         if (!scratch.isValid())
             throw engine::Error(QStringLiteral("cannot make a temporary folder for the check"));
         target = engine::Location{engine::Location::Backend::Sqlite, scratch.filePath(QStringLiteral("check.sqlite"))};
     }
-    if (!engine::Database::exists(target, schema)) {
-        engine::Database::create(target, schema);
-        created.path = o.check || !target.isFile() ? QString() : target.path;
-    }
-    try {
-        std::unique_ptr<engine::Database> db = engine::Database::open(target, schema);
-        engine::Transaction tx(*db);
-        if (o.replace) {
-            import::deleteAllRows(*db);
-        } else if (const QString filled = import::firstFilledTable(*db); !filled.isEmpty()) {
-            // Filled by someone else since it was first looked at.
-            fail(QStringLiteral("database %1 (%2) now holds rows (table %3); give --replace to replace them")
-                     .arg(o.alias, target.path, filled));
-            return 1;
-        }
+    const auto write = [&](engine::Database& db) {
         TableProgress progress(QStringLiteral("writing"));
-        const auto ids = import::writeRows(*db, source, progress.callback());
-        say(import::consistencyLines(data::checkConsistency(*db), source, ids));
-        if (!o.check) {
+        const auto ids = import::writeRows(db, source, progress.callback());
+        say(import::consistencyLines(data::checkConsistency(db), source, ids));
+    };
+    try {
+        if (!engine::Database::exists(target, schema)) {
+            // A new database is made with its rows in one go: a file appears, or a server
+            // database gets its tables, only when every row is written.
+            engine::Database::create(target, schema, write);
+        } else {
+            std::unique_ptr<engine::Database> db = engine::Database::open(target, schema);
+            engine::Transaction tx(*db);
+            if (o.replace) {
+                import::deleteAllRows(*db);
+            } else if (const QString filled = import::firstFilledTable(*db); !filled.isEmpty()) {
+                // Filled by someone else since it was first looked at.
+                fail(QStringLiteral("database %1 (%2) now holds rows (table %3); give --replace to replace them")
+                         .arg(o.alias, target.path, filled));
+                return 1;
+            }
+            write(*db);
             tx.commit();
-            created.keep = true;
         }
     } catch (const engine::Error& e) {
         fail(e.message());
