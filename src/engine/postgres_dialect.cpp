@@ -377,8 +377,8 @@ protected:
     // change while it runs, so the function is declared immutable. It is left out of parallel
     // plans: gathering the workers' rows would work the function out once more for every row.
     static QString createOrderFunction() {
-        return QStringLiteral("CREATE OR REPLACE FUNCTION %1(t text) RETURNS bytea LANGUAGE sql IMMUTABLE STRICT "
-                              "PARALLEL UNSAFE AS $body$ SELECT %2 $body$")
+        return QStringLiteral("CREATE OR REPLACE FUNCTION %1(t text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE STRICT "
+                              "PARALLEL UNSAFE AS $body$ BEGIN RETURN %2; END $body$")
             .arg(kOrderFunction, big5Bytes(QStringLiteral("t")));
     }
 
