@@ -7,19 +7,38 @@
 //   next_unit: the unit list moves to the next unit, reads its values, and the four lists follow.
 //   store_unit: one field of the current unit changed and stored (the fresh read of the edit, the
 //     compare-and-set update, the transaction).
-//   picker_open: the unit list in Big5 order of the building field, its first screen (30 rows).
+//   picker_open: the unit list in Big5 order of the building field, its first screen (30 rows);
+//     raw libpq runs the program's own ordered statement (on the order index).
+//   number_picker: the unit-number picker's activation (FormActivate of Thname4select) on a pool
+//     of as many numbers as units, a third idle: the pool counted, 閒置 selected, the view read
+//     again through its narrowing and row filter, both labels written. Raw: count(*), then every
+//     idle row's id, number and status. The parking-space picker is the same code on house8.
+//   unit_picker: the unit picker's activation as opened from the parking window (FormActivate of
+//     Thhouseselect: the building and unit-number lists of its filters re-read, every unit in
+//     table order and its count), then its first screen read. Raw: count(*) and the first
+//     screen's rows; the filters' lists read nothing until they are used. A second line sets
+//     it beside raw libpq reading what the activation reads: the row ids of the buildings, the
+//     pool and the units (the lists count their rows), the count and the first screen.
 //
 // Needs a server: DALOU_BENCH_DATABASE=postgresql:///db?host=...&port=...&user=... (the script
-// scripts/bench_postgres.sh starts a throw-away one). Wall-clock time, median of the runs.
+// scripts/bench_postgres.sh starts a throw-away one); DALOU_BENCH_UNITS=N measures one size only.
+// Wall-clock time in milliseconds, median and best of the runs; ratio = median ours / median raw.
 
+#include "bench_dialogs.h"
 #include "bench_fixture.h"
 
+#include "data/handoff.h"
+#include "data/udatamodule1.h"
 #include "engine/dataset.h"
 #include "engine/dialect.h"
 #include "engine/query.h"
 #include "engine/record.h"
+#include "pickers/uhouseselect.h"
+#include "pools/uname4select.h"
+#include "ui/look.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QUuid>
 #include <algorithm>
@@ -78,6 +97,13 @@ struct Raw {
     std::string name;
 };
 
+QString fieldList(const engine::TableDef& def) {
+    QStringList cols{QStringLiteral("rid")};
+    for (const auto& f : def.fields())
+        cols << f.name;
+    return cols.join(u',');
+}
+
 struct Fixture {
     Fixture(const QString& server, int units) : units(units) {
         schema = "b_" + QUuid::createUuid().toString(QUuid::Id128).toStdString();
@@ -94,7 +120,7 @@ struct Fixture {
     }
     ~Fixture() {
         db.reset();
-        run(raw, "DROP SCHEMA " + schema + " CASCADE");
+        run(raw, "SET client_min_messages = warning; DROP SCHEMA " + schema + " CASCADE");
         PQfinish(raw);
     }
 
@@ -158,7 +184,36 @@ struct Fixture {
             while ((r = PQgetResult(raw)))
                 PQclear(r);
         }
-        run(raw, "ANALYZE");
+        loadPools();
+        // Settled, as the server's own vacuuming leaves a database some time after a bulk load.
+        run(raw, "VACUUM ANALYZE");
+    }
+
+    // As many unit numbers and parking-space numbers as units, every third one idle; a
+    // building per 60 units.
+    void loadPools() {
+        for (const char* table : {"house7", "house8", "house9"}) {
+            const engine::TableDef& def = bench::tableDef(table);
+            const bool buildings = def.fieldCount() == 1;
+            run(raw, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(def.name(), fieldList(def).mid(4)).toStdString());
+            QByteArray buf;
+            const int rows = buildings ? (units + 59) / 60 : units;
+            for (int i = 0; i < rows; ++i) {
+                if (buildings)
+                    buf += QStringLiteral("第%1棟\n").arg(i + 1).toUtf8();
+                else
+                    buf += QStringLiteral("%1-%2\t%3\n").arg(table[5] == '8' ? u'P' : u'B').arg(i)
+                               .arg(i % 3 == 0 ? QStringLiteral("閒置") : QStringLiteral("使用中")).toUtf8();
+            }
+            PQputCopyData(raw, buf.constData(), int(buf.size()));
+            PQputCopyEnd(raw, nullptr);
+            while (PGresult* r = PQgetResult(raw)) {
+                const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+                PQclear(r);
+                if (!ok)
+                    throw std::runtime_error(std::string("copy failed: ") + PQerrorMessage(raw));
+            }
+        }
     }
 
     int units;
@@ -169,9 +224,12 @@ struct Fixture {
     std::unique_ptr<engine::Database> db;
 };
 
-// Median time of one call, in milliseconds. Every run is made once unmeasured first, so that
-// both sides find the same rows in the server's cache (statements prepared, pages read).
-double timeOf(int runs, const std::function<void(int)>& f) {
+// Best and median time of one call, in milliseconds. Every run is made once unmeasured first, so
+// that both sides find the same rows in the server's cache (statements prepared, pages read).
+struct Times {
+    double best, median;
+};
+Times timeOf(int runs, const std::function<void(int)>& f) {
     std::vector<double> ms;
     for (int i = 0; i <= runs; ++i)
         f(i);
@@ -182,14 +240,68 @@ double timeOf(int runs, const std::function<void(int)>& f) {
         ms.push_back(t.nsecsElapsed() / 1e6);
     }
     std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return {ms.front(), ms[ms.size() / 2]};
 }
 
-QString fieldList(const engine::TableDef& def) {
-    QStringList cols{QStringLiteral("rid")};
-    for (const auto& f : def.fields())
-        cols << f.name;
-    return cols.join(u',');
+// The pickers' activations, with the program's session and data module on the fixture's
+// database, as the program has them at start-up.
+template <class Line>
+void measurePickers(Fixture& fx, Line line) {
+    engine::AliasTable aliases = engine::AliasTable::defaults();
+    aliases.set(engine::kMainAlias, fx.location);
+    engine::Session session(aliases, data::schema());
+    data::TDataModule1 dm(session);
+    const int runs = 50;
+    std::vector<std::string> cells;
+
+    // The unit-number picker, created hidden at start-up as the program does.
+    pools::Thname4select numbers(dm);
+    const Times numberOurs = timeOf(runs, [&](int) { numbers.FormActivate(); });
+    if (numbers.findChild<QLabel*>(QStringLiteral("Label2"))->text() != QStringLiteral("目前%1筆").arg((fx.units + 2) / 3)
+        || numbers.findChild<QLabel*>(QStringLiteral("Label1"))->text() != QStringLiteral("全部%1筆").arg(fx.units))
+        throw std::runtime_error("the number picker's labels do not show the pool");
+    Raw rawCount(fx.raw, QStringLiteral("SELECT count(*) FROM house9"), 0);
+    Raw rawIdle(fx.raw, QStringLiteral("SELECT rid, I001, I002 FROM house9 WHERE I002 = '閒置' ORDER BY rid"), 0);
+    const Times numberRaw = timeOf(runs, [&](int) {
+        rawCount.read(cells, {});
+        rawIdle.read(cells, {});
+    });
+    line("number_picker", numberOurs, numberRaw);
+
+    // The unit picker opened from the parking window; its activation and first screen.
+    data::handOff().UnitPickerFromParking = 1;
+    pickers::Thhouseselect units(dm);
+    engine::Query& q = *dm.qhouse1;
+    const Times unitOurs = timeOf(runs, [&](int) {
+        units.FormActivate();
+        for (int r = 0; r < std::min(kScreen, q.rowCount()); ++r)
+            for (int f = 0; f < q.table().fieldCount(); ++f)
+                (void)q.textAt(r, f);
+    });
+    if (units.Label2->text() != QStringLiteral("全部%1筆").arg(fx.units))
+        throw std::runtime_error("the unit picker's label does not count the units");
+    data::handOff().UnitPickerFromParking = 0;
+    const engine::TableDef& h1 = bench::tableDef("house1");
+    Raw rawUnits(fx.raw, QStringLiteral("SELECT count(*) FROM house1"), 0);
+    Raw rawFirst(fx.raw, QStringLiteral("SELECT %1 FROM house1 ORDER BY rid LIMIT %2").arg(fieldList(h1)).arg(kScreen), 0);
+    const Times unitRaw = timeOf(runs, [&](int) {
+        rawUnits.read(cells, {});
+        rawFirst.read(cells, {});
+    });
+    line("unit_picker", unitOurs, unitRaw);
+    // What the activation reads beside the first screen: every building's, pool number's and
+    // unit's row id (the filters' lists and the unit list count their rows), and the count.
+    Raw rawBuildings(fx.raw, QStringLiteral("SELECT rid FROM house7 ORDER BY rid"), 0);
+    Raw rawNumbers(fx.raw, QStringLiteral("SELECT rid FROM house9 ORDER BY rid"), 0);
+    Raw rawUnitIds(fx.raw, QStringLiteral("SELECT rid FROM house1 ORDER BY rid"), 0);
+    const Times unitSame = timeOf(runs, [&](int) {
+        rawBuildings.read(cells, {});
+        rawNumbers.read(cells, {});
+        rawUnitIds.read(cells, {});
+        rawUnits.read(cells, {});
+        rawFirst.read(cells, {});
+    });
+    line("  same reads", unitOurs, unitSame);
 }
 
 void measure(const QString& server, int units) {
@@ -230,8 +342,8 @@ void measure(const QString& server, int units) {
             rows += r->read(cells, {k});
         return rows;
     };
-    const double reOurs = timeOf(runs, [&](int i) { oursReread(QString::fromStdString(key(i))); });
-    const double reRaw = timeOf(runs, [&](int i) { rawReread(key(i)); });
+    const Times reOurs = timeOf(runs, [&](int i) { oursReread(QString::fromStdString(key(i))); });
+    const Times reRaw = timeOf(runs, [&](int i) { rawReread(key(i)); });
 
     // Next unit: the unit list in table order, one step, its values, and the four lists.
     engine::Dataset unitsView(db, QStringLiteral("house1"));
@@ -241,28 +353,28 @@ void measure(const QString& server, int units) {
     Raw rawIds(fx.raw, QStringLiteral("SELECT rid FROM house1 ORDER BY rid"), 0);
     std::vector<std::string> ids;
     rawIds.read(ids, {});
-    const double nextOurs = timeOf(runs, [&](int) {
+    const Times nextOurs = timeOf(runs, [&](int) {
         unitsView.next();
         if (unitsView.atEnd())
             unitsView.first();
         oursReread(unitsView.text(0));
     });
     size_t at = 0;
-    const double nextRaw = timeOf(runs, [&](int) {
+    const Times nextRaw = timeOf(runs, [&](int) {
         at = (at + 1) % ids.size();
         rawUnit.read(cells, {ids[at]});
         rawReread(cells[1]);
     });
 
     // Store one field of the current unit.
-    const double storeOurs = timeOf(runs, [&](int i) {
+    const Times storeOurs = timeOf(runs, [&](int i) {
         unitsView.edit();
         unitsView.setText(QStringLiteral("A008"), QStringLiteral("地址 %1").arg(i));
         unitsView.post();
     });
     Raw rawBegin(fx.raw, QStringLiteral("BEGIN"), 0), rawCommit(fx.raw, QStringLiteral("COMMIT"), 0);
     Raw rawUpdate(fx.raw, QStringLiteral("UPDATE house1 SET A008 = $1 WHERE rid = $2 AND coalesce(A008, '') = $3"), 3);
-    const double storeRaw = timeOf(runs, [&](int i) {
+    const Times storeRaw = timeOf(runs, [&](int i) {
         rawUnit.read(cells, {ids[at]});
         const std::string old = cells[8];
         rawBegin.read(cells, {});
@@ -271,7 +383,7 @@ void measure(const QString& server, int units) {
     });
 
     // The unit picker: every unit in Big5 order of the building, its first screen.
-    const double pickOurs = timeOf(20, [&](int) {
+    const Times pickOurs = timeOf(20, [&](int) {
         engine::Query q(db);
         q.setSql(QStringLiteral("select * from house1 order by A003"));
         q.open();
@@ -279,12 +391,12 @@ void measure(const QString& server, int units) {
             for (int f = 0; f < q.table().fieldCount(); ++f)
                 (void)q.textAt(r, f);
     });
-    // The same order on libpq alone needs the same expression: it is taken from the dialect's
-    // statement text.
-    const QString ordered = engine::makePostgresDialect()->selectIds(h1, -1, false, {h1.require(u"A003"), false});
+    // The same order on libpq alone needs the same expression: it is taken from the statement
+    // text of the database's dialect (through the order index where the database has one).
+    const QString ordered = db.dialect().selectIds(h1, -1, false, {h1.require(u"A003"), false});
     Raw rawOrdered(fx.raw, ordered, 0);
     Raw rawScreen(fx.raw, QStringLiteral("SELECT %1 FROM house1 WHERE rid = ANY($1::bigint[])").arg(fieldList(h1)), 1);
-    const double pickRaw = timeOf(20, [&](int) {
+    const Times pickRaw = timeOf(20, [&](int) {
         std::vector<std::string> order;
         rawOrdered.read(order, {});
         std::string list = "{";
@@ -293,26 +405,35 @@ void measure(const QString& server, int units) {
         rawScreen.read(cells, {list + "}"});
     });
 
-    auto line = [&](const char* what, double ours, double raw) {
-        std::printf("%-18s %7d units   ours %8.3f ms   raw libpq %8.3f ms   ratio %5.2f\n", what, units, ours, raw, ours / raw);
+    auto line = [&](const char* what, Times ours, Times raw) {
+        std::printf("%-18s %7d units   ours %8.3f ms (best %8.3f)   raw libpq %8.3f ms (best %8.3f)   ratio %5.2f\n", what,
+                    units, ours.median, ours.best, raw.median, raw.best, ours.median / raw.median);
     };
     line("restricted_reread", reOurs, reRaw);
     line("next_unit", nextOurs, nextRaw);
     line("store_unit", storeOurs, storeRaw);
     line("picker_open", pickOurs, pickRaw);
+    measurePickers(fx, line);
     std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ui::installFontSubstitutions();
+    bench::PrintedDialogs dialogs;
+    ui::DialogsOverride quiet(dialogs);
     const QString server = qEnvironmentVariable("DALOU_BENCH_DATABASE");
     if (server.isEmpty()) {
         std::fprintf(stderr, "set DALOU_BENCH_DATABASE to a PostgreSQL URI (scripts/bench_postgres.sh starts a server)\n");
         return 2;
     }
+    const QString only = qEnvironmentVariable("DALOU_BENCH_UNITS");
     for (int units : {1000, 100000})
-        measure(server, units);
+        if (only.isEmpty() || only.toInt() == units)
+            measure(server, units);
     return 0;
 }

@@ -10,6 +10,10 @@ using Index = FieldDef::Index;
 FieldDef text(const char* name, int size, const char* label, int width = 0, Index index = Index::None) {
     return FieldDef{QString::fromLatin1(name), FieldKind::Text, size, QString::fromUtf8(label), width, index};
 }
+FieldDef sorted(FieldDef f) {
+    f.sorted = true;
+    return f;
+}
 FieldDef integer(const char* name, const char* label, int width = 0) {
     return FieldDef{QString::fromLatin1(name), FieldKind::Integer, 4, QString::fromUtf8(label), width, Index::None};
 }
@@ -18,15 +22,16 @@ engine::Schema build() {
     engine::Schema s;
     s.add({"house1", {
         text("A001", 20, "索引", 0, Index::Unique),  // one key, one unit
-        text("A002", 50, "社區別", 24),
-        text("A003", 40, "棟別", 26),
-        text("A004", 10, "樓層", 6),
-        text("A005", 20, "戶號", 10),
-        text("A006", 10, "房屋狀況", 10),
-        text("A007", 10, "房屋型態", 12),
-        text("A008", 50, "座落地址", 30),
-        FieldDef{"A009", FieldKind::Decimal, 0, QStringLiteral("面積(坪)"), 10, Index::None},
-        text("A010", 10, "郵遞區號", 8),
+        // The unit picker sorts the units by each of the others.
+        sorted(text("A002", 50, "社區別", 24)),
+        sorted(text("A003", 40, "棟別", 26)),
+        sorted(text("A004", 10, "樓層", 6)),
+        sorted(text("A005", 20, "戶號", 10)),
+        sorted(text("A006", 10, "房屋狀況", 10)),
+        sorted(text("A007", 10, "房屋型態", 12)),
+        sorted(text("A008", 50, "座落地址", 30)),
+        sorted(FieldDef{"A009", FieldKind::Decimal, 0, QStringLiteral("面積(坪)"), 10, Index::None}),
+        sorted(text("A010", 10, "郵遞區號", 8)),
     }});
     s.add({"house2", {
         text("B001", 20, "索引", 0, Index::Plain),

@@ -54,6 +54,7 @@ std::unique_ptr<Database> Database::open(const Location& where, const Schema& sc
         std::unique_ptr<Database> db(new Database(where, schema));
         db->connect();
         db->requireOurTables();
+        db->dialect_->upgradeStorage(db->connection(), schema);
         return db;
     }
     // Look at the file before connecting: a file that is not ours is left exactly as it is,

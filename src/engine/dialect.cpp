@@ -1,9 +1,12 @@
 #include "engine/dialect.h"
 
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QStringList>
 
 namespace engine {
+
+void Dialect::upgradeStorage(QSqlDatabase, const Schema&) const {}
 
 QString Dialect::quote(const QString& identifier) const {
     QString q = identifier;

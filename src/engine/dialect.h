@@ -40,6 +40,9 @@ public:
     // Settings kept in the storage itself, made once after opening (`created`: just made
     // empty, before its tables). The storage's reason when one fails, else an empty text.
     virtual QString prepareStorage(QSqlDatabase db, bool created) const = 0;
+    // Brings a storage made by an earlier version up to what this one creates (functions,
+    // indexes that only make reading faster), as far as the connection's rights allow.
+    virtual void upgradeStorage(QSqlDatabase db, const Schema& schema) const;
     // The statement that opens a transaction: it takes the write lock at once where the
     // storage has one, so a store never fails half-way for want of it.
     virtual QString beginTransaction() const = 0;

@@ -12,7 +12,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <vector>
 #include <libpq-fe.h>
 
@@ -41,20 +43,29 @@ QString reasonOf(PGconn* conn, const PGresult* res) {
 }
 
 // The statement's "?" markers as PostgreSQL's numbered parameters, outside quoted texts and
-// names.
+// names. "?N" names parameter N itself, so that a condition can use one parameter twice; a
+// plain "?" after it is the next one (as in the embedded storage).
 QByteArray numbered(const QString& sql, int* count) {
     QString out;
     out.reserve(sql.size() + 16);
     QChar quote;
     int n = 0;
-    for (QChar c : sql) {
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
         if (!quote.isNull()) {
             if (c == quote)
                 quote = QChar();
         } else if (c == u'\'' || c == u'"') {
             quote = c;
         } else if (c == u'?') {
-            out += u'$' + QString::number(++n);
+            qsizetype end = i + 1;
+            while (end < sql.size() && sql.at(end).isDigit())
+                ++end;
+            const int named = end > i + 1 ? sql.mid(i + 1, end - i - 1).toInt() : 0;
+            const int number = named > 0 ? named : n + 1;
+            n = std::max(n, number);
+            out += u'$' + QString::number(number);
+            i = end - 1;
             continue;
         }
         out += c;
@@ -133,9 +144,13 @@ public:
         return QString::fromUtf8(PQgetvalue(result_, row_, column), PQgetlength(result_, row_, column));
     }
     qint64 integer(int column) const override {
+        // Read in place: a view reads a hundred thousand row ids this way.
         if (!result_ || PQgetisnull(result_, row_, column))
             return 0;
-        return QByteArray(PQgetvalue(result_, row_, column)).toLongLong();
+        const char* v = PQgetvalue(result_, row_, column);
+        qint64 out = 0;
+        std::from_chars(v, v + PQgetlength(result_, row_, column), out);
+        return out;
     }
 
     void finish() override {
@@ -173,6 +188,9 @@ QString quoted(const QString& value) {
     return u'\'' + v + u'\'';
 }
 
+// The order function's name; it lives beside the tables.
+const QString kOrderFunction = QStringLiteral("dalou_big5");
+
 class PostgresDialect final : public Dialect {
 public:
     QString driverName() const override { return QStringLiteral("QPSQL"); }
@@ -208,7 +226,36 @@ public:
         return QString();
     }
 
-    QString prepareStorage(QSqlDatabase, bool) const override { return QString(); }
+    QString prepareStorage(QSqlDatabase db, bool created) const override {
+        if (!created)
+            return QString();
+        QSqlQuery q(db);
+        if (!q.exec(createOrderFunction()))
+            return errorText(q.lastError());
+        orderFunction_ = true;
+        return QString();
+    }
+
+    // A database made before the order indexes existed gets them now, and the order function
+    // they need. Without the rights to create them (or while another workstation creates them)
+    // nothing is lost: lists are then sorted on each reading, as before.
+    void upgradeStorage(QSqlDatabase db, const Schema& schema) const override {
+        QSqlQuery q(db);
+        auto exists = [&q](const QString& probe) {
+            return q.exec(QStringLiteral("SELECT %1 IS NOT NULL").arg(probe)) && q.next() && q.value(0).toBool();
+        };
+        orderFunction_ = exists(QStringLiteral("to_regprocedure('%1(text)')").arg(kOrderFunction))
+                         || (q.exec(createOrderFunction()) && exists(QStringLiteral("to_regprocedure('%1(text)')").arg(kOrderFunction)));
+        if (!orderFunction_)
+            return;
+        for (const auto& table : schema.tables())
+            for (const auto& f : table.fields())
+                if (f.sorted)
+                    for (bool descending : {false, true})
+                        if (!exists(QStringLiteral("to_regclass('%1')").arg(orderIndexName(table, f, descending))))
+                            q.exec(createOrderIndexes(table, f).at(descending ? 1 : 0));
+        q.finish();
+    }
 
     // Every writer works at once; a changed row is refused by the compare in its update.
     QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
@@ -234,8 +281,12 @@ public:
                 type = QStringLiteral(" numeric");
             cols << quote(f.name) + type;
         }
-        return QStringList{QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(table.name()), cols.join(QStringLiteral(", ")))}
-               + createIndexes(table);
+        QStringList out{QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(table.name()), cols.join(QStringLiteral(", ")))};
+        out += createIndexes(table);
+        for (const auto& f : table.fields())
+            if (f.sorted)
+                out += createOrderIndexes(table, f);
+        return out;
     }
 
     QStringList columns(QSqlDatabase db, const QString& table) const override {
@@ -303,14 +354,11 @@ protected:
     QString orderExpression(const FieldDef& field) const override {
         if (field.kind != FieldKind::Text)
             return quote(field.name);
-        // Code page 950 byte order (postgres_order.cpp): the replacement runs only for texts
-        // that hold one of the characters the server's conversion gets wrong.
-        static const QString from = QString::fromUtf16(postgres::kBig5From);
-        static const QString to = QString::fromUtf16(postgres::kBig5To);
-        const QString f = quote(field.name);
-        return QStringLiteral("CASE WHEN %1 ~ '[%2]' THEN convert_to(translate(%1, '%2', '%3'), 'BIG5') "
-                              "ELSE convert_to(%1, 'BIG5') END")
-            .arg(f, from, to);
+        // A field with an order index is sorted through the function the index is made of, so
+        // that the server reads the index in order instead of sorting every row.
+        if (field.sorted && orderFunction_)
+            return kOrderFunction + u'(' + quote(field.name) + u')';
+        return big5Bytes(quote(field.name));
     }
 
     // Never-set values come first going up and last going down, as in the embedded storage.
@@ -318,11 +366,61 @@ protected:
         return orderExpression(field) + (descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" ASC NULLS FIRST"));
     }
 
+    // Trimming every row is slow (each end is compared with every blank character): a field
+    // that equals the text, or does not contain it at all, is decided without trimming.
+    QString trimmedEquals(const FieldDef& field) const override {
+        return QStringLiteral("(%1 = ?1 OR (strpos(%1, ?1) > 0 AND %2 = ?1))").arg(quote(field.name), trimmedText(field));
+    }
+
+    // Code page 950 byte order (postgres_order.cpp): the replacement runs only for texts that
+    // hold one of the characters the server's conversion gets wrong.
+    static QString big5Bytes(const QString& text) {
+        static const QString from = QString::fromUtf16(postgres::kBig5From);
+        static const QString to = QString::fromUtf16(postgres::kBig5To);
+        return QStringLiteral("CASE WHEN %1 ~ '[%2]' THEN convert_to(translate(%1, '%2', '%3'), 'BIG5') "
+                              "ELSE convert_to(%1, 'BIG5') END")
+            .arg(text, from, to);
+    }
+
+    // The same order as a function an index can be made of. The server's conversion does not
+    // change while it runs, so the function is declared immutable. It is left out of parallel
+    // plans: gathering the workers' rows would work the function out once more for every row.
+    static QString createOrderFunction() {
+        return QStringLiteral("CREATE OR REPLACE FUNCTION %1(t text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE STRICT "
+                              "PARALLEL UNSAFE AS $body$ BEGIN RETURN %2; END $body$")
+            .arg(kOrderFunction, big5Bytes(QStringLiteral("t")));
+    }
+
+    QString orderIndexName(const TableDef& table, const FieldDef& field, bool descending) const {
+        return quote(table.name() + u'_' + field.name + (descending ? QStringLiteral("_order_desc") : QStringLiteral("_order")));
+    }
+
+    // Two indexes in a field's order, one for each direction of a list sorted by it (never-set
+    // values first going up, last going down), ties by row id, as orderTerm() sorts. A text's
+    // indexes hold the text too: the server then reads the sorted row ids from an index alone,
+    // taking the order values from it instead of working them out for every row.
+    QStringList createOrderIndexes(const TableDef& table, const FieldDef& field) const {
+        const QString f = quote(field.name);
+        const bool text = field.kind == FieldKind::Text;
+        QStringList out;
+        for (bool descending : {false, true})
+            out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3 %4, %5)%6")
+                       .arg(orderIndexName(table, field, descending), quote(table.name()),
+                            text ? kOrderFunction + u'(' + f + u')' : f,
+                            descending ? QStringLiteral("DESC NULLS LAST") : QStringLiteral("ASC NULLS FIRST"), kRowId,
+                            text ? QStringLiteral(" INCLUDE (%1)").arg(f) : QString());
+        return out;
+    }
+
     QString emptyCondition(const FieldDef& field) const override {
         if (field.kind == FieldKind::Text)
             return Dialect::emptyCondition(field);
         return QStringLiteral("%1 IS NULL").arg(quote(field.name));
     }
+
+private:
+    // Whether the order function exists in this database (made or found when it was opened).
+    mutable bool orderFunction_ = false;
 };
 
 }  // namespace

@@ -22,6 +22,9 @@ struct FieldDef {
     int displayWidth = 0;  // in characters; 0 means "use the size"
     enum class Index { None, Plain, Unique };
     Index index = Index::None;  // how storage indexes the field
+    // Lists are sorted by this field: a storage that sorts texts slowly keeps an index in the
+    // field's order (with the row id), so that a sorted list reads in order instead of sorting.
+    bool sorted = false;
 
     // The width grids use: the display width, or the size when none is given.
     int gridWidth() const;
