@@ -3,7 +3,9 @@
 // and waiting for an answer (questions are answered No).
 
 #include "ui/dialogs.h"
+#include "ui/look.h"
 
+#include <QApplication>
 #include <QString>
 #include <cstdio>
 
@@ -18,6 +20,22 @@ public:
     }
     void error(QWidget*, const QString& text) override { report(text); }
     static void report(const QString& text) { std::fprintf(stderr, "box: %s\n", text.toLocal8Bit().constData()); }
+};
+
+// A benchmark's application for the program's windows: offscreen unless another platform is
+// asked for, with the program's font substitutions and message boxes printed.
+class WindowsApplication {
+public:
+    WindowsApplication(int& argc, char** argv) : app_((offscreenUnlessSet(), argc), argv) { ui::installFontSubstitutions(); }
+
+private:
+    static void offscreenUnlessSet() {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app_;
+    PrintedDialogs dialogs_;
+    ui::DialogsOverride quiet_{dialogs_};
 };
 
 }  // namespace bench

@@ -294,14 +294,9 @@ benchmark::internal::Benchmark* add(const char* name, void (*fn)(benchmark::Stat
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ui::installFontSubstitutions();
-    if (argc == 2 && QByteArray(argv[1]).startsWith(bench::kMeasureOption))
-        return bench::measureResidentMemory<house::Thhouse1>(QString::fromLocal8Bit(argv[1] + std::strlen(bench::kMeasureOption)));
-    bench::PrintedDialogs dialogs;
-    ui::DialogsOverride quiet(dialogs);
+    bench::WindowsApplication app(argc, argv);
+    if (const auto status = bench::measureIfAsked<house::Thhouse1>(argc, argv))
+        return *status;
     for (int units : kSizes) {
         add("house_open/ours", openOurs, units);
         add("house_open/raw", openRaw, units);

@@ -224,14 +224,9 @@ benchmark::internal::Benchmark* add(const char* name, void (*fn)(benchmark::Stat
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ui::installFontSubstitutions();
-    if (argc == 2 && QByteArray(argv[1]).startsWith(bench::kMeasureOption))
-        return bench::measureResidentMemory<parking::Thcar1>(QString::fromLocal8Bit(argv[1] + std::strlen(bench::kMeasureOption)));
-    bench::PrintedDialogs dialogs;
-    ui::DialogsOverride quiet(dialogs);
+    bench::WindowsApplication app(argc, argv);
+    if (const auto status = bench::measureIfAsked<parking::Thcar1>(argc, argv))
+        return *status;
     using Run = void (*)(benchmark::State&);
     const struct { const char* what; Run ours, raw; } cases[] = {
         {"parking_open", openOurs, openRaw}, {"unit_sort", sortOurs, sortRaw}, {"unit_filter", filterOurs, filterRaw}};

@@ -131,12 +131,7 @@ void add(const char* name, void (*fn)(benchmark::State&), int numbers) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ui::installFontSubstitutions();
-    bench::PrintedDialogs dialogs;
-    ui::DialogsOverride quiet(dialogs);
+    bench::WindowsApplication app(argc, argv);
     for (int numbers : kSizes) {
         add("picker_activation/ours", activationOurs, numbers);
         add("picker_activation/raw", activationRaw, numbers);

@@ -420,12 +420,7 @@ void measure(const QString& server, int units) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ui::installFontSubstitutions();
-    bench::PrintedDialogs dialogs;
-    ui::DialogsOverride quiet(dialogs);
+    bench::WindowsApplication app(argc, argv);
     const QString server = qEnvironmentVariable("DALOU_BENCH_DATABASE");
     if (server.isEmpty()) {
         std::fprintf(stderr, "set DALOU_BENCH_DATABASE to a PostgreSQL URI (scripts/bench_postgres.sh starts a server)\n");

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QProcess>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 namespace bench {
@@ -40,6 +42,15 @@ int measureResidentMemory(const QString& databasePath) {
     QApplication::processEvents();
     std::printf("%ld %ld\n", before, residentKiB());
     return 0;
+}
+
+// In the fresh run (given kMeasureOption and a database): measures and gives the exit status.
+// Nothing in a normal run.
+template <class Window>
+std::optional<int> measureIfAsked(int argc, char** argv) {
+    if (argc != 2 || !QByteArray(argv[1]).startsWith(kMeasureOption))
+        return std::nullopt;
+    return measureResidentMemory<Window>(QString::fromLocal8Bit(argv[1] + std::strlen(kMeasureOption)));
 }
 
 // Runs this binary afresh on the database; {before, with window} in KiB, -1 when it failed.

@@ -93,15 +93,7 @@ void Database::create(const Location& where, const Schema& schema, const std::fu
         {
             std::unique_ptr<Database> db(new Database({where.backend, tempPath}, schema));
             db->connect();
-            if (const QString why = db->dialect_->prepareStorage(db->connection(), true); !why.isEmpty())
-                db->fail(why);
-            Transaction tx(*db);
-            for (const auto& table : schema.tables())
-                for (const QString& sql : db->dialect().createTable(table))
-                    db->exec(sql);
-            if (fill)
-                fill(*db);
-            tx.commit();
+            db->makeTables(fill);
         }
         storagefile::syncToDisk(tempPath);
         if (!storagefile::renameNoReplace(tempPath, where.path))
@@ -129,16 +121,20 @@ void Database::createOnServer(const Location& where, const Schema& schema,
     // A server database already holding any of the tables is left exactly as it is.
     if (holdsAnyTable(*db->dialect_, db->connection(), schema))
         throw Error(QStringLiteral("資料庫已經有本系統的資料表，不會覆寫：%1").arg(where.path));
-    if (const QString why = db->dialect_->prepareStorage(db->connection(), true); !why.isEmpty())
-        db->fail(why);
+    db->makeTables(fill);
+}
+
+void Database::makeTables(const std::function<void(Database&)>& fill) {
+    if (const QString why = dialect_->prepareStorage(connection(), true); !why.isEmpty())
+        fail(why);
     // Tables are made in a transaction like rows: until the commit no other connection sees
-    // them, and a failure (or a lost connection) leaves the database as it was.
-    Transaction tx(*db);
-    for (const auto& table : schema.tables())
-        for (const QString& sql : db->dialect().createTable(table))
-            db->exec(sql);
+    // them, and a failure (or a lost connection) leaves the storage as it was.
+    Transaction tx(*this);
+    for (const auto& table : schema_.tables())
+        for (const QString& sql : dialect_->createTable(table))
+            exec(sql);
     if (fill)
-        fill(*db);
+        fill(*this);
     tx.commit();
 }
 

@@ -91,6 +91,9 @@ private:
     Database(const Location& where, const Schema& schema);
     static void createOnServer(const Location& where, const Schema& schema,
                                const std::function<void(Database&)>& fill);
+    // Makes the storage's settings and every table of the schema, then runs fill, all in one
+    // transaction on this fresh, empty storage.
+    void makeTables(const std::function<void(Database&)>& fill);
     void requireOurTables();
     QSqlDatabase connection() const;
     void connect();

@@ -17,6 +17,7 @@
 #include <QUuid>
 #include <QVariant>
 #include <gtest/gtest.h>
+#include <optional>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -96,17 +97,28 @@ private:
     bool ready_ = false;
 };
 
+// A unit 甲棟 with its resident 陳 on a private server, and the program's connection to it.
+class ServerStopped : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (testing_support::TempDatabase::testServer().isEmpty() || !QFileInfo::exists(kServerPrograms + "/pg_ctl"))
+            GTEST_SKIP() << "needs the PostgreSQL server's programs (the tests' server pass)";
+        server.emplace();
+        ASSERT_TRUE(server->ready());
+        engine::Database::create(server->location(), data::schema());
+        server->scalar("insert into house1 (A001, A003) values ('k1', '甲棟')");
+        server->scalar("insert into house3 (C001, C002) values ('k1', '陳')");
+        db = engine::Database::open(server->location(), data::schema());
+    }
+    void TearDown() override { db.reset(); }
+
+    std::optional<PrivateServer> server;  // made only where the test runs
+    std::unique_ptr<engine::Database> db;
+};
+
 }  // namespace
 
-TEST(ServerStopped, AStoreCutByTheServerStoppingLeavesNothingKeepsTheTypingAndTheNextActionConnectsAgain) {
-    if (testing_support::TempDatabase::testServer().isEmpty() || !QFileInfo::exists(kServerPrograms + "/pg_ctl"))
-        GTEST_SKIP() << "needs the PostgreSQL server's programs (the tests' server pass)";
-    PrivateServer server;
-    ASSERT_TRUE(server.ready());
-    engine::Database::create(server.location(), data::schema());
-    server.scalar("insert into house1 (A001, A003) values ('k1', '甲棟')");
-    server.scalar("insert into house3 (C001, C002) values ('k1', '陳')");
-    auto db = engine::Database::open(server.location(), data::schema());
+TEST_F(ServerStopped, AStoreCutByTheServerStoppingLeavesNothingKeepsTheTypingAndTheNextActionConnectsAgain) {
     Dataset units(*db, "house1.DB"), residents(*db, "house3.db");
     units.open();
     residents.open();
@@ -118,7 +130,7 @@ TEST(ServerStopped, AStoreCutByTheServerStoppingLeavesNothingKeepsTheTypingAndTh
         residents.setText("C002", "林");
         residents.post();
         if (std::exchange(stopping, false))
-            ASSERT_TRUE(server.stop(QStringLiteral("immediate")));
+            ASSERT_TRUE(server->stop(QStringLiteral("immediate")));
     };
     units.edit();
     units.setText("A003", "乙棟");
@@ -135,30 +147,22 @@ TEST(ServerStopped, AStoreCutByTheServerStoppingLeavesNothingKeepsTheTypingAndTh
 
     // The server is back, after its recovery: nothing of the cut store is there, and the next
     // store connects again and stores the unit with its resident.
-    ASSERT_TRUE(server.start());
-    EXPECT_EQ(server.scalar("select A003 || C002 from house1, house3"), "甲棟陳");
+    ASSERT_TRUE(server->start());
+    EXPECT_EQ(server->scalar("select A003 || C002 from house1, house3"), "甲棟陳");
     units.post();
     EXPECT_EQ(units.mode(), Mode::Browse);
     EXPECT_EQ(residents.text("C002"), "林");
-    EXPECT_EQ(server.scalar("select A003 || C002 from house1, house3"), "乙棟林");
+    EXPECT_EQ(server->scalar("select A003 || C002 from house1, house3"), "乙棟林");
 }
 
-TEST(ServerStopped, AServerRestartedBetweenAStoresLastWriteAndItsCommitIsNeverTakenForStored) {
+TEST_F(ServerStopped, AServerRestartedBetweenAStoresLastWriteAndItsCommitIsNeverTakenForStored) {
     // The store has written everything when the server restarts; a grid painting then meets the
     // lost connection and keeps the error for later. The commit must not go to a new connection.
-    if (testing_support::TempDatabase::testServer().isEmpty() || !QFileInfo::exists(kServerPrograms + "/pg_ctl"))
-        GTEST_SKIP() << "needs the PostgreSQL server's programs (the tests' server pass)";
-    PrivateServer server;
-    ASSERT_TRUE(server.ready());
-    engine::Database::create(server.location(), data::schema());
-    server.scalar("insert into house1 (A001, A003) values ('k1', '甲棟')");
-    server.scalar("insert into house3 (C001, C002) values ('k1', '陳')");
-    auto db = engine::Database::open(server.location(), data::schema());
     Dataset units(*db, "house1.DB"), painted(*db, "house3.db");
     units.open();
     painted.open();  // row ids only: values are read when painted
     units.hooks.afterPost = [&](Dataset&) {
-        ASSERT_TRUE(server.stop(QStringLiteral("immediate")) && server.start());
+        ASSERT_TRUE(server->stop(QStringLiteral("immediate")) && server->start());
         EXPECT_EQ(painted.displayText(0, 1), "");
     };
     units.edit();
@@ -167,9 +171,9 @@ TEST(ServerStopped, AServerRestartedBetweenAStoresLastWriteAndItsCommitIsNeverTa
     EXPECT_TRUE(cut.startsWith("與資料庫伺服器的連線中斷")) << cut.toStdString();
     EXPECT_EQ(units.mode(), Mode::Edit);
     EXPECT_EQ(units.text("A003"), "乙棟");
-    EXPECT_EQ(server.scalar("select A003 from house1"), "甲棟");
+    EXPECT_EQ(server->scalar("select A003 from house1"), "甲棟");
     engine::takeKeptError();
     units.hooks.afterPost = nullptr;
     units.post();
-    EXPECT_EQ(server.scalar("select A003 from house1"), "乙棟");
+    EXPECT_EQ(server->scalar("select A003 from house1"), "乙棟");
 }
