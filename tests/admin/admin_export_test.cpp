@@ -119,8 +119,9 @@ TEST(AdminExport, RefusesWithoutTouchingAnExistingFile) {
         writeFile(existing, "old");
         const auto r = home.run(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
-        if (c.exitCode != 0)
+        if (c.exitCode != 0) {
             EXPECT_FALSE(r.err.isEmpty());
+        }
         EXPECT_EQ(readFile(existing), c.keptAfter);
         EXPECT_FALSE(QFile::exists(fresh));
     }
