@@ -26,6 +26,28 @@ struct UnitList {
 inline constexpr UnitList kUnitLists[] = {
     {"house2", "B001"}, {"house3", "C001"}, {"house4", "D001"}, {"house5", "E001"}};
 
+// The made-up texts of unit i of a benchmark community: sixty units a building, four a floor,
+// six names in turn.
+struct UnitTexts {
+    explicit UnitTexts(int i)
+        : i(i), building(i / 60), floor(i % 60 / 4 + 1), door(i % 4 + 1),
+          number(QStringLiteral("B%1-%2%3").arg(building).arg(floor, 2, 10, QLatin1Char('0')).arg(door, 2, 10, QLatin1Char('0'))),
+          address(QStringLiteral("台北市文山區木柵路三段%1號%2樓之%3").arg(50 + 2 * building).arg(floor).arg(door)),
+          name(nameAt(i)),
+          phone(QStringLiteral("02-2938-%1").arg(i % 10000, 4, 10, QLatin1Char('0'))) {}
+    // The name of the unit's resident r.
+    QString residentName(int r) const { return nameAt(i + r); }
+
+    int i, building, floor, door;
+    QString number, address, name, phone;
+
+private:
+    static QString nameAt(int n) {
+        static const char* const kNames[] = {"陳志明", "林淑芬", "黃建宏", "張雅婷", "李俊傑", "王美玲"};
+        return QString::fromUtf8(kNames[n % 6]);
+    }
+};
+
 inline const engine::TableDef& tableDef(const char* name) {
     const engine::TableDef* def = data::schema().find(QString::fromLatin1(name));
     if (!def)
@@ -141,16 +163,13 @@ private:
         }
         const QDateTime base(QDate(2004, 3, 1), QTime(9, 0), Qt::UTC);
         const QString community = QStringLiteral("木柵翠湖花園社區");
-        static const char* const kNames[] = {"陳志明", "林淑芬", "黃建宏", "張雅婷", "李俊傑", "王美玲"};
         for (int i = 0; i < units_; ++i) {
             const QString key = base.addSecs(qint64(i) * 97).toString(QStringLiteral("yyyyMMddhhmmss"));
             keys_.push_back(key);
             keysUtf8_.push_back(key.toStdString());
-            const int building = i / 60, floor = i % 60 / 4 + 1, door = i % 4 + 1;
-            const QString number = QStringLiteral("B%1-%2%3").arg(building).arg(floor, 2, 10, QLatin1Char('0')).arg(door, 2, 10, QLatin1Char('0'));
-            const QString address = QStringLiteral("台北市文山區木柵路三段%1號%2樓之%3").arg(50 + 2 * building).arg(floor).arg(door);
-            const QString name = QString::fromUtf8(kNames[i % 6]);
-            const QString phone = QStringLiteral("02-2938-%1").arg(i % 10000, 4, 10, QLatin1Char('0'));
+            const UnitTexts unit(i);
+            const int building = unit.building, floor = unit.floor;
+            const QString &number = unit.number, &address = unit.address, &name = unit.name, &phone = unit.phone;
             inserts[0]->insert(tableDef("house1"), {key, community, QStringLiteral("第%1棟").arg(building + 1), QString::number(floor),
                                                     number, QStringLiteral("自住"), QStringLiteral("住宅"), address,
                                                     QStringLiteral("35.1"), QStringLiteral("116")});
@@ -158,7 +177,7 @@ private:
                                                     QStringLiteral("93年3月1日"), QString(), phone, address,
                                                     QStringLiteral("116"), QString(), QString()});
             for (int r = 0; r < 3; ++r)
-                inserts[2]->insert(tableDef("house3"), {key, QString::fromUtf8(kNames[(i + r) % 6]), QStringLiteral("A223456780"),
+                inserts[2]->insert(tableDef("house3"), {key, unit.residentName(r), QStringLiteral("A223456780"),
                                                         QStringLiteral("女"), QStringLiteral("自宅"), QStringLiteral("93年3月15日"),
                                                         QStringLiteral("P%1").arg(i), phone, address, QStringLiteral("116"),
                                                         QString(), QString(), base.addSecs(qint64(i) * 97 + r + 1).toString(QStringLiteral("yyyyMMddhhmmss"))});

@@ -126,7 +126,6 @@ struct Fixture {
 
     // COPY of the same rows the SQLite benchmarks load.
     void load() {
-        static const char* const kNames[] = {"陳志明", "林淑芬", "黃建宏", "張雅婷", "李俊傑", "王美玲"};
         const char* const tables[] = {"house1", "house2", "house3", "house4", "house5"};
         for (int t = 0; t < 5; ++t) {
             const engine::TableDef& def = bench::tableDef(tables[t]);
@@ -149,11 +148,9 @@ struct Fixture {
                 const QString key = QStringLiteral("2004%1").arg(i, 10, 10, QLatin1Char('0'));
                 if (t == 0)
                     keys.push_back(key.toStdString());
-                const int building = i / 60, floor = i % 60 / 4 + 1, door = i % 4 + 1;
-                const QString number = QStringLiteral("B%1-%2%3").arg(building).arg(floor, 2, 10, QLatin1Char('0')).arg(door, 2, 10, QLatin1Char('0'));
-                const QString address = QStringLiteral("台北市文山區木柵路三段%1號%2樓之%3").arg(50 + 2 * building).arg(floor).arg(door);
-                const QString name = QString::fromUtf8(kNames[i % 6]);
-                const QString phone = QStringLiteral("02-2938-%1").arg(i % 10000, 4, 10, QLatin1Char('0'));
+                const bench::UnitTexts unit(i);
+                const int building = unit.building, floor = unit.floor;
+                const QString &number = unit.number, &address = unit.address, &name = unit.name, &phone = unit.phone;
                 if (t == 0)
                     row({key, QStringLiteral("木柵翠湖花園社區"), QStringLiteral("第%1棟").arg(building % 97 + 1), QString::number(floor),
                          number, QStringLiteral("自住"), QStringLiteral("住宅"), address, QStringLiteral("35.1"), QStringLiteral("116")});
@@ -162,7 +159,7 @@ struct Fixture {
                          address, QStringLiteral("116"), QString(), QString()});
                 else if (t == 2)
                     for (int r = 0; r < 3; ++r)
-                        row({key, QString::fromUtf8(kNames[(i + r) % 6]), QStringLiteral("A223456780"), QStringLiteral("女"),
+                        row({key, unit.residentName(r), QStringLiteral("A223456780"), QStringLiteral("女"),
                              QStringLiteral("自宅"), QStringLiteral("93年3月15日"), QStringLiteral("P%1").arg(i), phone, address,
                              QStringLiteral("116"), QString(), QString(), key + QString::number(r)});
                 else if (t == 3)

@@ -144,8 +144,9 @@ struct Community {
                 h7->insert(bench::tableDef("house7"), {QStringLiteral("第%1棟").arg(b + 1)});
             for (int i = 0; i < kUnits; ++i) {
                 const QString status = i % 3 == 0 ? QStringLiteral("閒置") : QStringLiteral("使用中");
-                const int building = i / 60, floor = i % 60 / 4 + 1, door = i % 4 + 1;
-                const QString number = QStringLiteral("B%1-%2%3").arg(building).arg(floor, 2, 10, QLatin1Char('0')).arg(door, 2, 10, QLatin1Char('0'));
+                const bench::UnitTexts unit(i);
+                const int building = unit.building;
+                const QString& number = unit.number;
                 h8->insert(bench::tableDef("house8"), {QStringLiteral("P-%1").arg(i), status});
                 h9->insert(bench::tableDef("house9"), {number, status});
                 const QString serial = QString::number(i + 1);

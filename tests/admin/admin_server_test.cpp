@@ -38,14 +38,19 @@ Result admin(const TempDatabase& t, const QStringList& args) {
     return r;
 }
 
+// Leaves the test's server schema empty, as a database just made for the office is.
+void dropOurTables(TempDatabase& t) {
+    for (int i = 1; i <= 11; ++i)
+        t.sql(QStringLiteral("drop table house%1").arg(i));
+}
+
 }  // namespace
 
 TEST(AdminServer, InitDemoAndCheckWorkOnAServerAndFileCopiesAreRefused) {
     TempDatabase t;
     if (!t.onServer())
         GTEST_SKIP() << "needs a PostgreSQL server";
-    for (int i = 1; i <= 11; ++i)
-        t.sql(QStringLiteral("drop table house%1").arg(i));
+    dropOurTables(t);
     const QString tables = QStringLiteral("select count(*) from information_schema.tables where table_schema = current_schema()");
 
     Result r = admin(t, {"init"});
@@ -79,8 +84,7 @@ TEST(AdminServer, ImportWritesTheOlderTablesIntoAServerDatabaseExactly) {
     TempDatabase t;
     if (!t.onServer())
         GTEST_SKIP() << "needs a PostgreSQL server";
-    for (int i = 1; i <= 11; ++i)
-        t.sql(QStringLiteral("drop table house%1").arg(i));
+    dropOurTables(t);
     const QString dir = t.dir() + QStringLiteral("/old");
     legacy_test::writeTables(dir, data::schema(),
                              {{"house1", {{"20050619123000", "大樓社區", "A棟", "3", "A3-1", "自住", "住宅",
