@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QVariant>
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 Dataset::Dataset(Database& db, QString tableFileName) : db_(db), fileName_(std::move(tableFileName)) {}
@@ -49,31 +50,71 @@ Dataset::Selection Dataset::selection() {
         sel.where = table().require(narrowField_);
         sel.key = narrowValue_();
         sel.trimmed = narrowTrimmed_;
+        sel.narrowingIsFilter = filterCheck_ == Check::SameAsNarrowing;
     }
     return sel;
+}
+
+void Dataset::bindSelection(Statement& q, int& next) const {
+    if (selected_.where >= 0 && !selected_.key.isEmpty())
+        q.bind(next++, selected_.key);
 }
 
 void Dataset::load() {
     const TableDef& def = table();
     const Selection& sel = selected_;
-    const Filter& filter = selectedFilter_;
+    // A callback that the narrowing already decides in storage need not see the rows.
+    const Filter& filter = sel.narrowingIsFilter ? Filter() : selectedFilter_;
     const bool matchEmpty = sel.where >= 0 && sel.key.isEmpty();
     // Read into new lists and take them only when the whole read succeeded: a failed re-read
     // leaves the view as it was.
     QVector<qint64> ids;
     RowCache cache(kCacheLimit);
-    // Without an acceptance callback only the row ids are read; with one, every row's values
-    // are read once to ask the callback, and the accepted rows' values start the cache.
-    engine::Statement& q =
-        db_.statement(sql(filter ? Sql::Rows : Sql::Ids, sel.where, matchEmpty, sel.order, sel.trimmed));
-    try {
-        if (sel.where >= 0 && !matchEmpty)
-            q.bind(0, sel.key);
-        db_.exec(q, &def);
-        if (!filter) {
+    bool sparse = false;
+    if (!filter) {
+        // The first stretch of row ids; when there may be more, storage counts them, and the
+        // rest are read as they are wanted.
+        engine::Statement& q = db_.statement(sql(Sql::IdsPage, sel.where, matchEmpty, sel.order, sel.trimmed));
+        try {
+            int p = 0;
+            bindSelection(q, p);
+            q.bind(p++, kIdBlock);
+            q.bind(p++, 0);
+            db_.exec(q, &def);
             while (q.next())
                 ids.append(q.integer(0));
-        } else {
+        } catch (...) {
+            q.finish();
+            throw;
+        }
+        q.finish();
+        if (ids.size() == kIdBlock) {
+            engine::Statement& c = db_.statement(sql(Sql::Count, sel.where, matchEmpty, {}, sel.trimmed));
+            qint64 count = 0;
+            try {
+                int p = 0;
+                bindSelection(c, p);
+                db_.exec(c, &def);
+                if (c.next())
+                    count = c.integer(0);
+            } catch (...) {
+                c.finish();
+                throw;
+            }
+            c.finish();
+            if (count > kIdBlock) {
+                ids.resize(qsizetype(std::min<qint64>(count, std::numeric_limits<int>::max() - 1)), kUnread);
+                sparse = true;
+            }
+        }
+    } else {
+        // With an acceptance callback every row's values are read once to ask the callback,
+        // and the accepted rows' values start the cache.
+        engine::Statement& q = db_.statement(sql(Sql::Rows, sel.where, matchEmpty, sel.order, sel.trimmed));
+        try {
+            int p = 0;
+            bindSelection(q, p);
+            db_.exec(q, &def);
             const int n = def.fieldCount();
             QVector<QString> row(n);
             while (q.next()) {
@@ -86,15 +127,118 @@ void Dataset::load() {
                         cache.insert(id, RowCache::Row::pack(n, [&q](int i, QByteArray& out) { q.appendUtf8(i + 1, out); }));
                 }
             }
+        } catch (...) {
+            q.finish();
+            throw;
         }
+        q.finish();
+    }
+    ids_.swap(ids);
+    sparse_ = sparse;
+    cache_.swap(cache);
+    cacheRollbacks_ = db_.rollbacks();
+}
+
+qint64 Dataset::readIds(int row) {
+    // In a sorted view storage would sort every row again for each stretch: past the first,
+    // such a view reads all its row ids at once.
+    if (selected_.order.field >= 0) {
+        readAllIds();
+        return ids_.at(row);
+    }
+    // Rows not yet stored sit at the end, after every stored row.
+    int end = int(ids_.size());
+    while (end > 0 && ids_.at(end - 1) == 0)
+        --end;
+    const int start = row - row % kIdBlock;
+    const int stop = std::min(end, start + kIdBlock);
+    // The stretch is read from the nearer row already read: forward after the one before it, or
+    // backward before the one after it (from the end when there is none, as for last()). So a
+    // row deleted or added elsewhere on the far side does not move the rows of this stretch.
+    int before = start - 1, after = stop;
+    while (before >= 0 && ids_.at(before) <= 0)
+        --before;
+    while (after < end && ids_.at(after) <= 0)
+        ++after;
+    const bool backward = after - stop < start - before - 1;
+    const bool anchored = backward ? after < end : before >= 0;
+    const TableDef& def = table();
+    const bool matchEmpty = selected_.where >= 0 && selected_.key.isEmpty();
+    const Sql kind = backward ? (anchored ? Sql::IdsBefore : Sql::IdsFromEnd) : (anchored ? Sql::IdsAfter : Sql::IdsPage);
+    engine::Statement& q = db_.statement(sql(kind, selected_.where, matchEmpty, {}, selected_.trimmed));
+    QVector<qint64> read;
+    try {
+        int p = 0;
+        bindSelection(q, p);
+        if (anchored)
+            q.bind(p++, ids_.at(backward ? after : before));
+        q.bind(p++, stop - start);
+        q.bind(p++, backward ? after - stop : start - before - 1);
+        db_.exec(q, &def);
+        while (q.next())
+            read.append(q.integer(0));
     } catch (...) {
         q.finish();
         throw;
     }
     q.finish();
-    ids_.swap(ids);
-    cache_.swap(cache);
-    cacheRollbacks_ = db_.rollbacks();
+    // Inside a transaction the view takes part in it, so that a rollback takes back ids read
+    // while the transaction's own writes were visible.
+    beginChange();
+    for (int i = 0; i < stop - start; ++i) {
+        const int at = backward ? stop - 1 - i : start + i;
+        if (ids_.at(at) == kUnread)
+            ids_[at] = i < read.size() ? read.at(i) : kGone;  // fewer rows than counted: gone since
+    }
+    return ids_.at(row);
+}
+
+void Dataset::readAllIds() {
+    if (!sparse_)
+        return;
+    const TableDef& def = table();
+    const Selection& sel = selected_;
+    const bool matchEmpty = sel.where >= 0 && sel.key.isEmpty();
+    engine::Statement& q = db_.statement(sql(Sql::Ids, sel.where, matchEmpty, sel.order, sel.trimmed));
+    QVector<qint64> all;
+    try {
+        int p = 0;
+        bindSelection(q, p);
+        db_.exec(q, &def);
+        while (q.next())
+            all.append(q.integer(0));
+    } catch (...) {
+        q.finish();
+        throw;
+    }
+    q.finish();
+    // The rows read so far keep their places; the places between them are filled with the rows
+    // storage now has between them, in order. A row read before is not taken twice, and one
+    // gone since stays at its place (it shows empty).
+    QHash<qint64, qsizetype> known;
+    for (qint64 id : std::as_const(ids_))
+        if (id > 0)
+            known.insert(id, -1);
+    for (qsizetype i = 0; i < all.size() && !known.isEmpty(); ++i) {
+        auto it = known.find(all.at(i));
+        if (it != known.end())
+            *it = i;
+    }
+    beginChange();
+    qsizetype next = 0;  // the next row of `all` to place
+    for (qsizetype p = 0; p < ids_.size(); ++p) {
+        const qint64 id = ids_.at(p);
+        if (id > 0) {
+            const qsizetype at = known.value(id, -1);
+            if (at >= 0)
+                next = std::max(next, at + 1);
+        } else if (id == kUnread) {
+            while (next < all.size() && known.contains(all.at(next)))
+                ++next;
+            ids_[p] = next < all.size() ? all.at(next++) : kGone;
+        }
+    }
+    sparse_ = false;
 }
 
 void Dataset::loadDeferred() {
@@ -126,6 +270,11 @@ const QString& Dataset::sql(Sql kind, int where, bool matchEmpty, OrderBy order,
     case Sql::RowsInRange: text = d.selectRowsInRange(def); break;
     case Sql::Insert: text = d.insertRow(def); break;
     case Sql::Delete: text = d.deleteRow(def); break;
+    case Sql::IdsPage: text = d.selectIdsPage(def, where, matchEmpty, order, trimmed); break;
+    case Sql::IdsAfter: text = d.selectIdsPage(def, where, matchEmpty, order, trimmed, false, true); break;
+    case Sql::IdsBefore: text = d.selectIdsPage(def, where, matchEmpty, order, trimmed, true, true); break;
+    case Sql::IdsFromEnd: text = d.selectIdsPage(def, where, matchEmpty, order, trimmed, true); break;
+    case Sql::Count: text = d.countSelected(def, where, matchEmpty, trimmed); break;
     }
     return *sql_.insert(key, text);
 }
@@ -143,7 +292,7 @@ void Dataset::fetchBlock(int row) const {
     bool stretch = true;
     for (int r = row; r < ids_.size() && wanted.size() < (stretch ? kStretchBlock : kFetchBlock); ++r) {
         const qint64 id = ids_.at(r);
-        if (id == 0 || cache_.contains(id))
+        if (id <= 0 || cache_.contains(id))  // new, not read yet, gone or cached
             continue;
         low = wanted.isEmpty() ? id : std::min(low, id);
         high = wanted.isEmpty() ? id : std::max(high, id);
@@ -229,7 +378,7 @@ QVector<QString> Dataset::rowValues(int row) const {
     ensureLoaded();
     if (row == cur_ && (mode_ == Mode::Edit || mode_ == Mode::Insert))
         return buffer_;
-    if (ids_.at(row) == 0)
+    if (idAt(row) <= 0)  // a new row, or a place storage no longer fills
         return QVector<QString>(table().fieldCount());
     return cachedRow(row).values();
 }
@@ -238,7 +387,7 @@ QString Dataset::cell(int row, int field) const {
     ensureLoaded();
     if (row == cur_ && (mode_ == Mode::Edit || mode_ == Mode::Insert))
         return buffer_.at(field);
-    if (ids_.at(row) == 0)
+    if (idAt(row) <= 0)
         return QString();
     return cachedRow(row).text(field);
 }
@@ -258,6 +407,7 @@ void Dataset::open() {
     selectedFilter_ = filter_;
     loaded_ = false;
     ids_.clear();
+    sparse_ = false;
     cache_.clear();
     cur_ = 0;
     bof_ = true;
@@ -280,6 +430,7 @@ void Dataset::close() {
     beginChange();
     loaded_ = false;
     ids_.clear();
+    sparse_ = false;
     cache_.clear();
     buffer_.clear();
     stored_.clear();
@@ -295,13 +446,24 @@ void Dataset::refresh() {
     settle();
     Selection sel = selection();
     beginChange();
+    // The current row, when its id has been read (a row moved to and never shown may not have).
+    const int row = cur_;
     const qint64 id = ids_.isEmpty() ? 0 : ids_.at(cur_);
     selected_ = std::move(sel);
     selectedFilter_ = filter_;
     load();
     loaded_ = true;
-    const qsizetype at = ids_.indexOf(id);
-    cur_ = at >= 0 ? int(at) : std::clamp(cur_, 0, std::max(0, int(ids_.size()) - 1));
+    qsizetype at = id > 0 ? ids_.indexOf(id) : -1;
+    if (at < 0 && id > 0 && sparse_ && !ids_.isEmpty()) {
+        // Look where the row was before, then everywhere.
+        idAt(std::clamp(row, 0, int(ids_.size()) - 1));
+        at = ids_.indexOf(id);
+        if (at < 0) {
+            readAllIds();
+            at = ids_.indexOf(id);
+        }
+    }
+    cur_ = at >= 0 ? int(at) : std::clamp(row, 0, std::max(0, int(ids_.size()) - 1));
     bof_ = eof_ = ids_.isEmpty();
     announceRows();
     announceData(-1);
@@ -423,6 +585,7 @@ bool Dataset::locate(const QString& fieldName, const QString& value) {
     settle();
     // Storage finds the matching rows (on the field's index where it has one); the first of
     // them in this view's order is the one.
+    readAllIds();
     const TableDef& def = table();
     engine::Statement& q = db_.statement(sql(Sql::Ids, f, value.isEmpty()));
     if (!value.isEmpty())

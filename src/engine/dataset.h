@@ -17,6 +17,15 @@
 // engine::Refusal with the message the operator is to see; the mode and the row stay as they
 // were. Values are text in and text out; the field's kind converts them.
 //
+// Reading: a view without an acceptance callback reads its first row ids when first asked, and
+// when there are more, their number from storage; the other row ids are read a stretch at a
+// time as they are shown or moved to (the last stretch from the end), so that opening a view of
+// 100,000 rows reads a screenful. A view that has not read all its row ids knows each row by its
+// place in storage's order: rows another view or program adds or deletes meanwhile may show
+// twice or not at all until the view is read again, and a place whose row is gone shows empty,
+// as a row deleted elsewhere does. Finding a row (locate), or starting a new row among the others,
+// reads every row id first.
+//
 // Stores: starting an edit reads the row afresh from storage. A store is one transaction with
 // everything its before-post and after-post rules store (a delete likewise with its
 // before-delete and after-delete rules): a refusal or an error anywhere rolls all of it back,
@@ -91,8 +100,16 @@ public:
     void refresh();
 
     // Acceptance callback: rejected rows are invisible to navigation, counting and locating.
-    // Takes effect at the next open or refresh.
-    void setFilter(Filter filter) { filter_ = std::move(filter); }
+    // Takes effect at the next open or refresh. With Check::SameAsNarrowing the narrowing below
+    // selects exactly the rows the callback accepts: the view then reads as one without a
+    // callback (its count from storage, its row ids as they are shown), while the callback
+    // still decides whether a row this view stores stays in it. Without a narrowing the
+    // callback reads every row.
+    enum class Check { EveryRow, SameAsNarrowing };
+    void setFilter(Filter filter, Check check = Check::EveryRow) {
+        filter_ = std::move(filter);
+        filterCheck_ = check;
+    }
     // Also narrows what is read from storage to rows whose field equals the value the function
     // gives at the time of reading (an indexed lookup instead of reading the whole table).
     // The filter above still decides; this only saves reading rows it would reject. A filter
@@ -197,6 +214,7 @@ protected:
         int where = -1;
         QString key;
         bool trimmed = false;  // the field is compared without leading and trailing blanks
+        bool narrowingIsFilter = false;  // the filter accepts exactly what the narrowing selects
         OrderBy order;
     };
     virtual Selection selection();
@@ -210,6 +228,7 @@ private:
     struct State {
         bool loaded = false;
         QVector<qint64> ids;
+        bool sparse = false;
         int cur = 0;
         bool bof = true, eof = true;
         Mode mode = Mode::Inactive;
@@ -248,6 +267,18 @@ private:
             const_cast<Dataset*>(this)->loadDeferred();
     }
     void loadDeferred();
+    // Row ids read in one statement; row ids not read yet, and places found empty in storage.
+    static constexpr int kIdBlock = 256;
+    static constexpr qint64 kUnread = -1, kGone = -2;
+    // The row id of a shown row, read with its stretch when it has not been read yet.
+    qint64 idAt(int row) const {
+        const qint64 id = ids_.at(row);
+        return id == kUnread ? const_cast<Dataset*>(this)->readIds(row) : id;
+    }
+    qint64 readIds(int row);
+    // Reads every row id not read yet.
+    void readAllIds();
+    void bindSelection(Statement& q, int& next) const;
     int requireField(const QString& name) const;
     // Values of a shown row: the edit buffer for the row being changed, else the row cache,
     // which reads the row from storage on a miss.
@@ -259,7 +290,7 @@ private:
     const RowCache::Row& cachedRow(int row) const;
     void fetchBlock(int row) const;
     void remember(qint64 id, const QVector<QString>& values) const;
-    enum class Sql { Rows, Ids, RowsById, RowById, RowsInRange, Insert, Delete };
+    enum class Sql { Rows, Ids, RowsById, RowById, RowsInRange, Insert, Delete, IdsPage, IdsAfter, IdsBefore, IdsFromEnd, Count };
     const QString& sql(Sql kind, int where = -1, bool matchEmpty = false, OrderBy order = {},
                        bool trimmed = false) const;
 
@@ -267,6 +298,7 @@ private:
     QString fileName_;
     const TableDef* table_ = nullptr;
     Filter filter_;
+    Check filterCheck_ = Check::EveryRow;
     QString narrowField_;
     std::function<QString()> narrowValue_;
     bool narrowTrimmed_ = false;
@@ -277,10 +309,14 @@ private:
     bool loaded_ = false;
     Selection selected_;
     Filter selectedFilter_;
-    // Row ids of the shown rows, in view order; 0 marks a new row not yet stored. Only the ids
+    // Row ids of the shown rows, in view order; 0 marks a new row not yet stored, kUnread a row
+    // whose id is read when it is first wanted (sparse_: some may be), kGone a place that storage
+    // no longer filled when its stretch was read. While ids are unread, new rows sit only at the
+    // end, so that every other place is the row's place in storage's order. Only the ids
     // are kept for every row: values are read on demand and a bounded number of rows is kept
     // in the cache, so a view of 100,000 rows costs under a megabyte.
     QVector<qint64> ids_;
+    bool sparse_ = false;
     // Rows kept in a view's cache; a grid shows a few dozen, and a unit's detail lists fit whole.
     static constexpr int kCacheLimit = 4096;
     mutable RowCache cache_{kCacheLimit};

@@ -12,7 +12,7 @@ namespace engine {
 void Dataset::beginChange() {
     if (before_ || db_.transactionDepth() == 0)
         return;
-    before_ = State{loaded_, ids_, cur_, bof_, eof_, mode_, buffer_, stored_,
+    before_ = State{loaded_, ids_, sparse_, cur_, bof_, eof_, mode_, buffer_, stored_,
                     changed_, modified_, insertReturn_, selected_, selectedFilter_};
     pending_ = Announcements{};
     pending_.modeBefore = mode_;
@@ -28,6 +28,7 @@ void Dataset::transactionEnded(bool committed) noexcept {
         State& s = *before_;
         loaded_ = s.loaded;
         ids_.swap(s.ids);
+        sparse_ = s.sparse;
         cur_ = s.cur;
         bof_ = s.bof;
         eof_ = s.eof;
@@ -89,9 +90,13 @@ void Dataset::startNew(bool atEnd) {
     settle();
     if (hooks.beforeInsert)
         hooks.beforeInsert(*this);
+    // A row started among the others would move them off their places in storage's order:
+    // every row id is read first. After the last row nothing moves.
+    if (!atEnd)
+        readAllIds();
     beginChange();
     const int pos = atEnd || ids_.isEmpty() ? int(ids_.size()) : cur_;
-    insertReturn_ = ids_.isEmpty() ? 0 : ids_.at(cur_);
+    insertReturn_ = ids_.isEmpty() ? 0 : idAt(cur_);
     ids_.insert(pos, 0);
     cur_ = pos;
     const int n = table().fieldCount();
@@ -121,7 +126,7 @@ void Dataset::edit() {
     requireWritable();
     // The row as storage holds it now, not as this view last read it: another view or another
     // program may have stored it since, and the store writes back only what this edit changes.
-    const qint64 id = ids_.at(cur_);
+    const qint64 id = idAt(cur_);
     QVector<QString> fresh;
     beginChange();
     if (!readRow(id, fresh)) {
@@ -273,11 +278,12 @@ void Dataset::remove() {
             hooks.beforeDelete(*this);
         if (ids_.isEmpty())
             throw Error(QStringLiteral("資料表 %1 沒有資料可以刪除").arg(fileName_));
+        const qint64 id = idAt(cur_);
         engine::Statement& q = db_.statement(sql(Sql::Delete));
-        q.bind(0, ids_.at(cur_));
+        q.bind(0, id);
         db_.exec(q, &def);
         q.finish();
-        cache_.remove(ids_.at(cur_));
+        cache_.remove(id);
         ids_.remove(cur_);
         cur_ = std::clamp(cur_, 0, std::max(0, int(ids_.size()) - 1));
         buffer_.clear();

@@ -71,23 +71,42 @@ QString Dialect::trimmedEquals(const FieldDef& field) const { return trimmedText
 
 QString Dialect::whereAndOrder(const TableDef& table, int whereField, bool matchEmpty, OrderBy order,
                                bool trimmed) const {
-    QString sql;
-    if (whereField >= 0) {
-        // Never-set text is stored as NULL, and it reads as empty: an empty value matches both.
-        // Two plain forms keep the lookup on the field's index.
-        const FieldDef& f = table.field(whereField);
-        if (matchEmpty)
-            sql += QStringLiteral(" WHERE ") +
-                   (trimmed ? QStringLiteral("(%1 = '' OR %2 IS NULL)").arg(trimmedText(f), quote(f.name))
-                            : emptyCondition(f));
-        else
-            sql += QStringLiteral(" WHERE ") + (trimmed ? trimmedEquals(f) : quote(f.name) + QStringLiteral(" = ?"));
-    }
+    return whereClause(table, whereField, matchEmpty, trimmed) + orderClause(table, order, false);
+}
+
+QString Dialect::whereClause(const TableDef& table, int whereField, bool matchEmpty, bool trimmed) const {
+    if (whereField < 0)
+        return QString();
+    // Never-set text is stored as NULL, and it reads as empty: an empty value matches both.
+    // Two plain forms keep the lookup on the field's index.
+    const FieldDef& f = table.field(whereField);
+    if (matchEmpty)
+        return QStringLiteral(" WHERE ") +
+               (trimmed ? QStringLiteral("(%1 = '' OR %2 IS NULL)").arg(trimmedText(f), quote(f.name)) : emptyCondition(f));
+    return QStringLiteral(" WHERE ") + (trimmed ? trimmedEquals(f) : quote(f.name) + QStringLiteral(" = ?"));
+}
+
+QString Dialect::orderClause(const TableDef& table, OrderBy order, bool reversed) const {
+    // Ties go by row id, so that the order is the same at every reading; turned round, the
+    // field's order and the row ids both go the other way.
+    const QString rid = kRowId + (reversed ? QStringLiteral(" DESC") : QString());
     if (order.field >= 0)
-        sql += QStringLiteral(" ORDER BY %1, %2").arg(orderTerm(table.field(order.field), order.descending), kRowId);
-    else
-        sql += QStringLiteral(" ORDER BY ") + kRowId;
-    return sql;
+        return QStringLiteral(" ORDER BY %1, %2").arg(orderTerm(table.field(order.field), order.descending != reversed), rid);
+    return QStringLiteral(" ORDER BY ") + rid;
+}
+
+QString Dialect::countSelected(const TableDef& table, int whereField, bool matchEmpty, bool trimmed) const {
+    return countRows(table) + whereClause(table, whereField, matchEmpty, trimmed);
+}
+
+QString Dialect::selectIdsPage(const TableDef& table, int whereField, bool matchEmpty, OrderBy order, bool trimmed,
+                               bool reversed, bool anchored) const {
+    QString where = whereClause(table, whereField, matchEmpty, trimmed);
+    if (anchored)
+        where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + kRowId
+                 + (reversed ? QStringLiteral(" < ?") : QStringLiteral(" > ?"));
+    return QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT ? OFFSET ?")
+        .arg(kRowId, quote(table.name()), where, orderClause(table, order, reversed));
 }
 
 QStringList Dialect::createIndexes(const TableDef& table) const {

@@ -77,6 +77,14 @@ public:
                               bool trimmed = false) const;
     // select count(*) from table: every stored row.
     virtual QString countRows(const TableDef& table) const;
+    // How many rows selectIds() selects (the compared text as its parameter, as there).
+    virtual QString countSelected(const TableDef& table, int whereField, bool matchEmpty, bool trimmed = false) const;
+    // A stretch of selectIds(): more parameters after the compared text, how many row ids and
+    // how many to pass over first. Reversed, the order is turned round, the last row first.
+    // Anchored (table order only), a row id comes before those two: the stretch starts after
+    // that row (before it, reversed).
+    virtual QString selectIdsPage(const TableDef& table, int whereField, bool matchEmpty, OrderBy order,
+                                  bool trimmed = false, bool reversed = false, bool anchored = false) const;
     // select rid, fields... from table where rid in (?, ... ?) with `count` parameters.
     virtual QString selectRowsById(const TableDef& table, int count) const;
     // select rid, fields... from table where rid between ? and ? order by rid: the rows of a
@@ -115,6 +123,8 @@ protected:
     virtual QString trimmedEquals(const FieldDef& field) const;
     QString whereAndOrder(const TableDef& table, int whereField, bool matchEmpty, OrderBy order,
                           bool trimmed = false) const;
+    QString whereClause(const TableDef& table, int whereField, bool matchEmpty, bool trimmed) const;
+    QString orderClause(const TableDef& table, OrderBy order, bool reversed) const;
     // A table or field name as the storage spells it, quoted.
     virtual QString quote(const QString& identifier) const;
 };

@@ -177,7 +177,9 @@ void PickerWindow::SpeedButton1Click() {
 void PickerWindow::SpeedButton10Click() { hide(); }
 
 // With 閒置 or 使用中 selected, storage is asked only for the rows whose status, trimmed, is that
-// word (the filter below still decides each row); with 全部 or none, for every row.
+// word: exactly the rows the filter below accepts, so storage also counts them and the view
+// reads a screenful at a time (the filter still decides whether a row stored here stays listed);
+// with 全部 or none, for every row.
 void PickerWindow::reread() {
     const QString* word = RadioButton1->isChecked() ? &kIdle : RadioButton2->isChecked() ? &kInUse : nullptr;
     if (word)
@@ -185,7 +187,7 @@ void PickerWindow::reread() {
     else
         view_->clearNarrowing();
     // With 全部 the callback lists every row too, so the view goes without it.
-    view_->setFilter(word ? filterRecord_ : nullptr);
+    view_->setFilter(word ? filterRecord_ : nullptr, engine::Dataset::Check::SameAsNarrowing);
     view_->close();
     view_->open();
 }

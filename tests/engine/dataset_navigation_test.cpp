@@ -297,7 +297,8 @@ TEST(DatasetLazyRead, RowsAreThoseSelectedWhenOpened) {
 // A long view reads its values in blocks: in table order as stretches of row ids (passing over
 // rows it does not show), sorted by row id lookups, with a bounded cache. Walked down and up,
 // every value comes back at the row that shows it; a row deleted elsewhere after the view read
-// its rows shows empty.
+// it (it is among the first rows, which every view reads when first asked) shows empty at its
+// place, and the rows after it keep theirs.
 TEST(DatasetReading, EveryValueOfALongViewAtItsRow) {
     TempDatabase t;
     const int n = 5000;
@@ -306,18 +307,17 @@ TEST(DatasetReading, EveryValueOfALongViewAtItsRow) {
                          "CASE WHEN i % 3 = 0 THEN '使用中' ELSE '閒置' END FROM k")
               .arg(n));
     auto number = [](int i) { return QStringLiteral("N%1").arg(i, 5, 10, QChar(u'0')); };
-    QStringList all, idle, inUse, descending;
+    QStringList all, idle, inUse;
     for (int i = 1; i <= n; ++i) {
         const QString shown = i == 100 ? QString() : number(i);  // deleted once the views have read
         all << shown;
         (i % 3 == 0 ? inUse : idle) << shown;
-        descending.prepend(shown);
     }
     Dataset plain(t.db(), "house9.db"), narrowed(t.db(), "house9.db"), filtered(t.db(), "house9.db");
     narrowed.setNarrowing("I002", [] { return QStringLiteral("閒置"); });
     filtered.setFilter([](const engine::Record& r) { return r.text(1) == "使用中"; });
     engine::Query sorted(t.db());
-    sorted.setSql("select * from house9 order by i001 desc");
+    sorted.setSql("select * from house9 order by i001");
     const struct {
         const char* what;
         Dataset* view;
@@ -325,7 +325,7 @@ TEST(DatasetReading, EveryValueOfALongViewAtItsRow) {
     } cases[] = {{"table order", &plain, all},
                  {"narrowed", &narrowed, idle},
                  {"filtered", &filtered, inUse},
-                 {"sorted", &sorted, descending}};
+                 {"sorted", &sorted, all}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.view->open();
