@@ -7,18 +7,20 @@
 //   next_unit: the unit list moves to the next unit, reads its values, and the four lists follow.
 //   store_unit: one field of the current unit changed and stored (the fresh read of the edit, the
 //     compare-and-set update, the transaction).
-//   picker_open: the unit list in Big5 order of the building field, its first screen (30 rows);
-//     raw libpq runs the program's own ordered statement (on the order index).
+//   picker_open: the unit list in Big5 order of the building field, its count and first screen
+//     (30 rows). Raw: count(*) and the first 30 rows of the program's own ordered statement (on
+//     the order index).
 //   number_picker: the unit-number picker's activation (FormActivate of Thname4select) on a pool
-//     of as many numbers as units, a third idle: the pool counted, 閒置 selected, the view read
-//     again through its narrowing and row filter, both labels written. Raw: count(*), then every
-//     idle row's id, number and status. The parking-space picker is the same code on house8.
+//     of as many numbers as units, a third idle: the pool counted, 閒置 selected, the idle
+//     numbers counted, both labels written, the first screen read. Raw: count(*), the count of
+//     rows whose status is exactly 閒置 and their first 30 rows. The parking-space picker is the
+//     same code on house8.
 //   unit_picker: the unit picker's activation as opened from the parking window (FormActivate of
 //     Thhouseselect: the building and unit-number lists of its filters re-read, every unit in
 //     table order and its count), then its first screen read. Raw: count(*) and the first
 //     screen's rows; the filters' lists read nothing until they are used. A second line sets
-//     it beside raw libpq reading what the activation reads: the row ids of the buildings, the
-//     pool and the units (the lists count their rows), the count and the first screen.
+//     it beside raw libpq reading what the activation reads: the counts of the buildings, the
+//     pool and the units (the lists count their rows) and the first screen.
 //
 // Needs a server: DALOU_BENCH_DATABASE=postgresql:///db?host=...&port=...&user=... (the script
 // scripts/bench_postgres.sh starts a throw-away one); DALOU_BENCH_UNITS=N measures one size only.
@@ -35,6 +37,7 @@
 #include "engine/record.h"
 #include "pickers/uhouseselect.h"
 #include "pools/uname4select.h"
+#include "ui/dbgrid.h"
 #include "ui/look.h"
 
 #include <QApplication>
@@ -253,14 +256,23 @@ void measurePickers(Fixture& fx, Line line) {
 
     // The unit-number picker, created hidden at start-up as the program does.
     pools::Thname4select numbers(dm);
-    const Times numberOurs = timeOf(runs, [&](int) { numbers.FormActivate(); });
+    const Times numberOurs = timeOf(runs, [&](int) {
+        numbers.FormActivate();
+        // The grid has the pool's view from the first activation on.
+        const engine::Dataset& pool = *numbers.findChild<ui::DBGrid*>(QStringLiteral("DBGrid1"))->dataset();
+        for (int r = 0; r < std::min(kScreen, pool.rowCount()); ++r)
+            for (int f = 0; f < pool.table().fieldCount(); ++f)
+                (void)pool.textAt(r, f);
+    });
     if (numbers.findChild<QLabel*>(QStringLiteral("Label2"))->text() != QStringLiteral("目前%1筆").arg((fx.units + 2) / 3)
         || numbers.findChild<QLabel*>(QStringLiteral("Label1"))->text() != QStringLiteral("全部%1筆").arg(fx.units))
         throw std::runtime_error("the number picker's labels do not show the pool");
     Raw rawCount(fx.raw, QStringLiteral("SELECT count(*) FROM house9"), 0);
-    Raw rawIdle(fx.raw, QStringLiteral("SELECT rid, I001, I002 FROM house9 WHERE I002 = '閒置' ORDER BY rid"), 0);
+    Raw rawIdleCount(fx.raw, QStringLiteral("SELECT count(*) FROM house9 WHERE I002 = '閒置'"), 0);
+    Raw rawIdle(fx.raw, QStringLiteral("SELECT rid, I001, I002 FROM house9 WHERE I002 = '閒置' ORDER BY rid LIMIT %1").arg(kScreen), 0);
     const Times numberRaw = timeOf(runs, [&](int) {
         rawCount.read(cells, {});
+        rawIdleCount.read(cells, {});
         rawIdle.read(cells, {});
     });
     line("number_picker", numberOurs, numberRaw);
@@ -286,15 +298,13 @@ void measurePickers(Fixture& fx, Line line) {
         rawFirst.read(cells, {});
     });
     line("unit_picker", unitOurs, unitRaw);
-    // What the activation reads beside the first screen: every building's, pool number's and
-    // unit's row id (the filters' lists and the unit list count their rows), and the count.
-    Raw rawBuildings(fx.raw, QStringLiteral("SELECT rid FROM house7 ORDER BY rid"), 0);
-    Raw rawNumbers(fx.raw, QStringLiteral("SELECT rid FROM house9 ORDER BY rid"), 0);
-    Raw rawUnitIds(fx.raw, QStringLiteral("SELECT rid FROM house1 ORDER BY rid"), 0);
+    // What the activation reads beside the first screen: the filters' lists count the
+    // buildings and the pool.
+    Raw rawBuildings(fx.raw, QStringLiteral("SELECT count(*) FROM house7"), 0);
+    Raw rawNumbers(fx.raw, QStringLiteral("SELECT count(*) FROM house9"), 0);
     const Times unitSame = timeOf(runs, [&](int) {
         rawBuildings.read(cells, {});
         rawNumbers.read(cells, {});
-        rawUnitIds.read(cells, {});
         rawUnits.read(cells, {});
         rawFirst.read(cells, {});
     });
@@ -379,7 +389,7 @@ void measure(const QString& server, int units) {
         rawCommit.read(cells, {});
     });
 
-    // The unit picker: every unit in Big5 order of the building, its first screen.
+    // The unit picker: the units in Big5 order of the building, their count and first screen.
     const Times pickOurs = timeOf(20, [&](int) {
         engine::Query q(db);
         q.setSql(QStringLiteral("select * from house1 order by A003"));
@@ -390,16 +400,12 @@ void measure(const QString& server, int units) {
     });
     // The same order on libpq alone needs the same expression: it is taken from the statement
     // text of the database's dialect (through the order index where the database has one).
-    const QString ordered = db.dialect().selectIds(h1, -1, false, {h1.require(u"A003"), false});
-    Raw rawOrdered(fx.raw, ordered, 0);
-    Raw rawScreen(fx.raw, QStringLiteral("SELECT %1 FROM house1 WHERE rid = ANY($1::bigint[])").arg(fieldList(h1)), 1);
+    const QString ordered = db.dialect().selectRows(h1, -1, false, {h1.require(u"A003"), false});
+    Raw rawOrdered(fx.raw, ordered + QStringLiteral(" LIMIT %1").arg(kScreen), 0);
+    Raw rawUnitCount(fx.raw, QStringLiteral("SELECT count(*) FROM house1"), 0);
     const Times pickRaw = timeOf(20, [&](int) {
-        std::vector<std::string> order;
-        rawOrdered.read(order, {});
-        std::string list = "{";
-        for (int r = 0; r < kScreen && r < int(order.size()); ++r)
-            list += (r ? "," : "") + order[size_t(r)];
-        rawScreen.read(cells, {list + "}"});
+        rawUnitCount.read(cells, {});
+        rawOrdered.read(cells, {});
     });
 
     auto line = [&](const char* what, Times ours, Times raw) {

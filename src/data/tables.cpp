@@ -14,6 +14,10 @@ FieldDef sorted(FieldDef f) {
     f.sorted = true;
     return f;
 }
+FieldDef trimmedLookups(FieldDef f) {
+    f.trimmedLookups = true;
+    return f;
+}
 FieldDef integer(const char* name, const char* label, int width = 0) {
     return FieldDef{QString::fromLatin1(name), FieldKind::Integer, 4, QString::fromUtf8(label), width, Index::None};
 }
@@ -96,11 +100,11 @@ engine::Schema build() {
     s.add({"house7", {text("G001", 50, "社區棟別")}});
     s.add({"house8", {
         text("H001", 20, "車位編號", 0, Index::Plain),
-        text("H002", 10, "使用狀態", 10),
+        trimmedLookups(text("H002", 10, "使用狀態", 10)),  // the pickers list 閒置 or 使用中
     }});
     s.add({"house9", {
         text("I001", 20, "戶號", 0, Index::Plain),
-        text("I002", 10, "使用狀態", 10),
+        trimmedLookups(text("I002", 10, "使用狀態", 10)),
     }});
     s.add({"house10", {
         integer("J001", "單據流水號"),

@@ -233,6 +233,7 @@ public:
         if (!q.exec(createOrderFunction()))
             return errorText(q.lastError());
         orderFunction_ = true;
+        trimmedIndexes_ = true;  // made with the tables
         return QString();
     }
 
@@ -244,6 +245,13 @@ public:
         auto exists = [&q](const QString& probe) {
             return q.exec(QStringLiteral("SELECT %1 IS NOT NULL").arg(probe)) && q.next() && q.value(0).toBool();
         };
+        trimmedIndexes_ = true;
+        for (const auto& table : schema.tables())
+            for (const auto& f : table.fields())
+                if (f.trimmedLookups) {
+                    const QString probe = QStringLiteral("to_regclass('%1')").arg(trimmedIndexName(table, f));
+                    trimmedIndexes_ = trimmedIndexes_ && (exists(probe) || (q.exec(createTrimmedIndex(table, f)) && exists(probe)));
+                }
         orderFunction_ = exists(QStringLiteral("to_regprocedure('%1(text)')").arg(kOrderFunction))
                          || (q.exec(createOrderFunction()) && exists(QStringLiteral("to_regprocedure('%1(text)')").arg(kOrderFunction)));
         if (!orderFunction_)
@@ -283,9 +291,12 @@ public:
         }
         QStringList out{QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(table.name()), cols.join(QStringLiteral(", ")))};
         out += createIndexes(table);
-        for (const auto& f : table.fields())
+        for (const auto& f : table.fields()) {
             if (f.sorted)
                 out += createOrderIndexes(table, f);
+            if (f.trimmedLookups)
+                out += createTrimmedIndex(table, f);
+        }
         return out;
     }
 
@@ -366,9 +377,12 @@ protected:
         return orderExpression(field) + (descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" ASC NULLS FIRST"));
     }
 
-    // Trimming every row is slow (each end is compared with every blank character): a field
-    // that equals the text, or does not contain it at all, is decided without trimming.
+    // Trimming every row is slow (each end is compared with every blank character). A field
+    // with an index of its trimmed text is looked up in it; in any other a field that equals the
+    // text, or does not contain it at all, is decided without trimming.
     QString trimmedEquals(const FieldDef& field) const override {
+        if (field.trimmedLookups && trimmedIndexes_)
+            return trimmedText(field) + QStringLiteral(" = ?");
         return QStringLiteral("(%1 = ?1 OR (strpos(%1, ?1) > 0 AND %2 = ?1))").arg(quote(field.name), trimmedText(field));
     }
 
@@ -412,6 +426,16 @@ protected:
         return out;
     }
 
+    QString trimmedIndexName(const TableDef& table, const FieldDef& field) const {
+        return quote(table.name() + u'_' + field.name + QStringLiteral("_trimmed"));
+    }
+
+    // The index a trimmed lookup reads: the expression must be spelled as trimmedText() spells it.
+    QString createTrimmedIndex(const TableDef& table, const FieldDef& field) const {
+        return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 ((%3))")
+            .arg(trimmedIndexName(table, field), quote(table.name()), trimmedText(field));
+    }
+
     QString emptyCondition(const FieldDef& field) const override {
         if (field.kind == FieldKind::Text)
             return Dialect::emptyCondition(field);
@@ -421,6 +445,8 @@ protected:
 private:
     // Whether the order function exists in this database (made or found when it was opened).
     mutable bool orderFunction_ = false;
+    // Whether every trimmed-lookup field has its index in this database.
+    mutable bool trimmedIndexes_ = false;
 };
 
 }  // namespace

@@ -25,6 +25,9 @@ struct FieldDef {
     // Lists are sorted by this field: a storage that sorts texts slowly keeps an index in the
     // field's order (with the row id), so that a sorted list reads in order instead of sorting.
     bool sorted = false;
+    // Lists look rows up by this field with its blanks trimmed (a pool's status): a storage that
+    // would trim every row keeps an index of the trimmed text.
+    bool trimmedLookups = false;
 
     // The width grids use: the display width, or the size when none is given.
     int gridWidth() const;

@@ -6,6 +6,7 @@
 #include "engine/query.h"
 #include "support/temp_database.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <vector>
@@ -91,4 +92,30 @@ TEST(OrderIndexes, AnOlderDatabaseGetsThemWhenOpenedAndSortedListsReadThroughThe
             << plan.toStdString();
         EXPECT_EQ(t.scalar("select keys from read_unsorted('" + statement + "')").toStdString(), want.join(u'|').toStdString());
     }
+}
+
+// The pools' status is looked up with its blanks trimmed: on a server through an index of the
+// trimmed text, which a database made before it gets when it is opened.
+TEST(OrderIndexes, TrimmedStatusLookupsReadAnIndexThatAnOlderDatabaseGetsWhenOpened) {
+    TempDatabase t;
+    if (!t.onServer())
+        GTEST_SKIP() << "needs a PostgreSQL server";
+    const QString indexes = QStringLiteral(
+        "select count(*) from pg_indexes where schemaname = current_schema() and indexname like 'house_\\_%\\_trimmed'");
+    EXPECT_EQ(t.scalar(indexes), "2") << "init makes one for each pool's status";
+    t.sql("drop index house8_h002_trimmed");
+    t.sql("drop index house9_i002_trimmed");
+    t.sql("insert into house9 (i001, i002) values ('N1', ' 閒置 '), ('N2', '閒置中'), ('N3', '閒置')");
+
+    engine::Database& db = t.db();  // opening makes what is missing
+    EXPECT_EQ(t.scalar(indexes), "2");
+    const engine::TableDef& pool = *data::schema().find(u"house9");
+    QString statement = db.dialect().selectRows(pool, pool.require(u"I002"), false, {}, true);
+    statement.replace(QRegularExpression(QStringLiteral("\\?\\d*")), QStringLiteral("'閒置'"));
+    EXPECT_EQ(t.scalar("select string_agg(i001, '|' order by rid) from (" + statement + ") s"), "N1|N3");
+    t.sql("create function plan_of(statement text, out plan text) language plpgsql set enable_seqscan = off as $$ "
+          "declare r record; begin plan := ''; for r in execute 'explain ' || statement loop "
+          "plan := plan || r.\"QUERY PLAN\" || E'\\n'; end loop; end $$");
+    const QString plan = t.scalar("select plan_of('" + QString(statement).replace(u'\'', QStringLiteral("''")) + "')");
+    EXPECT_TRUE(plan.contains(QStringLiteral("house9_i002_trimmed"))) << plan.toStdString();
 }
