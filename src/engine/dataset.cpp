@@ -60,6 +60,26 @@ void Dataset::bindSelection(Statement& q, int& next) const {
         q.bind(next++, selected_.key);
 }
 
+QVector<qint64> Dataset::readIntegers(Sql kind, std::initializer_list<qint64> more) const {
+    const Selection& sel = selected_;
+    engine::Statement& q = db_.statement(sql(kind, sel.where, sel.where >= 0 && sel.key.isEmpty(), sel.order, sel.trimmed));
+    QVector<qint64> out;
+    try {
+        int p = 0;
+        bindSelection(q, p);
+        for (qint64 value : more)
+            q.bind(p++, value);
+        db_.exec(q, &table());
+        while (q.next())
+            out.append(q.integer(0));
+    } catch (...) {
+        q.finish();
+        throw;
+    }
+    q.finish();
+    return out;
+}
+
 void Dataset::load() {
     const TableDef& def = table();
     const Selection& sel = selected_;
@@ -74,34 +94,10 @@ void Dataset::load() {
     if (!filter) {
         // The first stretch of row ids; when there may be more, storage counts them, and the
         // rest are read as they are wanted.
-        engine::Statement& q = db_.statement(sql(Sql::IdsPage, sel.where, matchEmpty, sel.order, sel.trimmed));
-        try {
-            int p = 0;
-            bindSelection(q, p);
-            q.bind(p++, kIdBlock);
-            q.bind(p++, 0);
-            db_.exec(q, &def);
-            while (q.next())
-                ids.append(q.integer(0));
-        } catch (...) {
-            q.finish();
-            throw;
-        }
-        q.finish();
+        ids = readIntegers(Sql::IdsPage, {kIdBlock, 0});
         if (ids.size() == kIdBlock) {
-            engine::Statement& c = db_.statement(sql(Sql::Count, sel.where, matchEmpty, {}, sel.trimmed));
-            qint64 count = 0;
-            try {
-                int p = 0;
-                bindSelection(c, p);
-                db_.exec(c, &def);
-                if (c.next())
-                    count = c.integer(0);
-            } catch (...) {
-                c.finish();
-                throw;
-            }
-            c.finish();
+            const QVector<qint64> counted = readIntegers(Sql::Count);
+            const qint64 count = counted.isEmpty() ? 0 : counted.first();
             if (count > kIdBlock) {
                 ids.resize(qsizetype(std::min<qint64>(count, std::numeric_limits<int>::max() - 1)), kUnread);
                 sparse = true;
@@ -162,26 +158,10 @@ qint64 Dataset::readIds(int row) {
         ++after;
     const bool backward = after - stop < start - before - 1;
     const bool anchored = backward ? after < end : before >= 0;
-    const TableDef& def = table();
-    const bool matchEmpty = selected_.where >= 0 && selected_.key.isEmpty();
-    const Sql kind = backward ? (anchored ? Sql::IdsBefore : Sql::IdsFromEnd) : (anchored ? Sql::IdsAfter : Sql::IdsPage);
-    engine::Statement& q = db_.statement(sql(kind, selected_.where, matchEmpty, {}, selected_.trimmed));
-    QVector<qint64> read;
-    try {
-        int p = 0;
-        bindSelection(q, p);
-        if (anchored)
-            q.bind(p++, ids_.at(backward ? after : before));
-        q.bind(p++, stop - start);
-        q.bind(p++, backward ? after - stop : start - before - 1);
-        db_.exec(q, &def);
-        while (q.next())
-            read.append(q.integer(0));
-    } catch (...) {
-        q.finish();
-        throw;
-    }
-    q.finish();
+    const qint64 count = stop - start, skip = backward ? after - stop : start - before - 1;
+    const QVector<qint64> read =
+        anchored ? readIntegers(backward ? Sql::IdsBefore : Sql::IdsAfter, {ids_.at(backward ? after : before), count, skip})
+                 : readIntegers(backward ? Sql::IdsFromEnd : Sql::IdsPage, {count, skip});
     // Inside a transaction the view takes part in it, so that a rollback takes back ids read
     // while the transaction's own writes were visible.
     beginChange();
@@ -196,22 +176,7 @@ qint64 Dataset::readIds(int row) {
 void Dataset::readAllIds() {
     if (!sparse_)
         return;
-    const TableDef& def = table();
-    const Selection& sel = selected_;
-    const bool matchEmpty = sel.where >= 0 && sel.key.isEmpty();
-    engine::Statement& q = db_.statement(sql(Sql::Ids, sel.where, matchEmpty, sel.order, sel.trimmed));
-    QVector<qint64> all;
-    try {
-        int p = 0;
-        bindSelection(q, p);
-        db_.exec(q, &def);
-        while (q.next())
-            all.append(q.integer(0));
-    } catch (...) {
-        q.finish();
-        throw;
-    }
-    q.finish();
+    const QVector<qint64> all = readIntegers(Sql::Ids);
     // The rows read so far keep their places; the places between them are filled with the rows
     // storage now has between them, in order. A row read before is not taken twice, and one
     // gone since stays at its place (it shows empty).

@@ -293,6 +293,9 @@ private:
     enum class Sql { Rows, Ids, RowsById, RowById, RowsInRange, Insert, Delete, IdsPage, IdsAfter, IdsBefore, IdsFromEnd, Count };
     const QString& sql(Sql kind, int where = -1, bool matchEmpty = false, OrderBy order = {},
                        bool trimmed = false) const;
+    // Runs a statement of the view's selection that reads one integer per row (row ids, or a
+    // count), with these parameters after the compared text.
+    QVector<qint64> readIntegers(Sql kind, std::initializer_list<qint64> more = {}) const;
 
     Database& db_;
     QString fileName_;
