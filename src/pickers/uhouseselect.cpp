@@ -65,6 +65,9 @@ Thhouseselect::~Thhouseselect() {
         dm_.setUnitCountLabel(nullptr);
     // The grid lets go of the shared query before the window goes; the query stays open.
     dbgridhouse1->setDataset(nullptr);
+    // The header changes its geometry while the child widgets are taken down, after this
+    // window's own part is gone: it must no longer place the buttons.
+    disconnect(dbgridhouse1->horizontalHeader(), nullptr, this, nullptr);
 }
 
 QString Thhouseselect::sortStatement(int column, bool ascending) {
