@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace engine {
 Dataset::Dataset(Database& db, QString tableFileName) : db_(db), fileName_(std::move(tableFileName)) {}
@@ -170,6 +171,7 @@ qint64 Dataset::readIds(int row) {
         if (ids_.at(at) == kUnread)
             ids_[at] = i < read.size() ? read.at(i) : kGone;  // fewer rows than counted: gone since
     }
+    sparse_ = ids_.contains(kUnread);
     return ids_.at(row);
 }
 
@@ -414,22 +416,36 @@ void Dataset::refresh() {
     // The current row, when its id has been read (a row moved to and never shown may not have).
     const int row = cur_;
     const qint64 id = ids_.isEmpty() ? 0 : ids_.at(cur_);
-    selected_ = std::move(sel);
-    selectedFilter_ = filter_;
-    load();
+    // A failed read leaves the view as it was, with the selection its rows were read with.
+    Selection selectedBefore = std::exchange(selected_, std::move(sel));
+    Filter filterBefore = std::exchange(selectedFilter_, filter_);
+    try {
+        load();
+    } catch (...) {
+        selected_ = std::move(selectedBefore);
+        selectedFilter_ = std::move(filterBefore);
+        throw;
+    }
     loaded_ = true;
+    cur_ = std::clamp(row, 0, std::max(0, int(ids_.size()) - 1));
+    bof_ = eof_ = ids_.isEmpty();
     qsizetype at = id > 0 ? ids_.indexOf(id) : -1;
     if (at < 0 && id > 0 && sparse_ && !ids_.isEmpty()) {
-        // Look where the row was before, then everywhere.
-        idAt(std::clamp(row, 0, int(ids_.size()) - 1));
-        at = ids_.indexOf(id);
-        if (at < 0) {
-            readAllIds();
+        // Look where the row was before, then everywhere. The rows are read already: a failure
+        // here leaves the view on the same place and is reported at the event boundary.
+        try {
+            idAt(cur_);
             at = ids_.indexOf(id);
+            if (at < 0) {
+                readAllIds();
+                at = ids_.indexOf(id);
+            }
+        } catch (const Error& e) {
+            keepForLater(e);
         }
     }
-    cur_ = at >= 0 ? int(at) : std::clamp(row, 0, std::max(0, int(ids_.size()) - 1));
-    bof_ = eof_ = ids_.isEmpty();
+    if (at >= 0)
+        cur_ = int(at);
     announceRows();
     announceData(-1);
 }

@@ -230,3 +230,19 @@ TEST(DatasetLongViews, ACallbackTheNarrowingDecidesStillTakesOutARowStoredHere) 
     EXPECT_EQ(v.recordCount(), idle - 1);
     EXPECT_EQ(v.text("I001"), "N00998");
 }
+
+// A re-read that fails leaves a long view reading the rest of its rows as it counted them, not
+// with the narrowing and callback the failed re-read was to use.
+TEST(DatasetLongViews, AFailedReReadKeepsReadingTheRowsAsTheyWereCounted) {
+    TempDatabase t;
+    fillPool(t);
+    Dataset v(t.db(), "house9.db");
+    v.open();
+    ASSERT_EQ(v.rowCount(), kRows);
+    v.setNarrowing("I002", [] { return QStringLiteral("閒置"); });
+    v.setFilter([](const engine::Record&) -> bool { throw engine::Error("read failed"); });
+    EXPECT_THROW(v.refresh(), engine::Error);
+    EXPECT_EQ(v.rowCount(), kRows);
+    for (int r : {300, 999, 600})
+        EXPECT_EQ(v.displayText(r, 0), number(r + 1)) << r;
+}
