@@ -313,7 +313,7 @@ private:
     Selection selected_;
     Filter selectedFilter_;
     // Row ids of the shown rows, in view order; 0 marks a new row not yet stored, kUnread a row
-    // whose id is read when it is first wanted (sparse_: some may be), kGone a place that storage
+    // whose id is read when it is first wanted (sparse_: while any is), kGone a place that storage
     // no longer filled when its stretch was read. While ids are unread, new rows sit only at the
     // end, so that every other place is the row's place in storage's order. Only the ids
     // are kept for every row: values are read on demand and a bounded number of rows is kept

@@ -1,5 +1,7 @@
 #include "ui/columnlistmodel.h"
 
+#include <algorithm>
+
 namespace ui {
 namespace {
 // Rows read together when a row is first wanted: a drop-down shows about this many, and a
@@ -11,9 +13,8 @@ void ColumnListModel::fill(engine::Dataset& view, const QString& field) {
     beginResetModel();
     view_.set(&view);
     field_ = view.isOpen() ? view.table().require(field) : -1;
-    const int rows = view.isOpen() ? view.recordCount() : 0;
-    values_ = QVector<QString>(rows);
-    read_ = QBitArray(rows, false);
+    rows_ = view.isOpen() ? view.recordCount() : 0;
+    blocks_ = QVector<QStringList>((rows_ + kBlock - 1) / kBlock);
     endResetModel();
 }
 
@@ -21,33 +22,35 @@ void ColumnListModel::fill(const QStringList& texts) {
     beginResetModel();
     view_.set(nullptr);
     field_ = -1;
-    values_ = QVector<QString>(texts.begin(), texts.end());
-    read_ = QBitArray(int(values_.size()), true);
+    rows_ = int(texts.size());
+    blocks_.clear();
+    for (int first = 0; first < rows_; first += kBlock)
+        blocks_.append(texts.mid(first, kBlock));
     endResetModel();
 }
 
-int ColumnListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(values_.size()); }
+int ColumnListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 QVariant ColumnListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= values_.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || index.row() >= rows_ || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    if (!read_.testBit(index.row()))
-        readFrom(index.row());
-    return values_.at(index.row());
+    return block(index.row()).at(index.row() % kBlock);
 }
 
-void ColumnListModel::readFrom(int row) const {
+const QStringList& ColumnListModel::block(int row) const {
+    QStringList& values = blocks_[row / kBlock];
+    if (!values.isEmpty())
+        return values;
     // Read while Qt paints or completes: displayText never throws (a failed read shows empty
     // and is reported once at the event boundary).
     const engine::Dataset* view = view_.get();
     const int shown = view && view->isOpen() ? view->rowCount() : 0;
-    for (int r = row; r < std::min(int(values_.size()), row + kBlock); ++r) {
-        if (read_.testBit(r))
-            continue;
-        if (r < shown && field_ >= 0)
-            values_[r] = view->displayText(r, field_);
-        read_.setBit(r);
-    }
+    const int first = row - row % kBlock;
+    const int last = std::min(rows_, first + kBlock);
+    values.reserve(last - first);
+    for (int r = first; r < last; ++r)
+        values << (r < shown && field_ >= 0 ? view->displayText(r, field_) : QString());
+    return values;
 }
 
 }  // namespace ui

@@ -11,7 +11,6 @@
 #include "ui/listlink.h"
 
 #include <QAbstractListModel>
-#include <QBitArray>
 #include <QStringList>
 #include <QVector>
 
@@ -30,12 +29,15 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    void readFrom(int row) const;
+    // The values of one block of rows, read from the view when the block is first wanted.
+    const QStringList& block(int row) const;
 
     ListLink view_;
     int field_ = -1;
-    mutable QVector<QString> values_;
-    mutable QBitArray read_;
+    int rows_ = 0;
+    // kBlock values each, empty until read: filling a list of 100,000 rows allocates a slot per
+    // block, not per row.
+    mutable QVector<QStringList> blocks_;
 };
 
 }  // namespace ui
