@@ -36,11 +36,16 @@ std::string shown(const Dataset& view) {
 
 std::string joined(const QStringList& rows) { return rows.join(u' ').toStdString(); }
 
+// Each test's own database, with the pool filled.
+class DatasetLongViews : public ::testing::Test {
+protected:
+    DatasetLongViews() { fillPool(t); }
+    TempDatabase t;
+};
+
 }  // namespace
 
-TEST(DatasetLongViews, WhereverAViewIsFirstUsedEveryRowIsAtItsPlace) {
-    TempDatabase t;
-    fillPool(t);
+TEST_F(DatasetLongViews, WhereverAViewIsFirstUsedEveryRowIsAtItsPlace) {
     QStringList all, idle, descending;
     for (int i = 1; i <= kRows; ++i) {
         all << number(i);
@@ -103,9 +108,7 @@ TEST(DatasetLongViews, WhereverAViewIsFirstUsedEveryRowIsAtItsPlace) {
     }
 }
 
-TEST(DatasetLongViews, StoresAndDeletesThroughALongViewKeepTheOtherRowsAtTheirPlaces) {
-    TempDatabase t;
-    fillPool(t);
+TEST_F(DatasetLongViews, StoresAndDeletesThroughALongViewKeepTheOtherRowsAtTheirPlaces) {
     QStringList all;
     for (int i = 1; i <= kRows; ++i)
         all << number(i);
@@ -187,9 +190,7 @@ TEST(DatasetLongViews, StoresAndDeletesThroughALongViewKeepTheOtherRowsAtTheirPl
 // scrolled down, the rows after them move up and the places left at the end show empty;
 // nothing fails while painting, and editing such a place says the row is gone. A re-read
 // counts again.
-TEST(DatasetLongViews, RowsGoneBeforeTheirStretchIsReadLeaveEmptyPlacesAtTheEnd) {
-    TempDatabase t;
-    fillPool(t);
+TEST_F(DatasetLongViews, RowsGoneBeforeTheirStretchIsReadLeaveEmptyPlacesAtTheEnd) {
     Dataset v(t.db(), "house9.db");
     v.open();
     ASSERT_EQ(v.rowCount(), kRows);
@@ -211,9 +212,7 @@ TEST(DatasetLongViews, RowsGoneBeforeTheirStretchIsReadLeaveEmptyPlacesAtTheEnd)
 
 // A callback that the narrowing decides exactly: storage counts and lists the rows, and the
 // callback still takes a row stored here out of the view when it no longer accepts it.
-TEST(DatasetLongViews, ACallbackTheNarrowingDecidesStillTakesOutARowStoredHere) {
-    TempDatabase t;
-    fillPool(t);
+TEST_F(DatasetLongViews, ACallbackTheNarrowingDecidesStillTakesOutARowStoredHere) {
     t.sql("UPDATE house9 SET I002 = ' 閒置 ' WHERE I001 = 'N01000'");
     Dataset v(t.db(), "house9.db");
     v.setNarrowing("I002", [] { return QStringLiteral("閒置"); }, Dataset::Match::Trimmed);
@@ -233,9 +232,7 @@ TEST(DatasetLongViews, ACallbackTheNarrowingDecidesStillTakesOutARowStoredHere) 
 
 // A re-read that fails leaves a long view reading the rest of its rows as it counted them, not
 // with the narrowing and callback the failed re-read was to use.
-TEST(DatasetLongViews, AFailedReReadKeepsReadingTheRowsAsTheyWereCounted) {
-    TempDatabase t;
-    fillPool(t);
+TEST_F(DatasetLongViews, AFailedReReadKeepsReadingTheRowsAsTheyWereCounted) {
     Dataset v(t.db(), "house9.db");
     v.open();
     ASSERT_EQ(v.rowCount(), kRows);
