@@ -243,3 +243,25 @@ TEST_F(DatasetLongViews, AFailedReReadKeepsReadingTheRowsAsTheyWereCounted) {
     for (int r : {300, 999, 600})
         EXPECT_EQ(v.displayText(r, 0), number(r + 1)) << r;
 }
+
+// Row ids a long view reads inside a transaction that is rolled back are taken back with it:
+// the view is again partly read, and reads those rows afresh when it next needs them.
+TEST_F(DatasetLongViews, RowIdsReadInsideARolledBackTransactionAreReadAgainAfterIt) {
+    Dataset v(t.db(), "house9.db");
+    v.open();
+    ASSERT_EQ(v.rowCount(), kRows);
+    {
+        engine::Transaction tx(t.db());
+        t.db().exec(QStringLiteral("DELETE FROM house9 WHERE I001 = 'N00700'"));
+        EXPECT_TRUE(v.locate("I001", "N00001"));  // reads every row id, without N00700
+    }
+    EXPECT_EQ(v.currentRow(), 0);
+    EXPECT_TRUE(v.locate("I001", "N00700"));
+    EXPECT_EQ(v.currentRow(), 699);
+    EXPECT_EQ(shown(v), joined([] {
+                  QStringList all;
+                  for (int i = 1; i <= kRows; ++i)
+                      all << number(i);
+                  return all;
+              }()));
+}
