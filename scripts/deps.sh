@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libicu-dev
   libqt6sql6-psql libpq-dev postgresql   # several workstations on one server; its tests run a throw-away server
   libgtest-dev libgmock-dev libbenchmark-dev
+  pxlib-dev   # tests: table files of the older format written by an independent implementation
   libx11-dev   # bench/startup_probe, the start-up benchmark's window watcher
   fonts-arphic-uming fonts-arphic-ukai
   dpkg-dev desktop-file-utils groff-base   # the package test: dpkg-shlibdeps, desktop-file-validate, groff

@@ -19,9 +19,11 @@ constexpr int kFileBlocks = 0x0C;
 constexpr int kFirstBlock = 0x0E;
 constexpr int kFieldCount = 0x21;
 constexpr int kKeyFields = 0x23;
-constexpr int kEncryption = 0x25;
+constexpr int kEncryption = 0x25;  // the protection word of tables before level 4
 constexpr int kVersionId = 0x39;
-constexpr int kEncryption2 = 0x5C;  // level 4 and later
+constexpr int kEncryption2 = 0x5C;  // the protection word of level 4 and later
+// What level-4-and-later writers leave in the old protection word of an unprotected table.
+constexpr quint32 kNoOldProtection = 0xFF00FF00u;
 constexpr int kCodePage = 0x6A;     // level 4 and later
 constexpr int kFieldInfo = 0x78;    // level 4 and later
 constexpr int kBlockHeader = 6;
@@ -85,7 +87,10 @@ void ParadoxTable::readHeader() {
     else
         fail(QStringLiteral("unknown table level (version byte %1)").arg(versionId));
 
-    if (u32(bytes_, kEncryption) != 0 || u32(bytes_, kEncryption2) != 0)
+    // Every level read here keeps its protection word at 0x5C. The old word at 0x25 is either
+    // zero or the FF00FF00 that later writers put there; anything else is a protected table too.
+    const quint32 oldWord = u32(bytes_, kEncryption);
+    if (u32(bytes_, kEncryption2) != 0 || (oldWord != 0 && oldWord != kNoOldProtection))
         fail(QStringLiteral("the table is protected by a password; remove it in the older program first"));
 
     const int code = quint8(bytes_[kBlockSizeCode]);

@@ -77,7 +77,9 @@ Value bcdValue(QByteArrayView b, int decimals) {
         return v;
     const quint8 head = quint8(b[0]);
     const bool negative = !(head & 0x80);
-    if ((head & 0x3F) != decimals || (head & 0x40)) {
+    // The first byte: 0x80 set for a positive number, 0x40 a flag some writers set (it does not
+    // change the value), the low six bits the number's own decimal count.
+    if ((head & 0x3F) != decimals) {
         v.problem = QStringLiteral("the number's own decimal count (%1) is not the field's (%2)")
                         .arg(head & 0x3F).arg(decimals);
         v.repair = QStringLiteral("left empty");

@@ -5,6 +5,7 @@
 #include "import/import_report.h"
 #include "import/shared_keys.h"
 #include "legacy/paradox_values.h"
+#include "pxlib_writer.h"
 #include "schema_tables.h"
 
 #include <QDir>
@@ -130,6 +131,25 @@ TEST(AdminImport, ChecksThenImportsEveryTableExactly) {
                              "house7.DB    2 rows\n    note: its header gives code page 437; its texts were read as code page 950", "Imported 21 rows", "Every row was taken as it stood."})
         EXPECT_TRUE(run.out.contains(QLatin1String(line))) << line << "\n" << run.out.toStdString();
     expectStored(home, community());
+}
+
+TEST(AdminImport, ImportsExactlyTheTablesAnotherImplementationWrites) {
+    // pxlib leaves FF00FF00 in the old protection word and sets a flag bit in every number's first
+    // byte; an office's files may look the same.
+    AdminHome home;
+    const QString dir = home.path(QStringLiteral("old"));
+    QDir().mkpath(dir);
+    const TableRows rows = community();
+    for (const engine::TableDef& def : data::schema().tables()) {
+        const auto it = rows.find(def.name());
+        legacy_test::pxlibSave(dir + u'/' + def.name() + QStringLiteral(".DB"), legacy_test::fieldsOf(def),
+                               it == rows.end() ? std::vector<QStringList>() : it->second,
+                               {def.name() == QLatin1String("house1") ? 1 : 0, {}});
+    }
+    const admin_test::Run run = home.run({QStringLiteral("import"), dir});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QLatin1String("Every value could be taken as it stood."))) << run.out.toStdString();
+    expectStored(home, rows);
 }
 
 TEST(AdminImport, RefusesWithAReasonAndWritesNothing) {

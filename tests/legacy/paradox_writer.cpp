@@ -61,7 +61,9 @@ QByteArray bcd(const QString& number, int decimals) {
     const QString digits = whole.rightJustified(32 - decimals, u'0') + fraction;
     if (digits.size() != 32)
         throw std::invalid_argument("number does not fit 32 digits");
-    b[0] = char(negative ? decimals : 0x80 | decimals);
+    // 0x80 for a positive number, the decimal count, and the 0x40 flag other writers set (without
+    // it a negative whole number starts with a zero byte, which some readers take as empty).
+    b[0] = char((negative ? 0x40 : 0xC0) | decimals);
     for (int i = 0; i < 32; ++i) {
         int d = digits[i].digitValue();
         if (negative)

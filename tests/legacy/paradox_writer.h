@@ -22,7 +22,7 @@ int storedSize(const FieldSpec& f);
 QByteArray alpha(const QString& text, int size);          // code page 950, zero-filled
 QByteArray alphaRaw(const QByteArray& bytes, int size);   // the given bytes, zero-filled
 QByteArray longInt(std::optional<qint32> value);          // nothing = the empty field
-QByteArray bcd(const QString& number, int decimals);      // "" = the empty field
+QByteArray bcd(const QString& number, int decimals);      // "" = the empty field; sets the 0x40 flag
 
 class ParadoxWriter {
 public:
