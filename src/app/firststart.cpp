@@ -4,6 +4,9 @@
 #include "data/tables.h"
 #include "engine/aliases.h"
 #include "engine/database.h"
+#include "engine/error.h"
+#include "engine/knownfiles.h"
+#include "ui/dialogs.h"
 #include "ui/look.h"
 
 #include <QFile>
@@ -20,8 +23,8 @@ namespace {
 
 // Creates the database file; with `demo`, fills it with the demo community. On a failure the
 // new file is removed again, so that the next start offers the choice afresh.
-void createDatabase(const engine::Location& where, bool demo) {
-    engine::Database::create(where, data::schema());
+QStringList createDatabase(const engine::Location& where, bool demo) {
+    const QStringList moved = engine::Database::create(where, data::schema());
     try {
         if (demo) {
             std::unique_ptr<engine::Database> db = engine::Database::open(where, data::schema());
@@ -32,6 +35,7 @@ void createDatabase(const engine::Location& where, bool demo) {
             QFile::remove(where.path + QLatin1String(suffix));
         throw;
     }
+    return moved;
 }
 
 }  // namespace
@@ -90,8 +94,14 @@ bool offerFirstStart() {
     if (QFileInfo::exists(engine::AliasTable::configFilePath()))
         return true;
     const engine::Location where = engine::AliasTable::defaults().resolve(engine::kMainAlias);
-    if (QFileInfo::exists(where.path))
+    if (QFileInfo::exists(where.path) || QFileInfo(where.path).isSymLink())
         return true;
+    // A database made or used here before and now gone is missing, not a first start.
+    if (engine::knownfiles::remembered(where.path))
+        throw engine::Error(QStringLiteral("找不到資料庫「大樓」：%1\n"
+                                           "這台電腦曾經建立或使用過這個資料庫，它可能被移走了，或所在的磁碟沒有連接。\n"
+                                           "請把資料庫檔案（連同旁邊的 -wal 檔）放回原處或接上磁碟，再重新啟動；"
+                                           "要從備份還原，請用「dalou-admin restore 備份檔」。").arg(where.path));
 
     Thfirststart hfirststart(where.path);
     ui::centreOnScreen(&hfirststart);
@@ -99,13 +109,19 @@ bool offerFirstStart() {
     if (choice != Thfirststart::EmptyDatabase && choice != Thfirststart::DemoCommunity)
         return false;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QStringList moved;
     try {
-        createDatabase(where, choice == Thfirststart::DemoCommunity);
+        moved = createDatabase(where, choice == Thfirststart::DemoCommunity);
     } catch (...) {
         QGuiApplication::restoreOverrideCursor();
         throw;
     }
     QGuiApplication::restoreOverrideCursor();
+    if (!moved.isEmpty())
+        ui::dialogs().message(nullptr,
+                              QStringLiteral("資料庫旁留有先前資料庫的附屬檔案，已經移開，沒有混入新的資料庫"
+                                             "（它們可能存有先前資料庫最後的資料）：\n%1").arg(moved.join(u'\n')),
+                              QStringLiteral("注意"));
     return true;
 }
 

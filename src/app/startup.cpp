@@ -6,6 +6,7 @@
 #include "data/tables.h"
 #include "data/udatamodule1.h"
 #include "engine/error.h"
+#include "engine/pagecheck.h"
 #include "pools/uname3select.h"
 #include "pools/uname4select.h"
 #include "ui/dialogs.h"
@@ -56,12 +57,14 @@ int run(QApplication& application) {
     std::unique_ptr<data::TDataModule1> DataModule1;
     std::unique_ptr<pools::Thname3select> hname3select;
     std::unique_ptr<pools::Thname4select> hname4select;
+    std::unique_ptr<engine::PageCheck> pageCheck;
     try {
         // Step 2: the main window, not yet shown.
         hmain = std::make_unique<Thmain>();
         // Step 3: the data module connects "house" to 大樓 and opens the shared views.
         session = std::make_unique<engine::Session>(engine::AliasTable::load(), data::schema());
         checkDatabaseAtStart(session->database(engine::kMainAlias));
+        pageCheck = startPageCheck(session->database(engine::kMainAlias));
         DataModule1 = std::make_unique<data::TDataModule1>(*session);
         hmain->setDataModule(DataModule1.get());
 

@@ -86,8 +86,9 @@ std::optional<AliasLine> parseAliasLine(const QString& raw) {
     if (trimmed.isEmpty() || trimmed.startsWith(u'#'))
         return std::nullopt;
     AliasLine out;
+    // A faulty line is repeated in the message, but never a password in it.
     auto bad = [&out](const QString& why) {
-        out.error = why;
+        out.error = serverlocation::withoutPasswords(why);
         return out;
     };
     const qsizetype eq = trimmed.indexOf(u'=');

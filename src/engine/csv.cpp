@@ -3,10 +3,25 @@
 #include "engine/error.h"
 
 #include <QIODevice>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace engine {
 namespace {
+
+// A spreadsheet runs a field that starts with = + - @ (or a tab or carriage return before one)
+// as a formula: such a text gets a leading apostrophe, which spreadsheets show as text. Plain
+// numbers (-35.25) stay numbers.
+QString safeForSpreadsheets(const QString& field) {
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]+)?$"));
+    if (field.isEmpty())
+        return field;
+    const QChar first = field.front();
+    const bool risky = first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r';
+    if (!risky || number.match(field).hasMatch())
+        return field;
+    return u'\'' + field;
+}
 
 void put(QIODevice& out, const QByteArray& bytes) {
     if (out.write(bytes) != bytes.size())
@@ -23,7 +38,7 @@ void CsvWriter::writeRow(const QStringList& fields) {
         if (i > 0)
             line += ',';
         line += '"';
-        line += fields[i].toUtf8().replace('"', "\"\"");
+        line += safeForSpreadsheets(fields[i]).toUtf8().replace('"', "\"\"");
         line += '"';
     }
     line += "\r\n";
@@ -34,6 +49,11 @@ void writeCsvFile(const QString& path, const std::function<void(CsvWriter&)>& fi
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("無法建立 CSV 檔 %1：%2").arg(path, file.errorString()));
+    // Tables hold national ID numbers: the file is its owner's only, as the database is.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        throw Error(QStringLiteral("無法設定 CSV 檔 %1 的權限：%2").arg(path, file.errorString()));
+    }
     try {
         CsvWriter writer(file);
         fill(writer);

@@ -2,7 +2,9 @@
 // CSV text that spreadsheet programs (Excel, LibreOffice) open with the Chinese intact:
 // UTF-8 with a byte-order mark first, every field in double quotes (a quote inside a field is
 // doubled), fields separated by commas and lines ending in CR LF. A line break inside a field
-// stays inside its quotes.
+// stays inside its quotes. A text a spreadsheet would run as a formula (it starts with = + - @,
+// a tab or a carriage return, and is not a plain number) is written with an apostrophe in front.
+// A file is created readable by its owner only.
 
 #include <QStringList>
 #include <functional>

@@ -1,6 +1,8 @@
 #include "engine/database.h"
 
 #include "engine/error.h"
+#include "engine/knownfiles.h"
+#include "engine/leftovers.h"
 #include "engine/storagefile.h"
 
 #include <QDir>
@@ -12,7 +14,9 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <algorithm>
 
 #include <fcntl.h>
@@ -67,43 +71,56 @@ std::unique_ptr<Database> Database::open(const Location& where, const Schema& sc
     db->connect();
     if (const QString why = db->dialect_->prepareStorage(db->connection(), false); !why.isEmpty())
         db->fail(why);
+    knownfiles::remember(where.path);
     return db;
 }
 
-void Database::create(const Location& where, const Schema& schema, const std::function<void(Database&)>& fill) {
+QStringList Database::create(const Location& where, const Schema& schema, const std::function<void(Database&)>& fill) {
     if (!where.isFile()) {
         createOnServer(where, schema, fill);
-        return;
+        return {};
     }
     const QFileInfo info(where.path);
     if (info.exists() || info.isSymLink())
         throw Error(QStringLiteral("資料庫檔案已經存在，不會覆寫：%1").arg(where.path));
     storagefile::makePrivateFolders(info.absolutePath());
+    leftovers::removeStaleTemporaries(where.path);
     // The database is built under a temporary name in the same folder and renamed into place
     // once complete, so an interrupted creation never leaves a half-made file at the path.
-    // mkstemp makes the file owner-only (600): the database holds national ID numbers.
-    QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
-                                        + QStringLiteral(".new-XXXXXX"));
+    // mkstemp makes the file owner-only (600): the database holds national ID numbers. The
+    // lock on it tells a later creation that this one is still running.
+    QByteArray temp = leftovers::temporaryPattern(where.path);
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
-        throw Error(QStringLiteral("無法建立資料庫檔案：%1").arg(where.path));
-    ::close(fd);
+        throw Error(QStringLiteral("無法建立資料庫檔案：%1（%2）").arg(where.path, QString::fromLocal8Bit(std::strerror(errno))));
+    leftovers::lockTemporary(fd);
     const QString tempPath = QFile::decodeName(temp);
+    QStringList moved;
     try {
         {
             std::unique_ptr<Database> db(new Database({where.backend, tempPath}, schema));
             db->connect();
             db->makeTables(fill);
+            // Made in rollback-journal mode (a large first fill is written once, not twice);
+            // named in the mode every open sets.
+            if (const QString why = db->dialect_->prepareStorage(db->connection(), false); !why.isEmpty())
+                db->fail(why);
         }
         storagefile::syncToDisk(tempPath);
+        moved = leftovers::moveAsideBeforeCreating(where.path);
         if (!storagefile::renameNoReplace(tempPath, where.path))
             throw Error(QStringLiteral("資料庫檔案已經存在，不會覆寫：%1").arg(where.path));
         storagefile::syncToDisk(info.absolutePath());
+        knownfiles::remember(where.path);
     } catch (...) {
         QFile::remove(tempPath);
-        QFile::remove(tempPath + QStringLiteral("-journal"));
+        for (const QString& side : leftovers::sideFiles(tempPath))
+            QFile::remove(side);
+        ::close(fd);
         throw;
     }
+    ::close(fd);
+    return moved;
 }
 
 bool Database::exists(const Location& where, const Schema& schema) {
@@ -201,6 +218,8 @@ void Database::fail(const QString& driverText, const TableDef* table) const {
     QString message = dialect_->describe(driverText, table);
     if (message.startsWith(QStringLiteral("資料庫檔案不是資料庫")) || message.startsWith(QStringLiteral("資料庫正被")))
         message += QStringLiteral("：") + path_;
+    else if (!message.contains(path_))
+        message += QStringLiteral("（資料庫：%1）").arg(path_);  // which file, or which server
     throw Error(message);
 }
 

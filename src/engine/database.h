@@ -37,8 +37,12 @@ public:
     // folder created owner-only; it appears at its path only once complete. When fill is given,
     // it writes the first rows within the transaction that creates the tables: the storage
     // appears with its tables and rows together, and an exception from fill leaves nothing.
-    static void create(const Location& where, const Schema& schema,
-                       const std::function<void(Database&)>& fill = {});
+    // A file gets its name in write-ahead-log mode, as opening leaves it. Side files of an
+    // earlier database left at the path (-wal, -shm, -journal) are moved aside first, so they
+    // are never applied to the new file; the returned lines say what was moved, for the
+    // operator. Temporary files of an earlier creation that was killed are removed.
+    static QStringList create(const Location& where, const Schema& schema,
+                              const std::function<void(Database&)>& fill = {});
     // Whether something is there to open: a file (or link) at the path, or on a server a
     // database already holding any of the schema's tables (an engine::Error when the server
     // cannot be reached).

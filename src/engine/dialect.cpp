@@ -168,6 +168,11 @@ QString Dialect::errorText(const QSqlError& error) const {
     return error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
 }
 
+QString Dialect::duplicateKey(const TableDef* table, const QString& what) {
+    return table ? QStringLiteral("鍵值重複：資料表 %1 已有相同鍵值的資料（%2），這筆資料沒有寫入").arg(table->name(), what)
+                 : QStringLiteral("鍵值重複：已有相同鍵值的資料（%1），這筆資料沒有寫入").arg(what);
+}
+
 QString Dialect::describe(const QString& driverText, const TableDef*) const {
     return QStringLiteral("資料庫錯誤：%1").arg(driverText.trimmed());
 }

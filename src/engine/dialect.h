@@ -106,6 +106,8 @@ public:
     virtual QString describe(const QString& driverText, const TableDef* table) const;
 
 protected:
+    // The message of a duplicate key; `what` names the key or index.
+    static QString duplicateKey(const TableDef* table, const QString& what);
     // A field's stored value as the text a view reads for it ('' for NULL), to compare with.
     virtual QString storedText(const FieldDef& field) const;
     virtual QString orderExpression(const FieldDef& field) const = 0;

@@ -340,8 +340,10 @@ public:
         const QString text = state.isEmpty() ? t : t.mid(state.size() + 2).trimmed();
         if (state == QLatin1String("23505")) {
             const QString what = text.section(u'"', 1, 1);
-            return QStringLiteral("鍵值重複：資料表 %1 已有相同鍵值的資料（%2），這筆資料沒有寫入")
-                .arg(table ? table->name() : QString(), what);
+            // The server's own catalogue: two programs made the same tables at the same moment.
+            if (what.startsWith(QLatin1String("pg_")))
+                return QStringLiteral("另一個程式正在同時建立同樣的資料表，這次沒有建立（%1）；請等它完成後再看一次資料庫").arg(what);
+            return duplicateKey(table, what);
         }
         if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))
             || text.contains(QLatin1String("server closed the connection"))

@@ -36,11 +36,21 @@ QString problem(const QString& location) {
     QList<QPair<QString, QString>> opts;
     QString why;
     if (!parse(location, &opts, &why))
-        return QStringLiteral("看不懂 PostgreSQL 的連線位置「%1」：%2").arg(location, why);
+        return QStringLiteral("看不懂 PostgreSQL 的連線位置「%1」：%2").arg(withoutPasswords(location), withoutPasswords(why));
     for (const auto& o : opts)
         if (o.first == QLatin1String("password"))
             return QStringLiteral("位置中有密碼；密碼不能寫在別名設定檔裡，請把它寫在 ~/.pgpass（或 PostgreSQL 的服務檔），並把它從這裡拿掉");
     return QString();
+}
+
+QString withoutPasswords(const QString& text) {
+    static const QRegularExpression pair(QStringLiteral("(password\\s*=\\s*)('(?:[^'\\\\]|\\\\.)*'?|\"(?:[^\"\\\\]|\\\\.)*\"?|[^\\s&'\"]*)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression user(QStringLiteral("(://[^/@:\\s]*:)[^@\\s]*@"));
+    QString out = text;
+    out.replace(pair, QStringLiteral("\\1***"));
+    out.replace(user, QStringLiteral("\\1***@"));
+    return out;
 }
 
 QList<QPair<QString, QString>> options(const QString& location) {

@@ -208,11 +208,8 @@ public:
 
     QString describe(const QString& driverText, const TableDef* table) const override {
         const QString t = driverText.trimmed();
-        if (t.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive)) {
-            const QString what = t.section(u':', 1).trimmed();
-            return QStringLiteral("鍵值重複：資料表 %1 已有相同鍵值的資料（%2），這筆資料沒有寫入")
-                .arg(table ? table->name() : QString(), what);
-        }
+        if (t.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive))
+            return duplicateKey(table, t.section(u':', 1).trimmed());
         if (t.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)
             || t.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive))
             return QStringLiteral("資料庫正被其他程式鎖定，請稍後再試");
@@ -223,6 +220,10 @@ public:
             return QStringLiteral("資料庫檔案唯讀，無法寫入");
         if (t.contains(QLatin1String("disk is full"), Qt::CaseInsensitive))
             return QStringLiteral("磁碟已滿，資料沒有寫入");
+        // SQLite says "disk I/O error" also when a full disk stops it writing its side files.
+        if (t.contains(QLatin1String("disk I/O error"), Qt::CaseInsensitive))
+            return QStringLiteral("讀寫資料庫檔案時發生磁碟錯誤（%1），這次的操作沒有完成：請查看磁碟是否已滿、"
+                                  "是否仍然連接著，以及資料庫檔案所在的資料夾能否寫入").arg(t);
         return Dialect::describe(t, table);
     }
 

@@ -3,10 +3,14 @@
 // main window; or ends when the operator says so.
 #include "app/firststart.h"
 #include "app/startup.h"
+#include "engine/knownfiles.h"
+#include "support/leftover_files.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_database.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -84,6 +88,7 @@ TEST(FirstStart, OffersToCreateTheDatabaseAndSaysWhereItIs) {
         TempDatabase tdb;
         const QString file = tdb.path();
         ASSERT_TRUE(QFile::remove(file));
+        QFile::remove(engine::knownfiles::listPath());  // the fixture's database was never here
         ScriptedDialogs dialogs;
 
         const Seen seen = runAnswering(c.button);
@@ -102,6 +107,49 @@ TEST(FirstStart, OffersToCreateTheDatabaseAndSaysWhereItIs) {
             EXPECT_EQ(tdb.scalar("select count(*) from house1 where A002 not like '【示範】%'").toInt(), 0);
         }
     }
+}
+
+TEST(FirstStart, SideFilesOfAnEarlierDatabaseAreMovedAsideAndSaid) {
+    if (!TempDatabase::testServer().isEmpty())
+        GTEST_SKIP() << "about the SQLite file";
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        SCOPED_TRACE(suffix);
+        TempDatabase tdb;
+        const QString file = tdb.path();
+        ASSERT_TRUE(QFile::remove(file));
+        QFile::remove(engine::knownfiles::listPath());
+        const QByteArray left = testing_support::leaveSideFile(file, QString::fromLatin1(suffix));
+        ScriptedDialogs dialogs;
+
+        const Seen seen = runAnswering("btnempty");
+
+        EXPECT_TRUE(seen.mainWindowShown);
+        const QStringList moved = QFileInfo(file).dir().entryList({QFileInfo(file).fileName() + ".leftover-*"}, QDir::Files);
+        ASSERT_EQ(moved.size(), 1);
+        EXPECT_EQ(testing_support::fileContents(QFileInfo(file).dir().filePath(moved[0])), left);
+        EXPECT_NE(testing_support::fileContents(file + QLatin1String(suffix)), left);
+        ASSERT_EQ(dialogs.texts().size(), 1);
+        EXPECT_TRUE(dialogs.texts()[0].contains(moved[0])) << dialogs.texts()[0].toStdString();
+        EXPECT_EQ(tdb.scalar("PRAGMA integrity_check"), QStringLiteral("ok"));
+        EXPECT_EQ(tdb.scalar("select count(*) from house1").toInt(), 0);
+    }
+}
+
+TEST(FirstStart, ADatabaseThatWasHereAndIsGoneIsAnErrorNotAFirstStart) {
+    if (!TempDatabase::testServer().isEmpty())
+        GTEST_SKIP() << "about the SQLite file";
+    TempDatabase tdb;  // made on this computer
+    const QString file = tdb.path();
+    ASSERT_TRUE(QFile::rename(file, file + ".moved"));
+    ScriptedDialogs dialogs;
+
+    const Seen seen = runAnswering("btnempty");
+
+    EXPECT_TRUE(seen.path.isEmpty()) << "the first-start window was offered";
+    EXPECT_FALSE(seen.mainWindowShown);
+    EXPECT_FALSE(QFile::exists(file));
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].contains(file)) << dialogs.texts()[0].toStdString();
 }
 
 TEST(FirstStart, AnExistingDatabaseIsOpenedWithoutAnOffer) {

@@ -186,6 +186,27 @@ TEST(StartUp, FileFaultsAreSaidBeforeAnyWindowAndLeaveNothingBehind) {
     }
 }
 
+TEST(StartUp, ADamagedPageIsSaidWithinSecondsAndTheProgramEnds) {
+    if (!TempDatabase::testServer().isEmpty())
+        GTEST_SKIP() << "about the SQLite file";
+    TempDatabase db;
+    {  // a page past the first: the file opens without complaint
+        QFile f(db.path());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(4 * 4096);
+        f.write(QByteArray(4096, '\x5A'));
+    }
+    ScriptedDialogs dialogs;
+    const Watchdog watchdog;
+    EXPECT_EQ(app::run(*qApp), 1);
+    QApplication::processEvents();
+    ASSERT_EQ(dialogs.shown.size(), 1u) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_EQ(dialogs.shown[0].kind, ShownBox::Error);
+    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("已經損壞"))) << dialogs.shown[0].text.toStdString();
+    EXPECT_TRUE(dialogs.shown[0].text.contains(db.path())) << dialogs.shown[0].text.toStdString();
+    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("dalou-admin restore")));
+}
+
 TEST(StartUp, AWriteLockHeldByAnotherProgramIsSaidAtStart) {
     if (!TempDatabase::testServer().isEmpty())
         GTEST_SKIP() << "about the SQLite file";

@@ -38,6 +38,14 @@ TEST(ServerAliases, UriAndKeyValueFormsAreServerLocationsAndAPasswordIsRefused) 
         {"大樓 = postgresql://dalou@office-server/dalou?password=secret", false, "密碼"},
         {"大樓 = \"host=office-server password=secret\"", false, "密碼"},
         {"大樓 = postgresql://office-server/dalou?nonsense=1", false, "看不懂"},
+        // Other faults in a line holding a password: the line is repeated without it.
+        {"大樓 = host=db.office password=secret dbname", false, "看不懂"},
+        {"大樓 = host=db.office password='secret' dbname=dalou", false, "引號"},
+        {"大樓 = \"host=db.office password='secret word' dbname\"", false, "看不懂"},
+        {"大樓 = postgresql://dalou:secret@[::1/dalou", false, "看不懂"},
+        {"大樓 = postgresql://dalou:secret@office-server/dalou?passwrd=x", false, "看不懂"},
+        {"大樓 = postgresql://dalou@office-server/dalou?password=secret&nonsense=1", false, "看不懂"},
+        {"大樓 = \"host=db.office PASSWORD = secret\" trailing", false, "引號結束後"},
         {"大樓 = /srv/dalou/大樓.sqlite", false, nullptr},
     };
     for (const Case& c : cases) {

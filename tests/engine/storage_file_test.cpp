@@ -146,7 +146,9 @@ TEST(StorageFile, ReadOnlyFileFolderOrSideFileIsSaidAtOpeningAndLeavesNoSideFile
                 EXPECT_FALSE(QFileInfo::exists(t.path() + "-wal"));
             } else {
                 EXPECT_EQ(message, "(opened)");
-                EXPECT_EQ(modeOf(chmodPath), 0600);
+                // Made writable; SQLite may also remove it when the last connection closes.
+                if (QFileInfo::exists(chmodPath))
+                    EXPECT_EQ(modeOf(chmodPath), 0600);
             }
         }
         ::chmod(QFile::encodeName(chmodPath).constData(), 0700);

@@ -36,6 +36,15 @@ QString firstFilledTable(engine::Database& db) {
 
 }  // namespace
 
+void sayMoved(const QStringList& moved) {
+    if (moved.isEmpty())
+        return;
+    say(QStringLiteral("Files of an earlier database were left at that name; they were moved aside, so that they"
+                       " are not mixed into the new database (they may hold its last stores):"));
+    for (const QString& line : moved)
+        say(QStringLiteral("  ") + line);
+}
+
 int runInit(const QString& alias, bool ifAbsent) {
     const engine::Location where = engine::AliasTable::load().resolve(alias);
     if (ifAbsent && engine::Database::exists(where, data::schema())) {
@@ -53,7 +62,7 @@ int runInit(const QString& alias, bool ifAbsent) {
         say(QStringLiteral("Database %1 already exists, left as it is: %2").arg(alias, where.path));
         return 0;
     }
-    engine::Database::create(where, data::schema());
+    sayMoved(engine::Database::create(where, data::schema()));
     say(QStringLiteral("Created database %1 with %2 empty tables: %3")
             .arg(alias).arg(data::schema().tables().size()).arg(where.path));
     return 0;
@@ -71,7 +80,7 @@ int runDemo(const QString& alias, int units) {
     if (!engine::Database::exists(where, data::schema())) {
         // Created with its rows in one transaction: a failure leaves no file, or on a server
         // no tables.
-        engine::Database::create(where, data::schema(), fill);
+        sayMoved(engine::Database::create(where, data::schema(), fill));
         say(QStringLiteral("Created database %1: %2").arg(alias, where.path));
     } else {
         std::unique_ptr<engine::Database> db = engine::Database::open(where, data::schema());

@@ -3,6 +3,7 @@
 // from inside is reported by the caller.
 
 #include <QString>
+#include <QStringList>
 
 namespace admin {
 
@@ -12,5 +13,7 @@ int runInit(const QString& alias, bool ifAbsent);
 // Fills the database behind the alias (created when absent, refused when it holds rows)
 // with the demo community of the given number of units.
 int runDemo(const QString& alias, int units);
+// Says on standard output which side files of an earlier database a creation moved aside.
+void sayMoved(const QStringList& moved);
 
 }  // namespace admin

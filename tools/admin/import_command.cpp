@@ -2,6 +2,8 @@
 
 #include "progress.h"
 
+#include "commands.h"
+
 #include "data/consistency.h"
 #include "data/tables.h"
 #include "engine/aliases.h"
@@ -190,7 +192,7 @@ int runImport(const ImportOptions& o) {
         if (!engine::Database::exists(target, schema)) {
             // A new database is made with its rows in one go: a file appears, or a server
             // database gets its tables, only when every row is written.
-            engine::Database::create(target, schema, write);
+            sayMoved(engine::Database::create(target, schema, write));
         } else {
             std::unique_ptr<engine::Database> db = engine::Database::open(target, schema);
             engine::Transaction tx(*db);

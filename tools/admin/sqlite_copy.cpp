@@ -31,18 +31,20 @@ Connection openFile(const QString& path, int flags) {
     return db;
 }
 
+QString fileOf(sqlite3* db) { return QString::fromUtf8(sqlite3_db_filename(db, "main")); }
+
 // The first column of every row of a statement, as text.
 QStringList column(sqlite3* db, const char* sql) {
     QStringList out;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-        throw engine::Error(QStringLiteral("資料庫錯誤：%1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+        throw engine::Error(QStringLiteral("資料庫錯誤：%1：%2").arg(fileOf(db), QString::fromUtf8(sqlite3_errmsg(db))));
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW)
         out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE)
-        throw engine::Error(QStringLiteral("資料庫錯誤：%1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+        throw engine::Error(QStringLiteral("資料庫錯誤：%1：%2").arg(fileOf(db), QString::fromUtf8(sqlite3_errmsg(db))));
     return out;
 }
 
@@ -61,7 +63,7 @@ void copyPages(sqlite3* from, sqlite3* to) {
     }
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
-        throw engine::Error(QStringLiteral("無法備份：%1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
+        throw engine::Error(QStringLiteral("無法備份：%1：%2").arg(fileOf(from), QString::fromUtf8(sqlite3_errstr(rc))));
 }
 
 }  // namespace
