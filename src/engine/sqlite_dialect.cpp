@@ -40,6 +40,13 @@ sqlite3* handleOf(QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(v.constData());
 }
 
+// A storage error as the operator reads it, naming the database file.
+QString describedWithFile(const Dialect& dialect, sqlite3* db, const QString& reason) {
+    const QString message = dialect.describe(reason, nullptr);
+    const QString file = QString::fromUtf8(sqlite3_db_filename(db, "main"));
+    return file.isEmpty() || message.contains(file) ? message : message + QStringLiteral("（資料庫：%1）").arg(file);
+}
+
 class SqliteStatement final : public Statement {
 public:
     SqliteStatement(sqlite3* db, const QString& sql, const Dialect& dialect) : db_(db), dialect_(dialect) {
@@ -48,7 +55,7 @@ public:
             const QString reason = QString::fromUtf8(sqlite3_errmsg(db));
             sqlite3_finalize(stmt_);
             stmt_ = nullptr;
-            throw Error(dialect.describe(reason, nullptr));
+            throw Error(describedWithFile(dialect, db, reason));
         }
     }
     ~SqliteStatement() override { sqlite3_finalize(stmt_); }
@@ -133,7 +140,7 @@ private:
         const QString reason = QString::fromUtf8(sqlite3_errmsg(db_));
         pending_ = firstRow_ = false;
         sqlite3_reset(stmt_);
-        throw Error(dialect_.describe(reason, nullptr));
+        throw Error(describedWithFile(dialect_, db_, reason));
     }
 
     sqlite3* db_;
