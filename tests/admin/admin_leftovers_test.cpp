@@ -161,3 +161,22 @@ TEST(AdminLeftovers, RestoreThroughALinkKeepsTheLinkAndLeavesTheBackupAlone) {
     EXPECT_EQ(fileContents(backup + "-wal"), log);
     EXPECT_EQ(fileContents(backup + "-shm"), index);
 }
+
+TEST(AdminLeftovers, ADamagedBackupIsRefusedNamingItAndNothingChanges) {
+    SKIP_FILE_ONLY();
+    AdminHome home;
+    const QString backup = backupOfDemo(home);
+    {  // a page past the first: the file still looks like one of ours
+        QFile f(backup);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(4 * 4096);
+        f.write(QByteArray(4096, '\x5A'));
+    }
+    const QByteArray before = fileContents(home.database());
+    const admin_test::Run run = home.run({"restore", backup});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(backup)) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QLatin1String(".dalou-"))) << "a temporary name instead of the backup's: " << run.err.toStdString();
+    EXPECT_EQ(fileContents(home.database()), before);
+    EXPECT_TRUE(besideDatabase(home, QStringLiteral(".before-restore-")).isEmpty());
+}

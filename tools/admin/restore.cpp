@@ -133,7 +133,13 @@ int restoreCommand(const QStringList& args) {
     engine::storagefile::makePrivateFolders(targetInfo.absolutePath());
     const QTemporaryDir scratch(targetInfo.absolutePath() + QStringLiteral("/.dalou-restore-XXXXXX"));
     const QString snapshot = snapshotOf(backup, scratch);
-    if (const QString missing = missingFromSchema(snapshot, data::schema()); !missing.isEmpty())
+    QString missing;
+    try {
+        missing = missingFromSchema(snapshot, data::schema());
+    } catch (const engine::Error& e) {
+        throw engine::Error(QStringLiteral("備份檔不能還原：%1\n%2").arg(backup, QString(e.message()).replace(snapshot, backup)));
+    }
+    if (!missing.isEmpty())
         throw engine::Error(QStringLiteral("備份檔缺少資料表或欄位，不能還原：%1（%2）").arg(backup, missing));
 
     // The database it replaces: nobody may be using it.
@@ -147,7 +153,7 @@ int restoreCommand(const QStringList& args) {
     try {
         temp = copyToTemporary(snapshot, targetInfo.absolutePath(), data::schema());
     } catch (const engine::Error& e) {
-        throw engine::Error(QStringLiteral("備份檔不能還原：%1\n%2").arg(backup, e.message()));
+        throw engine::Error(QStringLiteral("備份檔不能還原：%1\n%2").arg(backup, QString(e.message()).replace(snapshot, backup)));
     }
     QString kept, unsettled;
     QStringList moved;

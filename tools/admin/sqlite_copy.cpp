@@ -109,6 +109,11 @@ QString copyToTemporary(const QString& source, const QString& folder, const engi
         if (const QString missing = missingFromSchema(tempPath, schema); !missing.isEmpty())
             throw engine::Error(QStringLiteral("複本缺少資料表或欄位：%1").arg(missing));
         engine::storagefile::syncToDisk(tempPath);
+    } catch (const engine::Error& e) {
+        QFile::remove(tempPath);
+        QFile::remove(tempPath + QStringLiteral("-journal"));
+        // The copy is named after what it copies: its own name is gone with it.
+        throw engine::Error(QString(e.message()).replace(tempPath, source));
     } catch (...) {
         QFile::remove(tempPath);
         QFile::remove(tempPath + QStringLiteral("-journal"));
