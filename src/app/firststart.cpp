@@ -101,7 +101,8 @@ bool offerFirstStart() {
         throw engine::Error(QStringLiteral("找不到資料庫「大樓」：%1\n"
                                            "這台電腦曾經建立或使用過這個資料庫，它可能被移走了，或所在的磁碟沒有連接。\n"
                                            "請把資料庫檔案（連同旁邊的 -wal 檔）放回原處或接上磁碟，再重新啟動；"
-                                           "要從備份還原，請用「dalou-admin restore 備份檔」。").arg(where.path));
+                                           "要從備份還原，請用「dalou-admin restore 備份檔」；"
+                                           "確定不要它了，要重新開始，請用「dalou-admin init」建立空白的資料庫。").arg(where.path));
 
     Thfirststart hfirststart(where.path);
     ui::centreOnScreen(&hfirststart);
