@@ -269,6 +269,9 @@ private:
     void loadDeferred();
     // Row ids read in one statement; row ids not read yet, and places found empty in storage.
     static constexpr int kIdBlock = 256;
+    // Rows read by one statement on a cache miss: looked up by row id, or as one stretch of row ids.
+    static constexpr int kFetchBlock = 64;
+    static constexpr int kStretchBlock = 256;
     static constexpr qint64 kUnread = -1, kGone = -2;
     // The row id of a shown row, read with its stretch when it has not been read yet.
     qint64 idAt(int row) const {
