@@ -16,6 +16,7 @@ void Dataset::startNew(bool atEnd) {
     requireOpen();
     ensureLoaded();
     requireWritable();
+    leave();
     settle();
     if (hooks.beforeInsert)
         hooks.beforeInsert(*this);

@@ -8,9 +8,15 @@
 
 namespace engine {
 
+void Dataset::leave() {
+    if (hooks.beforeLeave && !ids_.isEmpty())
+        hooks.beforeLeave(*this);
+}
+
 void Dataset::first() {
     requireOpen();
     ensureLoaded();
+    leave();
     settle();
     beginChange();
     cur_ = 0;
@@ -22,6 +28,7 @@ void Dataset::first() {
 void Dataset::last() {
     requireOpen();
     ensureLoaded();
+    leave();
     settle();
     beginChange();
     cur_ = std::max(0, int(ids_.size()) - 1);
@@ -35,6 +42,7 @@ void Dataset::moveBy(int distance) {
     if (distance == 0)
         return;
     ensureLoaded();
+    leave();
     settle();
     beginChange();
     const int n = int(ids_.size());
@@ -63,6 +71,7 @@ void Dataset::moveTo(int row) {
         return;
     // Settling may drop a new row and shift the others: aim at the row itself, not its index.
     const qint64 target = ids_.at(row);
+    leave();
     settle();
     beginChange();
     const qsizetype at = target > 0 ? ids_.indexOf(target) : -1;
@@ -79,6 +88,7 @@ bool Dataset::locate(const QString& fieldName, const QString& value) {
     requireOpen();
     const int f = requireField(fieldName);
     ensureLoaded();
+    leave();
     settle();
     // Storage finds the matching rows (on the field's index where it has one); the first of
     // them in this view's order is the one.
