@@ -63,6 +63,11 @@ public:
         // Run before the store's or the delete's transaction begins: the place for a question
         // to the operator (throw engine::Abort on No). Nothing may be stored here.
         Hook askBeforePost, askBeforeDelete;
+        // Run when the current row is about to give way to another: a move (first, last, a
+        // step, a row index, locate) or a new row started. It runs before the row itself is
+        // settled, so a rule can store what belongs to the row first; a refusal stops the move
+        // and the view stays where it was.
+        Hook beforeLeave;
         Hook beforeInsert, afterInsert;
         Hook beforeEdit, afterEdit;
         Hook beforePost, afterPost;
@@ -259,6 +264,8 @@ private:
     void requireOpen() const;
     void requireEditing() const;
     void startNew(bool atEnd);
+    // Runs the before-leave hook when there is a current row to leave.
+    void leave();
     // Reads the rows of the selection fixed at opening or refreshing.
     void load();
     // Reads the rows when an opened view is first asked for them (see open()).
@@ -269,6 +276,9 @@ private:
     void loadDeferred();
     // Row ids read in one statement; row ids not read yet, and places found empty in storage.
     static constexpr int kIdBlock = 256;
+    // Rows read by one statement on a cache miss: looked up by row id, or as one stretch of row ids.
+    static constexpr int kFetchBlock = 64;
+    static constexpr int kStretchBlock = 256;
     static constexpr qint64 kUnread = -1, kGone = -2;
     // The row id of a shown row, read with its stretch when it has not been read yet.
     qint64 idAt(int row) const {

@@ -1,6 +1,6 @@
 #include "house/inputcheck.h"
 
-#include "app/idnumber.h"
+#include "data/idnumber.h"
 #include "engine/dataset.h"
 
 namespace house {
@@ -11,7 +11,7 @@ QString caption() { return QString::fromUtf16(kInputErrorCaption); }
 
 void requireIdNumber(const engine::Dataset& list, const QString& field) {
     const QString id = list.text(field);
-    if (!id.isEmpty() && !app::CheckIdNumber(id))
+    if (!id.isEmpty() && !data::CheckIdNumber(id))
         engine::refuse(QStringLiteral("身份証字號輸入有誤"), caption(), field);
 }
 

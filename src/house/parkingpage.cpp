@@ -69,7 +69,9 @@ ParkingPage::ParkingPage(Thhouse1& window) : PageBlock(*window.house5, window.Ta
 
 QString ParkingPage::unitKey() const { return w_.house1->text(QStringLiteral("A001")); }
 
-QString ParkingPage::unitNumber() const { return w_.house1->text(QStringLiteral("A005")); }
+// The unit's number as stored: a number picked for the unit and not yet stored is not the
+// unit's until the unit's own store, which carries it into these rows.
+QString ParkingPage::unitNumber() const { return w_.house1->storedText(QStringLiteral("A005")); }
 
 // --- the list's rules ----------------------------------------------------------------------------
 

@@ -13,7 +13,7 @@
 // began goes back to 閒置 when the row is stored with another one; a number picked in the
 // space-number picker becomes 使用中 in the same store as the row that took it, and stays 閒置
 // when that row's edit is cancelled. Every stored row is tied to the unit (E001) and carries
-// the unit's number (E004); a new row gets the time-stamp key of its first store in E016.
+// the unit's stored number (E004); a new row gets the time-stamp key of its first store in E016.
 
 #include "house/pageblock.h"
 

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <exception>
 
 namespace house {
 
@@ -88,6 +89,8 @@ Thhouse1::~Thhouse1() = default;
 
 void Thhouse1::openLists() {
     house1 = std::make_unique<engine::Dataset>(db_, QStringLiteral("house1.DB"));
+    house1->hooks.beforeLeave = [this](engine::Dataset&) { house1BeforeLeave(); };
+    house1->hooks.askBeforePost = [this](engine::Dataset&) { house1AskBeforePost(); };
     house1->hooks.beforeInsert = [this](engine::Dataset&) { house1BeforeInsert(); };
     house1->hooks.afterInsert = [this](engine::Dataset&) { house1AfterInsert(); };
     house1->hooks.beforeEdit = [this](engine::Dataset&) { house1BeforeEdit(); };
@@ -104,6 +107,7 @@ void Thhouse1::openLists() {
         list->open();
         this->*p.member = std::move(list);
     }
+    pagesKey_ = currentUnitKey();
 
     // No hooks, no filter: it reads the rows of the unit whose number it carries.
     house5_1 = std::make_unique<engine::Dataset>(db_, QStringLiteral("house5.DB"));
@@ -224,8 +228,25 @@ void Thhouse1::FormCreate() {
 
 void Thhouse1::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        ui::guarded(this, [this] { FormActivate(); });
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    // A failing activation is reported once. Closing the error box activates the window again:
+    // while the failure lasts, later activations try again without a box, and the window stays
+    // usable with the building pick list it has. The first activation that succeeds ends it.
+    if (activationFailing_) {
+        try {
+            FormActivate();
+            activationFailing_ = false;
+        } catch (...) {
+        }
+        return;
+    }
+    try {
+        FormActivate();
+    } catch (...) {
+        activationFailing_ = true;  // before the box: its closing comes back here
+        ui::guarded(this, [failure = std::current_exception()] { std::rethrow_exception(failure); });
+    }
 }
 
 void Thhouse1::FormActivate() {

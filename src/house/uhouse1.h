@@ -16,6 +16,13 @@
 // A detail row belongs to a unit when its link equals the unit's key exactly; a unit without
 // a key (one still being entered) has no detail rows.
 //
+// The pages follow the current unit: they are read again when another unit becomes current (a
+// move, a new unit started or cancelled, a new unit stored under its key, a delete), not when a
+// field of the same unit receives a value. A unit is never left with unstored page changes:
+// moving to another unit or starting a new one stores them first, as a grid stores a changed
+// row when it is left, and storing the unit stores them in its own transaction. A page store
+// that is refused keeps the operator on the unit, with the page shown and its typing intact.
+//
 // The unit list's rules live in uhouse1_units.cpp, the unit-number hand-over and the pool
 // clean-ups in uhouse1_numbers.cpp; this file's .cpp builds the window.
 
@@ -72,6 +79,8 @@ public:
     // --- the unit list (uhouse1_units.cpp) ---
     void Dhouse1StateChange();
     void Dhouse1DataChange();
+    void house1BeforeLeave();
+    void house1AskBeforePost();
     void house1BeforeInsert();
     void house1AfterInsert();
     void house1BeforeEdit();
@@ -143,6 +152,9 @@ private:
     // rule-free cursor.
     void carryNumberIntoParkingRows();
     void rereadPages();
+    // Stores what the pages hold unstored (a changed row is stored, an untouched new one
+    // dropped), page by page; a refused store shows its page and stops here.
+    void settlePages();
     void updatePageControl();
     // Hides the two number pickers when they are shown (they are never destroyed).
     void hideNumberPickers();
@@ -154,6 +166,10 @@ private:
     data::TDataModule1& dm_;
     engine::Database& db_;
     engine::Subscription onState1_, onData1_;
+    // An activation failed and was reported; later ones retry without a box until one succeeds.
+    bool activationFailing_ = false;
+    // The unit key the pages were last read for: they are read again only when it changes.
+    QString pagesKey_;
 };
 
 }  // namespace house

@@ -12,6 +12,7 @@
 #include "ui/recordtoolbar.h"
 
 #include <QMetaObject>
+#include <utility>
 
 namespace house {
 
@@ -24,8 +25,35 @@ void Thhouse1::setbutton1() { toolbar1->setbutton(); }
 
 void Thhouse1::Dhouse1DataChange() {
     updatePageControl();
-    rereadPages();
+    // Another unit (or none) is current: the pages show its rows. A value given to a field of
+    // the same unit leaves the pages, and what is typed there, as they are.
+    if (currentUnitKey() != pagesKey_)
+        rereadPages();
     setbutton1();
+}
+
+void Thhouse1::house1BeforeLeave() { settlePages(); }
+
+void Thhouse1::house1AskBeforePost() {
+    // Text typed into a page and not yet left goes into its row now, before the unit's store
+    // begins: the store then stores the pages with the unit (house1BeforePost), and a rollback
+    // gives the pages back with that typing.
+    for (engine::Dataset* list : {house2.get(), house3.get(), house4.get(), house5.get()})
+        list->aboutToStore.notify();
+}
+
+void Thhouse1::settlePages() {
+    const std::pair<engine::Dataset*, QWidget*> pages[] = {
+        {house2.get(), TabSheet1}, {house3.get(), TabSheet2}, {house4.get(), TabSheet3}, {house5.get(), TabSheet4}};
+    for (auto [list, sheet] : pages) {
+        try {
+            list->settle();
+        } catch (...) {
+            // The operator sees the page whose store was refused, with what was typed there.
+            PageControl1->setCurrentWidget(sheet);
+            throw;
+        }
+    }
 }
 
 // The pages can be used when there are units and the current one has its key: rows typed on
@@ -40,7 +68,9 @@ void Thhouse1::reread(engine::Dataset& list) {
 }
 
 void Thhouse1::rereadPages() {
-    // In this order; a change not yet stored in a page is lost.
+    // In this order. The pages were settled when their unit was left; a page change still
+    // pending here belongs to a unit that is gone (deleted), and goes with it.
+    pagesKey_ = currentUnitKey();
     reread(*house2);
     reread(*house3);
     reread(*house4);
@@ -62,7 +92,10 @@ void Thhouse1::house1AfterInsert() {
 void Thhouse1::house1BeforeEdit() { noteOldUnitNumber(); }
 
 void Thhouse1::house1BeforePost() {
-    // A unit is never refused.
+    // A unit is never refused by its own rules; the pages' unstored changes are stored with it
+    // (and a page's refusal stops the whole store). They go first: the unit's number is then
+    // carried into parking rows as storage holds them.
+    settlePages();
     if (house1->mode() == engine::Mode::Insert) {
         house1->setText(QStringLiteral("A001"), newUnitKey(db_));
         return;
@@ -101,7 +134,7 @@ void Thhouse1::house1AfterPost() {
 // fails, nothing is deleted, the pages are read again (house1DeleteError) and the error box
 // says why.
 void Thhouse1::house1BeforeDelete() {
-    // Unstored page changes go first (moving to another unit drops them anyway): a pending
+    // Unstored page changes go first: they belong to rows that are being deleted, and a pending
     // page edit would otherwise be stored, or refused, by the first move below.
     for (engine::Dataset* list : {house2.get(), house3.get(), house4.get(), house5.get()})
         list->cancel();

@@ -4,6 +4,7 @@
 #include "engine/database.h"
 #include "engine/dataset.h"
 #include "ui/dialogs.h"
+#include "ui/pendingedits.h"
 
 namespace pools {
 namespace {
@@ -198,6 +199,10 @@ void releaseOnChange(const Pool& pool, data::TDataModule1& dm, const engine::Dat
 }
 
 bool releaseButton(const Pool& pool, data::TDataModule1& dm, engine::Dataset& holder, QWidget* parent) {
+    // Text typed into the record and not yet written goes in first, outside any transaction:
+    // writing it may refuse it with a message, and no message may be on screen while the
+    // store's transaction is open.
+    ui::writePendingEdits(holder);
     const QString number = hasCurrentRow(holder) ? holder.text(pool.holdingField) : QString();
     if (number.isEmpty())
         return false;

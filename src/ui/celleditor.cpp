@@ -114,7 +114,7 @@ void CellEditor::load(const QString& value) {
             plain_->setText(value);
         else
             combo_->setEditText(value);
-        line_->selectAll();
+        selectText();
     });
     binding_->setTyped(false);
 }
@@ -123,6 +123,11 @@ void CellEditor::refresh(const QString& value) {
     if (line_->text() != value)
         load(value);
     binding_->setTyped(false);
+}
+
+void CellEditor::selectText() {
+    line_->end(false);
+    line_->home(true);
 }
 
 QString CellEditor::text() const { return line_->text(); }

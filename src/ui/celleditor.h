@@ -48,6 +48,9 @@ public:
     // The widget that takes the focus and the keys (the line edit or the drop-down).
     QWidget* keyTarget() const;
     QLineEdit* lineEdit() const { return line_; }
+    // Selects the whole text with the caret at its start: a text longer than the cell shows
+    // its beginning, as grids usually do.
+    void selectText();
     // The drop-down, or nullptr when the column has no pick list.
     QComboBox* comboBox() const { return line_ == plain_ ? nullptr : combo_; }
     QToolButton* ellipsisButton() const { return dots_; }

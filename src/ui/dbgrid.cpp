@@ -275,8 +275,10 @@ void DBGrid::onRecordChanged() {
 }
 
 void DBGrid::onFieldChanged(int column) {
-    if (column >= 0 && column == editorCol_)
-        loadEditor(false);
+    // The field of the open cell received a value: a rule's or a picker's write wins over text
+    // typed into the cell and not yet written, so the row stores what the cell then shows.
+    if (column >= 0 && column == editorCol_ && dataset() && editorRow_ == dataset()->currentRow())
+        loadEditor(true);
 }
 
 void DBGrid::onModeChanged(engine::Mode mode) {

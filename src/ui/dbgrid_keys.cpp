@@ -318,7 +318,7 @@ void DBGrid::enterKey() {
             wantEditor_ = false;
             placeEditor(false);
         } else {
-            editor_->lineEdit()->selectAll();
+            editor_->selectText();
         }
         return;
     }

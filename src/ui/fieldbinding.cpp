@@ -73,7 +73,12 @@ void FieldBinding::setFollowsList(bool follow) {
     if (!follow || !list_)
         return;
     onData_ = list_->dataChanged.connect([this](int f) {
-        if (f < 0 || f == field())
+        // The field itself received a value (a rule, a picker, a copy button): the control shows
+        // that value, and text typed there and not yet written gives way to it. Any other change
+        // (a move, an edit starting) leaves typing alone.
+        if (f >= 0 && f == field())
+            reload(true);
+        else if (f < 0)
             reload(false);
     });
     onMode_ = list_->modeChanged.connect([this](engine::Mode m) {

@@ -345,3 +345,65 @@ TEST(DatasetReading, EveryValueOfALongViewAtItsRow) {
         }
     }
 }
+
+// The before-leave hook runs before every move or new row while the row being left is still
+// the current one (and still being edited), and its refusal stops the move.
+TEST(DatasetLeave, RunsBeforeTheRowIsSettledAndARefusalKeepsTheRowAndItsEdit) {
+    TempDatabase t;
+    fillBuildings(t, {"A棟", "B棟", "C棟"});
+    Dataset ds(t.db(), "house7.db");
+    ds.open();
+    const struct {
+        const char* what;
+        std::function<void(Dataset&)> move;
+    } moves[] = {
+        {"next", [](Dataset& d) { d.next(); }},
+        {"prior", [](Dataset& d) { d.prior(); }},
+        {"first", [](Dataset& d) { d.first(); }},
+        {"last", [](Dataset& d) { d.last(); }},
+        {"moveTo", [](Dataset& d) { d.moveTo(d.currentRow() == 0 ? 2 : 0); }},
+        {"locate", [](Dataset& d) { d.locate("G001", "C棟"); }},
+        {"insert", [](Dataset& d) { d.insert(); }},
+        {"append", [](Dataset& d) { d.append(); }},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.what);
+        ds.moveTo(1);
+        ds.edit();
+        ds.setText("G001", "B棟改");
+        QStringList seen;
+        bool refuse = true;
+        ds.hooks.beforeLeave = [&](Dataset& d) {
+            seen << d.text("G001") + (d.mode() == Mode::Edit ? "/edit" : "/browse");
+            if (refuse)
+                engine::abort();
+        };
+        EXPECT_THROW(m.move(ds), engine::Abort);
+        EXPECT_EQ(seen, QStringList{"B棟改/edit"});
+        EXPECT_EQ(ds.currentRow(), 1);
+        EXPECT_EQ(ds.mode(), Mode::Edit);
+        EXPECT_EQ(ds.text("G001"), "B棟改") << "the edit stays";
+
+        refuse = false;
+        m.move(ds);
+        EXPECT_EQ(seen.size(), 2);
+        ds.cancel();
+        ds.hooks.beforeLeave = nullptr;
+        ds.moveTo(1);
+        EXPECT_EQ(ds.text("G001"), "B棟改") << "the row was stored when left";
+        ds.edit();
+        ds.setText("G001", "B棟");
+        ds.post();
+    }
+    // Nothing to leave: no row, or a move of no rows.
+    int calls = 0;
+    ds.hooks.beforeLeave = [&](Dataset&) { ++calls; };
+    ds.moveBy(0);
+    ds.moveTo(ds.currentRow());
+    Dataset empty(t.db(), "house6.db");
+    empty.open();
+    empty.hooks.beforeLeave = [&](Dataset&) { ++calls; };
+    empty.next();
+    empty.append();
+    EXPECT_EQ(calls, 0);
+}

@@ -195,9 +195,9 @@ TEST_F(FeePageTest, AnOperatorEntersFeeSettingsWithTheKeyboard) {
               "500/300/-/面積(坪)/2004/03/15");
 }
 
-// Each page's list is read again when the current unit changes: an unstored change is dropped
-// without a question.
-TEST_F(FeePageTest, AnUnstoredChangeOnAnyPageIsDroppedWhenTheUnitChanges) {
+// Each page's list is read again when the current unit changes; an unstored change is stored
+// first, as a grid stores a changed row when it is left.
+TEST_F(FeePageTest, AnUnstoredChangeOnAnyPageIsStoredWhenTheUnitChanges) {
     sql("insert into house2 (B001, B002) values ('" + kWithFees + "', '王大明')");
     sql("insert into house3 (C001, C002) values ('" + kWithFees + "', '王小明')");
     window.reset();
@@ -225,8 +225,9 @@ TEST_F(FeePageTest, AnUnstoredChangeOnAnyPageIsDroppedWhenTheUnitChanges) {
         EXPECT_EQ(list.mode(), Mode::Browse);
         EXPECT_TRUE(list.isEmpty());
         goToUnit(kWithFees);
-        EXPECT_EQ(list.text(QString::fromLatin1(c.field)), before);
-        EXPECT_EQ(stored(QStringLiteral("select %1 from %2").arg(QLatin1String(c.field), QLatin1String(c.table))), before);
+        EXPECT_NE(before, "999");
+        EXPECT_EQ(list.text(QString::fromLatin1(c.field)), "999");
+        EXPECT_EQ(stored(QStringLiteral("select %1 from %2").arg(QLatin1String(c.field), QLatin1String(c.table))), "999");
     }
     EXPECT_TRUE(boxes.shown.empty());
 }

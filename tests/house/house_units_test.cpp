@@ -88,18 +88,6 @@ TEST_F(HouseTest, MovingToAnotherUnitShowsItsRowsOnEveryPage) {
     EXPECT_EQ(window->house5->text("E001"), kUnitB);
 }
 
-TEST_F(HouseTest, AUnitFieldReceivingAValueReReadsThePagesAndDropsAnUnstoredPageEdit) {
-    addUnit(kUnitA);
-    addDetails(kUnitA);
-    open();
-    window->house2->edit();
-    window->house2->setText("B002", "改過的名字");
-    handNumber("A-101");  // as the unit-number picker does
-    EXPECT_EQ(window->house2->mode(), Mode::Browse);
-    EXPECT_EQ(window->house2->text("B002"), "王大明");
-    EXPECT_EQ(stored("select B002 from house2"), "王大明");
-}
-
 TEST_F(HouseTest, EditingTheAreaChangesNoPoolStatus) {
     addPool("A-101", "使用中");
     addPool("A-102", "閒置");

@@ -1,4 +1,4 @@
-#include "app/idnumber.h"
+#include "data/idnumber.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ const Case kCases[] = {
 
 TEST(CheckIdNumber, EdgeCases) {
     for (const Case& c : kCases) {
-        EXPECT_EQ(app::CheckIdNumber(QString::fromUtf8(c.text)), c.valid) << c.text << ": " << c.why;
+        EXPECT_EQ(data::CheckIdNumber(QString::fromUtf8(c.text)), c.valid) << c.text << ": " << c.why;
     }
 }
 
@@ -73,8 +73,8 @@ TEST(CheckIdNumber, EveryLetterHasItsOwnValue) {
         const int check = (10 - partial % 10) % 10;
         for (int d = 0; d <= 9; ++d) {
             const QString id = order.at(p) + QStringLiteral("12345678") + QString::number(d);
-            EXPECT_EQ(app::CheckIdNumber(id), d == check) << id.toStdString();
-            EXPECT_EQ(app::CheckIdNumber(id.toLower()), d == check) << id.toLower().toStdString();
+            EXPECT_EQ(data::CheckIdNumber(id), d == check) << id.toStdString();
+            EXPECT_EQ(data::CheckIdNumber(id.toLower()), d == check) << id.toLower().toStdString();
         }
     }
 }

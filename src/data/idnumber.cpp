@@ -1,8 +1,8 @@
-#include "app/idnumber.h"
+#include "data/idnumber.h"
 
 #include "engine/cp950.h"
 
-namespace app {
+namespace data {
 namespace {
 
 // The letters in the order of their values 10 to 35 (not alphabetical: I and O come last).
@@ -52,4 +52,4 @@ bool CheckIdNumber(const QString& text) {
     return sum % 10 == 0;
 }
 
-}  // namespace app
+}  // namespace data

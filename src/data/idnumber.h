@@ -4,11 +4,11 @@
 
 #include <QString>
 
-namespace app {
+namespace data {
 
 // True when the text, taken exactly as stored (no trimming, no change of case), is a
 // well-formed number. Lengths are counted in code page 950 bytes. Never fails: every
 // malformed text, the empty text included, gives false.
 bool CheckIdNumber(const QString& text);
 
-}  // namespace app
+}  // namespace data
