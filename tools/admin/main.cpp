@@ -7,6 +7,7 @@
 //   dalou-admin import DIR [ALIAS] [--check] [--replace] [--lenient]
 //   dalou-admin check [--repair] [ALIAS] | backup FILE [ALIAS] | restore FILE [ALIAS]
 //   dalou-admin export [--force] TABLE FILE [ALIAS]
+//   dalou-admin print bills MONTH | receipt SERIAL | arrears [--as-of MONTH] --pdf FILE [--force] [ALIAS]
 //   dalou-admin --help | help [COMMAND]
 //   dalou-admin --version
 //
@@ -16,6 +17,7 @@
 #include "export.h"
 #include "import_command.h"
 #include "maintenance.h"
+#include "print_command.h"
 
 #include "data/tables.h"
 
@@ -23,9 +25,11 @@
 #include "engine/error.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -47,6 +51,8 @@ const char kUsage[] =
     // Handing tables out.
     "  export [--force] TABLE FILE [ALIAS]\n"
     "                            write a table to a CSV file for a spreadsheet\n"
+    "  print bills MONTH | receipt SERIAL | arrears [--as-of MONTH] --pdf FILE [--force] [ALIAS]\n"
+    "                            bills, a receipt or arrears notices as a PDF\n"
     "  help [COMMAND]            explain a command\n"
     "\n"
     "ALIAS is a database name from the alias table (default: 大樓).\n"
@@ -123,6 +129,8 @@ int help(const QStringList& args) {
         print(stdout, QString::fromUtf8(admin::kRestoreHelp));
     else if (args[0] == QLatin1String("export"))
         print(stdout, QString::fromUtf8(kExportHelp));
+    else if (args[0] == QLatin1String("print"))
+        print(stdout, QString::fromUtf8(admin::kPrintHelp));
     else
         return usageError(QStringLiteral("unknown command '%1'").arg(args[0]));
     return 0;
@@ -226,7 +234,12 @@ int exportTable(const QStringList& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Printing draws text, which takes Qt's GUI part (on the offscreen platform: no display).
+    const bool printing = admin::isPrintCommand(argc, argv);
+    if (printing)
+        admin::preparePrintPlatform();
+    std::unique_ptr<QCoreApplication> app =
+        printing ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dalou-admin"));
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
@@ -250,6 +263,12 @@ int main(int argc, char** argv) {
             return run;
         if (command == QLatin1String("export"))
             return exportTable(args);
+        if (command == QLatin1String("print")) {
+            for (const QString& arg : args)
+                if (isHelp(arg))
+                    return help({command});
+            return admin::printCommand(args);
+        }
         return usageError(QStringLiteral("unknown command '%1'").arg(command));
     } catch (const engine::Error& e) {
         print(stderr, QStringLiteral("dalou-admin: %1\n").arg(e.message()));

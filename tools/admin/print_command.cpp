@@ -1,0 +1,179 @@
+#include "print_command.h"
+
+#include "maintenance.h"
+
+#include "data/tables.h"
+#include "engine/aliases.h"
+#include "engine/database.h"
+#include "engine/error.h"
+#include "printdata/papersource.h"
+#include "printing/papers.h"
+#include "printing/pdffile.h"
+#include "printing/sheet.h"
+#include "ui/look.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <optional>
+#include <stdexcept>
+#include <cstring>
+
+namespace admin {
+
+const char kPrintHelp[] =
+    "Usage: dalou-admin print bills MONTH [--unit NUMBER] --pdf FILE [--force] [ALIAS]\n"
+    "       dalou-admin print receipt SERIAL --pdf FILE [--force] [ALIAS]\n"
+    "       dalou-admin print arrears [--as-of MONTH] --pdf FILE [--force] [ALIAS]\n"
+    "\n"
+    "Writes papers of the database that ALIAS (default 大樓) names to FILE as a PDF\n"
+    "(A4, the Ming typeface embedded), with no screen needed:\n"
+    "  bills     the bills (繳費通知單) of a month, such as 115/01 or 115年1月, two\n"
+    "            to a page with a cut line; with --unit only that unit number's;\n"
+    "  receipt   the receipt (收據) for what has been received on the bill SERIAL;\n"
+    "  arrears   a notice (催繳通知) for each unit with items still outstanding up\n"
+    "            to and including the month given with --as-of (default: this month).\n"
+    "An existing FILE is refused unless --force is given. The file appears whole or\n"
+    "not at all, readable by its owner only (600). Nothing to print (no bills that\n"
+    "month, nothing received on the bill, no unit in arrears) is an error: no file.\n";
+
+bool isPrintCommand(int argc, char** argv) { return argc > 1 && std::strcmp(argv[1], "print") == 0; }
+
+void preparePrintPlatform() {
+    // A PDF needs fonts, not a display: the offscreen platform works anywhere.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+namespace {
+
+struct PrintArgs {
+    QString what, subject, pdf, alias = engine::kMainAlias, unit, asOf;
+    bool force = false;
+};
+
+// The value after an option, given as "--opt VALUE" or "--opt=VALUE"; nothing when missing.
+std::optional<QString> optionValue(const QStringList& args, qsizetype& i, const QString& name) {
+    const QString& arg = args[i];
+    if (arg.startsWith(name + u'='))
+        return arg.mid(name.size() + 1);
+    if (arg == name && i + 1 < args.size())
+        return args[++i];
+    return std::nullopt;
+}
+
+printing::RocMonth month(const QString& text, const char* what) {
+    const auto m = printing::parseRocMonth(text);
+    if (!m)
+        throw std::invalid_argument(QStringLiteral("print %1: '%2' is not a month such as 115/01").arg(QLatin1String(what), text)
+                                        .toStdString());
+    return *m;
+}
+
+printing::RocMonth thisMonth() {
+    const QDate today = QDate::currentDate();
+    return {today.year() - 1911, today.month()};
+}
+
+int run(const PrintArgs& a) {
+    if (!a.force && (QFileInfo::exists(a.pdf) || QFileInfo(a.pdf).isSymLink()))
+        throw engine::Error(QStringLiteral("%1 already exists; give --force to replace it").arg(a.pdf));
+    const engine::Location where = engine::AliasTable::load().resolve(a.alias);
+    std::unique_ptr<engine::Database> db = engine::Database::open(where, data::schema());
+    ui::installFontSubstitutions();
+    const printing::Existing existing = a.force ? printing::Existing::Replace : printing::Existing::Refuse;
+    int papers = 0;
+    int pages = 0;
+    if (a.what == QLatin1String("bills")) {
+        const printing::RocMonth m = month(a.subject, "bills");
+        const QString unitKey = a.unit.isEmpty() ? QString() : printdata::unitKeyOfNumber(*db, a.unit);
+        pages = printing::writePdf(a.pdf, existing, QStringLiteral("繳費通知單 %1").arg(printing::rocMonthText(m)),
+                                   [&](printing::Sheet& s) {
+                                       papers = printdata::forEachBill(
+                                           *db, m, [&](const printing::Bill& b) { printing::drawBill(s, b); }, unitKey);
+                                       if (papers == 0)
+                                           throw engine::Error(QStringLiteral("%1沒有帳單").arg(printing::rocMonthText(m)));
+                                   });
+    } else if (a.what == QLatin1String("receipt")) {
+        bool ok = false;
+        const qint64 serial = a.subject.toLongLong(&ok);
+        if (!ok)
+            throw std::invalid_argument(QStringLiteral("print receipt: '%1' is not a serial number").arg(a.subject).toStdString());
+        const printing::Receipt receipt = printdata::readReceipt(*db, serial);
+        pages = printing::writePdf(a.pdf, existing, QStringLiteral("收據 %1").arg(serial),
+                                   [&](printing::Sheet& s) { printing::drawReceipt(s, receipt); });
+        papers = 1;
+    } else {
+        const printing::RocMonth asOf = a.asOf.isEmpty() ? thisMonth() : month(a.asOf, "arrears");
+        pages = printing::writePdf(a.pdf, existing, QStringLiteral("催繳通知 %1").arg(printing::rocMonthText(asOf)),
+                                   [&](printing::Sheet& s) {
+                                       papers = printdata::forEachArrearsNotice(
+                                           *db, asOf, [&](const printing::ArrearsNotice& n) { printing::drawArrearsNotice(s, n); });
+                                       if (papers == 0)
+                                           throw engine::Error(QStringLiteral("計至%1沒有欠費的戶").arg(printing::rocMonthText(asOf)));
+                                   });
+    }
+    const QString noun = a.what == QLatin1String("arrears") ? QStringLiteral("notices") : a.what;
+    report(QStringLiteral("Wrote %1 %2 on %3 pages to %4").arg(papers).arg(noun).arg(pages).arg(a.pdf));
+    return 0;
+}
+
+}  // namespace
+
+int printCommand(const QStringList& args) {
+    PrintArgs a;
+    QStringList plain;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == QLatin1String("--force")) {
+            a.force = true;
+        } else if (arg.startsWith(QLatin1String("--pdf"))) {
+            const auto v = optionValue(args, i, QStringLiteral("--pdf"));
+            if (!v || v->isEmpty())
+                return commandLineError(QStringLiteral("print: --pdf needs a file"), kPrintHelp);
+            a.pdf = *v;
+        } else if (arg.startsWith(QLatin1String("--unit"))) {
+            const auto v = optionValue(args, i, QStringLiteral("--unit"));
+            if (!v || v->isEmpty())
+                return commandLineError(QStringLiteral("print: --unit needs a unit number"), kPrintHelp);
+            a.unit = *v;
+        } else if (arg.startsWith(QLatin1String("--as-of"))) {
+            const auto v = optionValue(args, i, QStringLiteral("--as-of"));
+            if (!v || v->isEmpty())
+                return commandLineError(QStringLiteral("print: --as-of needs a month such as 115/01"), kPrintHelp);
+            a.asOf = *v;
+        } else if (arg.startsWith(u'-')) {
+            return commandLineError(QStringLiteral("print: unknown option '%1'").arg(arg), kPrintHelp);
+        } else {
+            plain << arg;
+        }
+    }
+    if (plain.isEmpty())
+        return commandLineError(QStringLiteral("print: say what to print: bills, receipt or arrears"), kPrintHelp);
+    a.what = plain.takeFirst();
+    const bool needsSubject = a.what == QLatin1String("bills") || a.what == QLatin1String("receipt");
+    if (!needsSubject && a.what != QLatin1String("arrears"))
+        return commandLineError(QStringLiteral("print: unknown paper '%1' (bills, receipt or arrears)").arg(a.what), kPrintHelp);
+    if (needsSubject) {
+        if (plain.isEmpty())
+            return commandLineError(a.what == QLatin1String("bills") ? QStringLiteral("print bills: give the month, such as 115/01")
+                                                                     : QStringLiteral("print receipt: give the bill's serial number"),
+                                    kPrintHelp);
+        a.subject = plain.takeFirst();
+    }
+    if (!a.unit.isEmpty() && a.what != QLatin1String("bills"))
+        return commandLineError(QStringLiteral("print: --unit goes with bills only"), kPrintHelp);
+    if (!a.asOf.isEmpty() && a.what != QLatin1String("arrears"))
+        return commandLineError(QStringLiteral("print: --as-of goes with arrears only"), kPrintHelp);
+    if (a.pdf.isEmpty())
+        return commandLineError(QStringLiteral("print: give the file to write with --pdf FILE"), kPrintHelp);
+    if (plain.size() > 1)
+        return commandLineError(QStringLiteral("print: too many arguments"), kPrintHelp);
+    if (!plain.isEmpty())
+        a.alias = plain.front();
+    try {
+        return run(a);
+    } catch (const std::invalid_argument& e) {
+        return commandLineError(QString::fromUtf8(e.what()), kPrintHelp);
+    }
+}
+
+}  // namespace admin
