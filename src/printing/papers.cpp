@@ -7,15 +7,16 @@ namespace {
 
 QString dollars(qint64 amount) { return moneyText(amount) + QStringLiteral(" 元"); }
 
-// 項次, 年月, 科目 and 摘要 take these widths; the amounts share what is left of the inner width.
+// 項次, 年月, 科目, the amount (and a date) take these widths; 摘要 takes the rest.
 std::vector<Column> itemColumns(const QString& amountTitle, double inner, const QString& extraTitle = QString()) {
+    const bool narrow = !extraTitle.isEmpty();
     std::vector<Column> c{{QStringLiteral("項次"), 9, Qt::AlignHCenter},
                           {QStringLiteral("年月"), 19, Qt::AlignHCenter},
-                          {QStringLiteral("科目"), 44, Qt::AlignLeft},
+                          {QStringLiteral("科目"), narrow ? 36.0 : 44.0, Qt::AlignLeft},
                           {QStringLiteral("摘要"), 0, Qt::AlignLeft},
-                          {amountTitle, 30, Qt::AlignRight}};
-    if (!extraTitle.isEmpty())
-        c.push_back({extraTitle, 30, Qt::AlignHCenter});
+                          {amountTitle, narrow ? 28.0 : 30.0, Qt::AlignRight}};
+    if (narrow)
+        c.push_back({extraTitle, 26, Qt::AlignHCenter});
     double used = 0;
     for (const Column& col : c)
         used += col.width;

@@ -61,15 +61,31 @@ double Sheet::widthOf(const QString& text, double points, bool bold) const {
 void Sheet::text(const QRectF& boxMm, const QString& text, double points, Qt::Alignment align, bool bold) {
     if (text.isEmpty())
         return;
-    double size = points;
-    while (size > kMinPoints && widthOf(text, size, bold) > boxMm.width())
-        size = qMax(kMinPoints, size - 0.5);
-    if (widthOf(text, size, bold) > boxMm.width())
-        overflow_ << text;
-    painter_.setFont(font(size, bold));
-    painter_.setPen(Qt::black);
     const QRectF box(px(boxMm.x()), px(boxMm.y()), px(boxMm.width()), px(boxMm.height()));
-    painter_.drawText(box, int(align | Qt::AlignVCenter) | Qt::TextDontClip | Qt::TextSingleLine, text);
+    painter_.setPen(Qt::black);
+    int flags = int(align | Qt::AlignVCenter) | Qt::TextDontClip;
+    // One line, made smaller as far as it stays easy to read.
+    double size = points;
+    while (size > kMinSingleLinePoints && widthOf(text, size, bold) > boxMm.width())
+        size = qMax(kMinSingleLinePoints, size - 0.5);
+    if (widthOf(text, size, bold) > boxMm.width()) {
+        // Then broken over lines in the box's height (anywhere: Chinese has no spaces).
+        for (double s = qMin(points, kMinSingleLinePoints); s >= kMinPoints; s -= 0.5) {
+            const QFont f = font(s, bold);
+            const QRectF need = QFontMetricsF(f, &device_).boundingRect(
+                QRectF(0, 0, box.width(), 1e6), Qt::TextWrapAnywhere, text);
+            if (need.width() <= box.width() && need.height() <= box.height()) {
+                painter_.setFont(f);
+                painter_.drawText(box, flags | Qt::TextWrapAnywhere, text);
+                return;
+            }
+        }
+        size = kMinPoints;
+        if (widthOf(text, size, bold) > boxMm.width())
+            overflow_ << text;
+    }
+    painter_.setFont(font(size, bold));
+    painter_.drawText(box, flags | Qt::TextSingleLine, text);
 }
 
 void Sheet::line(double x1, double y1, double x2, double y2, double widthMm, Qt::PenStyle style) {

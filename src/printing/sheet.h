@@ -36,8 +36,9 @@ public:
     int halves() const { return halves_; }
     int pages() const { return (halves_ + 1) / 2; }
 
-    // Draws the text in the box on one line, at `points` or smaller until it fits its width
-    // (never below a legible minimum; what does not fit even then is listed in overflow()).
+    // Draws the text in the box on one line, at `points` or smaller until it fits its width;
+    // below a legible size it breaks the text over the lines the box's height holds instead.
+    // What does not fit even so is listed in overflow().
     void text(const QRectF& boxMm, const QString& text, double points, Qt::Alignment align = Qt::AlignLeft,
               bool bold = false);
     void line(double x1, double y1, double x2, double y2, double widthMm = 0.2, Qt::PenStyle style = Qt::SolidLine);
@@ -49,7 +50,8 @@ public:
 
     // Texts that did not fit their box even at the smallest size (empty in a tidy layout).
     const QStringList& overflow() const { return overflow_; }
-    // The smallest size text() shrinks to.
+    // The smallest size text() shrinks a line to, and the smallest it breaks lines at.
+    static constexpr double kMinSingleLinePoints = 6.5;
     static constexpr double kMinPoints = 5.0;
 
 private:

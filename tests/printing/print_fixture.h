@@ -71,9 +71,11 @@ inline QString poppler(const QString& tool, const QStringList& args) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The PDF's text as pdftotext reads it, with runs of blanks made one.
-inline QString pdfText(const QString& pdf) {
-    return poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).simplified();
+// The PDF's text as pdftotext reads it, with runs of blanks made one: as laid out on the page,
+// or (raw) in the order it was drawn, so a text broken over lines comes out in one piece.
+inline QString pdfText(const QString& pdf, bool raw = false) {
+    return poppler(QStringLiteral("pdftotext"), {raw ? QStringLiteral("-raw") : QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+        .simplified();
 }
 
 inline int pdfPages(const QString& pdf) {
