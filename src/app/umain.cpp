@@ -5,6 +5,7 @@
 #include "house/uhouse1.h"
 #include "parking/ucar1.h"
 #include "payments/upaymoney1.h"
+#include "payments/uprintpapers.h"
 #include "ui/look.h"
 
 #include <QAction>
@@ -40,6 +41,22 @@ Thmain::Thmain(QWidget* parent) : QMainWindow(parent) {
     connect(N3, &QAction::triggered, this, &Thmain::N3Click);
     connect(N4, &QAction::triggered, this, &Thmain::N4Click);
 
+    MenuCharges = MainMenu1->addMenu(QStringLiteral("收費"));
+    MenuCharges->setObjectName(QStringLiteral("MenuCharges"));
+    const struct {
+        QAction*& action;
+        const char* name;
+        const char* caption;
+        payments::Paper paper;
+    } prints[] = {{ActionPrintBills, "ActionPrintBills", "列印繳費通知單", payments::Paper::Bills},
+                  {ActionPrintReceipt, "ActionPrintReceipt", "列印收據", payments::Paper::Receipt},
+                  {ActionPrintArrears, "ActionPrintArrears", "列印催繳通知", payments::Paper::Arrears}};
+    for (const auto& p : prints) {
+        p.action = MenuCharges->addAction(QString::fromUtf8(p.caption));
+        p.action->setObjectName(QString::fromLatin1(p.name));
+        connect(p.action, &QAction::triggered, this, [this, paper = p.paper] { printPapers(int(paper)); });
+    }
+
     // The client area below the menu is 792 x 546 and the window cannot be resized.
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -61,7 +78,7 @@ void Thmain::openWork(const std::function<std::unique_ptr<QDialog>()>& create) {
 }
 
 void Thmain::giveCommand(const QString& caption) {
-    for (QAction* command : N1->actions())
+    for (QAction* command : N1->actions() + MenuCharges->actions())
         if (command->text() == caption && command->isEnabled()) {
             command->trigger();
             return;
@@ -76,6 +93,13 @@ void Thmain::N2Click() {
 void Thmain::N3Click() {
     Q_ASSERT(dataModule_);
     openWork([this] { return std::make_unique<parking::Thcar1>(*dataModule_, this); });
+}
+
+void Thmain::printPapers(int paper) {
+    Q_ASSERT(dataModule_);
+    openWork([this, paper] {
+        return std::make_unique<payments::Thprintpapers>(dataModule_->session(), payments::Paper(paper), this);
+    });
 }
 
 void Thmain::N4Click() {

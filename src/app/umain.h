@@ -34,6 +34,10 @@ public:
     QAction* N2;   // 房屋資料: the house window
     QAction* N3;   // 停車場管理: the parking window
     QAction* N4;   // 繳費: the receipts window
+    QMenu* MenuCharges;            // "收費", after "aaa"
+    QAction* ActionPrintBills;     // 列印繳費通知單
+    QAction* ActionPrintReceipt;   // 列印收據
+    QAction* ActionPrintArrears;   // 列印催繳通知
 
     // Menu commands: each creates its window, shows it modally and frees it when it closes.
     // At most one work window exists at a time: a command given while one is open (the modal
@@ -41,6 +45,8 @@ public:
     void N2Click();
     void N3Click();
     void N4Click();
+    // The print commands of 收費: each opens the print window for its kind of paper.
+    void printPapers(int paper);
 
     // Gives the enabled menu command with this caption, if there is one.
     void giveCommand(const QString& caption);

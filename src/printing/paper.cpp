@@ -71,7 +71,7 @@ int rowsPerHalf(const Sheet& sheet, int footerRows) {
 }
 
 int drawPaper(Sheet& s, const PaperShape& p) {
-    const int footerRows = int((p.footer.size() + 2) / 3);
+    const int footerRows = int((p.footer.size() + 2) / 3) + (p.note.isEmpty() ? 0 : 1);
     const int perHalf = rowsPerHalf(s, footerRows);
     QStringList titles;
     for (const Column& c : p.columns)
@@ -89,7 +89,8 @@ int drawPaper(Sheet& s, const PaperShape& p) {
             tableRow(s, y, p.columns, p.rows[next], false);
         if (next >= p.rows.size()) {
             s.line(kMargin, y, kMargin + innerWidth(s), y);
-            spread(s, y + kRow / 2, p.footer, 3);
+            const double below = spread(s, y + kRow / 2, p.footer, 3);
+            s.text(QRectF(kMargin, below, innerWidth(s), kRow), p.note, kTextPoints);
         }
     } while (next < p.rows.size());
     return halves;

@@ -28,6 +28,7 @@ struct PaperShape {
     std::vector<Column> columns;  // widths add up to the width inside the margins
     std::vector<QStringList> rows;
     QStringList footer;           // "label：value" texts, three to a row
+    QString note;                 // a sentence under the footer, across the whole width
 };
 
 // Draws the paper from the next half page on; returns the number of halves it took.

@@ -77,13 +77,14 @@ int drawArrearsNotice(Sheet& sheet, const ArrearsNotice& notice) {
     p.heading = &notice.heading;
     const double inner = innerWidth(sheet);
     p.columns = {{QStringLiteral("項次"), 20, Qt::AlignHCenter},
-                 {QStringLiteral("年月"), inner / 2 - 20, Qt::AlignHCenter},
-                 {QStringLiteral("未繳金額"), inner / 2, Qt::AlignRight}};
+                 {QStringLiteral("年月"), 50, Qt::AlignHCenter},
+                 {QStringLiteral("未繳金額"), 50, Qt::AlignRight},
+                 {QString(), inner - 120, Qt::AlignLeft}};
     int n = 0;
     for (const MonthOwed& m : notice.months)
         p.rows.push_back({QString::number(++n), rocMonthText(m.month), moneyText(m.amount)});
-    p.footer = {labelled(QStringLiteral("未繳合計"), dollars(notice.total())),
-                QStringLiteral("請儘速繳納；如已繳納，請勿理會本通知。")};
+    p.footer = {labelled(QStringLiteral("未繳合計"), dollars(notice.total()))};
+    p.note = QStringLiteral("以上費用尚未繳納，請儘速至管理中心繳納；如已繳納，請勿理會本通知。");
     return drawPaper(sheet, p);
 }
 

@@ -6,16 +6,14 @@
 #include "engine/aliases.h"
 #include "engine/database.h"
 #include "engine/error.h"
+#include "printdata/paperruns.h"
 #include "printdata/papersource.h"
-#include "printing/papers.h"
 #include "printing/pdffile.h"
-#include "printing/sheet.h"
 #include "ui/look.h"
 
 #include <QDate>
 #include <QFileInfo>
 #include <optional>
-#include <stdexcept>
 #include <cstring>
 
 namespace admin {
@@ -48,6 +46,8 @@ namespace {
 struct PrintArgs {
     QString what, subject, pdf, alias = engine::kMainAlias, unit, asOf;
     bool force = false;
+    printing::RocMonth month;  // of the bills, or the arrears' last month
+    qint64 serial = 0;         // of the receipt
 };
 
 // The value after an option, given as "--opt VALUE" or "--opt=VALUE"; nothing when missing.
@@ -58,14 +58,6 @@ std::optional<QString> optionValue(const QStringList& args, qsizetype& i, const 
     if (arg == name && i + 1 < args.size())
         return args[++i];
     return std::nullopt;
-}
-
-printing::RocMonth month(const QString& text, const char* what) {
-    const auto m = printing::parseRocMonth(text);
-    if (!m)
-        throw std::invalid_argument(QStringLiteral("print %1: '%2' is not a month such as 115/01").arg(QLatin1String(what), text)
-                                        .toStdString());
-    return *m;
 }
 
 printing::RocMonth thisMonth() {
@@ -79,43 +71,18 @@ int run(const PrintArgs& a) {
     const engine::Location where = engine::AliasTable::load().resolve(a.alias);
     std::unique_ptr<engine::Database> db = engine::Database::open(where, data::schema());
     ui::installFontSubstitutions();
-    const printing::Existing existing = a.force ? printing::Existing::Replace : printing::Existing::Refuse;
+    const printdata::PaperRun run =
+        a.what == QLatin1String("bills")
+            ? printdata::billsRun(*db, a.month, a.unit.isEmpty() ? QString() : printdata::unitKeyOfNumber(*db, a.unit))
+        : a.what == QLatin1String("receipt") ? printdata::receiptRun(*db, a.serial)
+                                             : printdata::arrearsRun(*db, a.month);
     int papers = 0;
-    int pages = 0;
-    if (a.what == QLatin1String("bills")) {
-        const printing::RocMonth m = month(a.subject, "bills");
-        const QString unitKey = a.unit.isEmpty() ? QString() : printdata::unitKeyOfNumber(*db, a.unit);
-        pages = printing::writePdf(a.pdf, existing, QStringLiteral("繳費通知單 %1").arg(printing::rocMonthText(m)),
-                                   [&](printing::Sheet& s) {
-                                       papers = printdata::forEachBill(
-                                           *db, m, [&](const printing::Bill& b) { printing::drawBill(s, b); }, unitKey);
-                                       if (papers == 0)
-                                           throw engine::Error(QStringLiteral("%1沒有帳單").arg(printing::rocMonthText(m)));
-                                   });
-    } else if (a.what == QLatin1String("receipt")) {
-        bool ok = false;
-        const qint64 serial = a.subject.toLongLong(&ok);
-        if (!ok)
-            throw std::invalid_argument(QStringLiteral("print receipt: '%1' is not a serial number").arg(a.subject).toStdString());
-        const printing::Receipt receipt = printdata::readReceipt(*db, serial);
-        pages = printing::writePdf(a.pdf, existing, QStringLiteral("收據 %1").arg(serial),
-                                   [&](printing::Sheet& s) { printing::drawReceipt(s, receipt); });
-        papers = 1;
-    } else {
-        const printing::RocMonth asOf = a.asOf.isEmpty() ? thisMonth() : month(a.asOf, "arrears");
-        pages = printing::writePdf(a.pdf, existing, QStringLiteral("催繳通知 %1").arg(printing::rocMonthText(asOf)),
-                                   [&](printing::Sheet& s) {
-                                       papers = printdata::forEachArrearsNotice(
-                                           *db, asOf, [&](const printing::ArrearsNotice& n) { printing::drawArrearsNotice(s, n); });
-                                       if (papers == 0)
-                                           throw engine::Error(QStringLiteral("計至%1沒有欠費的戶").arg(printing::rocMonthText(asOf)));
-                                   });
-    }
-    const QString noun = a.what == QLatin1String("arrears") ? QStringLiteral("notices") : a.what;
-    report(QStringLiteral("Wrote %1 %2 on %3 pages to %4").arg(papers).arg(noun).arg(pages).arg(a.pdf));
+    const int pages = printing::writePdf(a.pdf, a.force ? printing::Existing::Replace : printing::Existing::Refuse, run.title,
+                                         [&](printing::Sheet& s) { papers = run.draw(s); });
+    report(QStringLiteral("Wrote %1 %2 on %3 %4 to %5")
+               .arg(papers).arg(run.noun).arg(pages).arg(pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"), a.pdf));
     return 0;
 }
-
 }  // namespace
 
 int printCommand(const QStringList& args) {
@@ -169,11 +136,19 @@ int printCommand(const QStringList& args) {
         return commandLineError(QStringLiteral("print: too many arguments"), kPrintHelp);
     if (!plain.isEmpty())
         a.alias = plain.front();
-    try {
-        return run(a);
-    } catch (const std::invalid_argument& e) {
-        return commandLineError(QString::fromUtf8(e.what()), kPrintHelp);
+    if (a.what == QLatin1String("receipt")) {
+        bool ok = false;
+        a.serial = a.subject.toLongLong(&ok);
+        if (!ok)
+            return commandLineError(QStringLiteral("print receipt: '%1' is not a serial number").arg(a.subject), kPrintHelp);
+    } else {
+        const QString text = a.what == QLatin1String("bills") ? a.subject : a.asOf;
+        const auto m = text.isEmpty() ? std::optional(thisMonth()) : printing::parseRocMonth(text);
+        if (!m)
+            return commandLineError(QStringLiteral("print %1: '%2' is not a month such as 115/01").arg(a.what, text), kPrintHelp);
+        a.month = *m;
     }
+    return run(a);
 }
 
 }  // namespace admin
