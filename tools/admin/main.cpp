@@ -7,7 +7,8 @@
 //   dalou-admin import DIR [ALIAS] [--check] [--replace] [--lenient]
 //   dalou-admin check [--repair] [ALIAS] | backup FILE [ALIAS] | restore FILE [ALIAS]
 //   dalou-admin export [--force] TABLE FILE [ALIAS]
-//   dalou-admin print bills MONTH | receipt SERIAL | arrears [--as-of MONTH] --pdf FILE [--force] [ALIAS]
+//   dalou-admin print bills MONTH [--unit NUMBER] | receipt SERIAL | arrears [--as-of MONTH]
+//                     --pdf FILE [--force] [ALIAS]
 //   dalou-admin --help | help [COMMAND]
 //   dalou-admin --version
 //
@@ -51,7 +52,7 @@ const char kUsage[] =
     // Handing tables out.
     "  export [--force] TABLE FILE [ALIAS]\n"
     "                            write a table to a CSV file for a spreadsheet\n"
-    "  print bills MONTH | receipt SERIAL | arrears [--as-of MONTH] --pdf FILE [--force] [ALIAS]\n"
+    "  print PAPER --pdf FILE [--force] [ALIAS]\n"
     "                            bills, a receipt or arrears notices as a PDF\n"
     "  help [COMMAND]            explain a command\n"
     "\n"

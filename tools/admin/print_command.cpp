@@ -19,17 +19,18 @@
 namespace admin {
 
 const char kPrintHelp[] =
-    "Usage: dalou-admin print bills MONTH [--unit NUMBER] --pdf FILE [--force] [ALIAS]\n"
-    "       dalou-admin print receipt SERIAL --pdf FILE [--force] [ALIAS]\n"
-    "       dalou-admin print arrears [--as-of MONTH] --pdf FILE [--force] [ALIAS]\n"
+    "Usage: dalou-admin print PAPER --pdf FILE [--force] [ALIAS]\n"
     "\n"
     "Writes papers of the database that ALIAS (default 大樓) names to FILE as a PDF\n"
-    "(A4, the Ming typeface embedded), with no screen needed:\n"
-    "  bills     the bills (繳費通知單) of a month, such as 115/01 or 115年1月, two\n"
+    "(A4, the Ming typeface embedded), with no screen needed. PAPER is one of:\n"
+    "  bills MONTH [--unit NUMBER]\n"
+    "            the bills (繳費通知單) of a month, such as 115/01 or 115年1月, two\n"
     "            to a page with a cut line; with --unit only that unit number's;\n"
-    "  receipt   the receipt (收據) for what has been received on the bill SERIAL;\n"
-    "  arrears   a notice (催繳通知) for each unit with items still outstanding up\n"
-    "            to and including the month given with --as-of (default: this month).\n"
+    "  receipt SERIAL\n"
+    "            the receipt (收據) for what has been received on the bill SERIAL;\n"
+    "  arrears [--as-of MONTH]\n"
+    "            a notice (催繳通知) for each unit with items still outstanding up\n"
+    "            to and including MONTH (default: this month).\n"
     "An existing FILE is refused unless --force is given. The file appears whole or\n"
     "not at all, readable by its owner only (600). Nothing to print (no bills that\n"
     "month, nothing received on the bill, no unit in arrears) is an error: no file.\n";
