@@ -5,6 +5,7 @@
 
 #include "bench_fixture.h"
 #include "bench_summary.h"
+#include "resident_memory.h"
 
 #include "printdata/paperruns.h"
 #include "printdata/papersource.h"
@@ -148,16 +149,6 @@ void BM_Print(benchmark::State& state) {
 BENCHMARK(BM_Print)->Name(bench::runName("print", "ours", kUnits))->Unit(benchmark::kSecond)->Iterations(1)
     ->UseRealTime();
 
-long peakKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,7 +160,7 @@ int main(int argc, char** argv) {
         const QString path = QString::fromLocal8Bit(argv[1] + std::strlen(kPrintOption));
         auto db = engine::Database::open({engine::Location::Backend::Sqlite, path}, data::schema());
         const int bills = printAll(*db, path + QStringLiteral(".pdf"));
-        std::printf("%d %ld\n", bills, peakKiB());
+        std::printf("%d %ld\n", bills, bench::statusKiB("VmHWM:"));
         return 0;
     }
     return bench::runWithSummary(argc, argv, [](const std::map<std::string, double>& t) {

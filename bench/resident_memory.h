@@ -19,15 +19,18 @@ namespace bench {
 
 inline constexpr const char* kMeasureOption = "--resident-memory-of=";
 
-inline long residentKiB() {
+// A figure of /proc/self/status in KiB ("VmRSS:" now, "VmHWM:" the peak); -1 when unread.
+inline long statusKiB(const char* key) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(key))
+            return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toLong();
     return -1;
 }
+
+inline long residentKiB() { return statusKiB("VmRSS:"); }
 
 // What the fresh run does: prints "KiB-before KiB-with-window".
 template <class Window>
