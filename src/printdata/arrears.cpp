@@ -1,10 +1,8 @@
 #include "printdata/papersource.h"
 
-#include "engine/cp950.h"
 #include "printdata/headings.h"
 #include "printdata/tableread.h"
 
-#include <algorithm>
 #include <map>
 
 namespace printdata {
@@ -37,23 +35,41 @@ std::vector<UnitArrears> readArrears(engine::Database& db, printing::RocMonth as
 int forEachArrearsNotice(engine::Database& db, printing::RocMonth asOf,
                          const std::function<void(const printing::ArrearsNotice&)>& each) {
     const std::vector<UnitArrears> units = readArrears(db, asOf);
+    std::map<QString, const UnitArrears*> waiting;
+    for (const UnitArrears& unit : units)
+        waiting.emplace(unit.unitKey, &unit);
     Headings headings(db);
-    std::vector<printing::ArrearsNotice> notices;
-    notices.reserve(units.size());
-    for (const UnitArrears& unit : units) {
+    int count = 0;
+    const auto notice = [&](const UnitArrears& unit, printing::UnitHeading heading) {
         printing::ArrearsNotice n;
-        n.heading = headings.ofUnit(unit.unitKey);
+        n.heading = std::move(heading);
         n.asOf = asOf;
         n.months = unit.months;
-        notices.push_back(std::move(n));
-    }
-    // By unit number in Big5 order, as the office's lists are.
-    std::stable_sort(notices.begin(), notices.end(), [](const printing::ArrearsNotice& a, const printing::ArrearsNotice& b) {
-        return engine::cp950::compare(a.heading.unitNumber, b.heading.unitNumber) < 0;
-    });
-    for (const printing::ArrearsNotice& n : notices)
         each(n);
-    return int(notices.size());
+        ++count;
+    };
+    // The units in unit-number order (Big5, as the office's lists are), each notice drawn as
+    // its unit comes, so only the sums per unit are held, never the notices.
+    {
+        TableRead all(db, "house1", {}, "A005");
+        const int key = all.column("A001"), community = all.column("A002"), building = all.column("A003"),
+                  number = all.column("A005"), address = all.column("A008");
+        while (!waiting.empty() && all.next()) {
+            const auto it = waiting.find(all.text(key));
+            if (it == waiting.end())
+                continue;
+            printing::UnitHeading h{all.text(community), all.text(building), all.text(number), all.text(address),
+                                    headings.ownerOf(it->first)};
+            if (h.community.isEmpty())
+                h.community = headings.community();
+            notice(*it->second, std::move(h));
+            waiting.erase(it);
+        }
+    }
+    // Items of a unit that is no longer there (or of none): still owed, so still a notice.
+    for (const auto& [key, unit] : waiting)
+        notice(*unit, headings.ofUnit(key));
+    return count;
 }
 
 }  // namespace printdata

@@ -36,14 +36,15 @@ printing::UnitHeading Headings::ofUnit(const QString& unitKey) {
             h.address = unit.text(unit.column("A008"));
         }
     }
-    {
-        TableRead owner(db_, "house2", {"B001", unitKey});
-        if (owner.next())
-            h.owner = owner.text(owner.column("B002"));
-    }
+    h.owner = ownerOf(unitKey);
     if (h.community.isEmpty())
         h.community = community();
     return h;
+}
+
+QString Headings::ownerOf(const QString& unitKey) {
+    TableRead owner(db_, "house2", {"B001", unitKey});
+    return owner.next() ? owner.text(owner.column("B002")) : QString();
 }
 
 void Headings::fillFromUnit(printing::UnitHeading& h, const QString& unitKey) {

@@ -19,6 +19,8 @@ public:
     printing::UnitHeading ofUnit(const QString& unitKey);
     // Fills the fields of `heading` that are empty from the unit, when it has any empty one.
     void fillFromUnit(printing::UnitHeading& heading, const QString& unitKey);
+    // The name of the unit's owner; empty when it has none.
+    QString ownerOf(const QString& unitKey);
     // The community name (the first row of house6).
     const QString& community();
 

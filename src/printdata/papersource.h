@@ -36,7 +36,8 @@ struct UnitArrears {
 // summed per unit (K015) and month (K003, K004), ordered by unit key.
 std::vector<UnitArrears> readArrears(engine::Database& db, printing::RocMonth asOf);
 
-// The arrears notices up to a month, one per unit in arrears, by unit number; returns how many.
+// The arrears notices up to a month, one per unit in arrears, by unit number (units no longer
+// there last); returns how many.
 int forEachArrearsNotice(engine::Database& db, printing::RocMonth asOf,
                          const std::function<void(const printing::ArrearsNotice&)>& each);
 

@@ -48,6 +48,8 @@ TEST_F(PapersTest, BillsOfAMonthCarryTheHeadingItemsTotalsAndDueDateTwoToAPage) 
     community.bill(3, kChen, {{115, 1, "網路費", "115年1月網路費", 599}});
     community.bill(4, kWang, {{115, 2, "管理費", "115年2月管理費 47.4坪×60", 2844}});  // another month
 
+    // A receipt typed elsewhere, without the heading on it: the unit and its owner give it.
+    tdb.sql(QStringLiteral("update house10 set J004 = '', J006 = '', J007 = '', J008 = '', J003 = '', J009 = '' where J001 = 3"));
     EXPECT_EQ(printBills({115, 1}), 3);
     EXPECT_EQ(pdfPages(pdf()), 2);
     const QString text = pdfText(pdf());
@@ -55,7 +57,8 @@ TEST_F(PapersTest, BillsOfAMonthCarryTheHeadingItemsTotalsAndDueDateTwoToAPage) 
                                  "棟別：A棟", "所有權人：王大明", "地址：台北市松山區八德路四段100號3樓",
                                  "115年1月管理費 47.4坪×60", "2,844", "115年1月車位管理費 B1-07", "1,200",
                                  "應收合計：4,044 元", "已繳金額：1,200 元", "尚欠金額：2,844 元",
-                                 "繳費期限：115年1月31日", "林美玲", "1,500,000", "陳志強", "599"})
+                                 "繳費期限：115年1月31日", "林美玲", "1,500,000", "所有權人：陳志強", "棟別：B棟",
+                                 "戶號：B-01-2", "地址：台北市松山區八德路四段102號2樓", "599"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("115年2月"))) << "a bill of another month";
     EXPECT_TRUE(overflow.isEmpty()) << overflow.join(u'|').toStdString();
@@ -165,11 +168,18 @@ TEST_F(PapersTest, ArrearsCountOutstandingUnsettledItemsUpToTheMonthPerUnitByUni
     community.bill(5, kLin, {{115, 1, "管理費", "", 2000, 2000, "沖", "115年1月9日"}});  // settled
     community.bill(6, kLin, {{114, 12, "管理費", "", 2000, 0, "沖"}});  // marked settled: not owed
 
+    const Unit gone{"20230101000000", "", "", "", ""};  // a unit deleted since: its debt still counts
+    community.bill(8, gone, {{114, 10, "管理費", "", 999}});
+    tdb.sql(QStringLiteral("update house10 set J003 = 'C-09-9', J008 = 'C-09-9' where J001 = 8"));
+
     const auto arrears = printdata::readArrears(tdb.db(), {115, 1});
-    ASSERT_EQ(arrears.size(), 2u);
+    ASSERT_EQ(arrears.size(), 3u);
     std::vector<printing::ArrearsNotice> notices;
     printdata::forEachArrearsNotice(tdb.db(), {115, 1}, [&](const printing::ArrearsNotice& n) { notices.push_back(n); });
-    ASSERT_EQ(notices.size(), 2u);
+    ASSERT_EQ(notices.size(), 3u);
+    EXPECT_EQ(notices[2].total(), 999) << "the unit no longer there comes last";
+    EXPECT_EQ(notices[2].heading.community, QStringLiteral("松山花園社區"));
+    notices.pop_back();
     EXPECT_EQ(notices[0].heading.unitNumber, kWang.number);  // A-01-1 before B-01-2
     EXPECT_EQ(notices[0].total(), 2844);
     const printing::ArrearsNotice& chen = notices[1];
