@@ -88,7 +88,7 @@ TEST_F(PapersTest, TheLargestValueOfEveryFieldIsPrintedWhole) {
     items.push_back({115, 12, chinese(40), chinese(60), 2147483647});
     const qint64 serial = 2147483647;
     community.bill(serial, big, items, chinese(14), {chinese(10), chinese(20), QString(12, u'W'), QString(30, u'W')});
-    tdb.sql(QStringLiteral("update house10 set J006 = '%1'").arg(chinese(50)));
+    tdb.sql(QStringLiteral("update house10 set J006 = '%1', J002 = '%2'").arg(chinese(50), chinese(20)));
 
     printing::writePdf(pdf(), printing::Existing::Replace, QStringLiteral("最大值"), [&](printing::Sheet& s) {
         EXPECT_EQ(printdata::forEachBill(tdb.db(), {115, 12}, [&](const printing::Bill& b) { printing::drawBill(s, b); }), 1);
@@ -100,7 +100,7 @@ TEST_F(PapersTest, TheLargestValueOfEveryFieldIsPrintedWhole) {
     });
     EXPECT_TRUE(overflow.isEmpty()) << overflow.join(u'|').toStdString();
     const QString text = pdfText(pdf(), true).remove(u' ');
-    for (const QString& whole : {chinese(50), chinese(40), chinese(60), unitNumber, QString(30, u'W'),
+    for (const QString& whole : {chinese(50), chinese(40), chinese(60), QStringLiteral("開立日期：") + chinese(20), unitNumber, QString(30, u'W'),
                                  QStringLiteral("2,147,483,647"), QStringLiteral("-2,147,483,648"),
                                  QStringLiteral("應收合計：6,442,450,940元"), QStringLiteral("已收金額"),
                                  QStringLiteral("收款金額：6,442,450,941元"), QStringLiteral("單據編號：2147483647"),
