@@ -142,6 +142,15 @@ int forEachBill(engine::Database& db, printing::RocMonth month, const std::funct
     return count;
 }
 
+bool anyBill(engine::Database& db, printing::RocMonth month, const QString& unitKey) {
+    TableRead items(db, "house11", {"K003", qlonglong(month.year)});
+    const int m = items.column("K004"), unit = items.column("K015");
+    while (items.next())
+        if (items.integer(m) == month.month && (unitKey.isEmpty() || items.text(unit) == unitKey))
+            return true;
+    return false;
+}
+
 printing::Receipt readReceipt(engine::Database& db, qint64 serial) {
     printing::Receipt receipt;
     receipt.serial = serial;

@@ -7,7 +7,7 @@
 namespace printdata {
 
 PaperRun billsRun(engine::Database& db, printing::RocMonth month, const QString& unitKey) {
-    if (forEachBill(db, month, [](const printing::Bill&) {}, unitKey) == 0)
+    if (!anyBill(db, month, unitKey))
         throw engine::Error(unitKey.isEmpty() ? QStringLiteral("%1沒有帳單").arg(printing::rocMonthText(month))
                                               : QStringLiteral("這一戶%1沒有帳單").arg(printing::rocMonthText(month)));
     return {QStringLiteral("繳費通知單 %1").arg(printing::rocMonthText(month)), QStringLiteral("bills"),

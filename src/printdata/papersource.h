@@ -22,6 +22,10 @@ QString unitKeyOfNumber(engine::Database& db, const QString& unitNumber);
 int forEachBill(engine::Database& db, printing::RocMonth month, const std::function<void(const printing::Bill&)>& each,
                 const QString& unitKey = QString());
 
+// Whether the month has a bill (of that unit, with a unit key): a quick look that stops at the
+// first item of the month, for saying "nothing to print" before any drawing.
+bool anyBill(engine::Database& db, printing::RocMonth month, const QString& unitKey = QString());
+
 // The receipt for what has been received on a bill: its items with something received (K012 > 0),
 // the method, collector and cheque of the bill (J010 to J013) and the latest settling date. An
 // engine::Error when there is no such bill or nothing has been received on it.
