@@ -7,11 +7,14 @@
 //   dalou-admin import DIR [ALIAS] [--check] [--replace] [--lenient]
 //   dalou-admin check [--repair] [ALIAS] | backup FILE [ALIAS] | restore FILE [ALIAS]
 //   dalou-admin export [--force] TABLE FILE [ALIAS]
+//   dalou-admin billing show|set KEY VALUE [ALIAS] | bill MONTH [--dry-run] [ALIAS]
+//   dalou-admin arrears [--as-of MONTH] [--csv FILE] [ALIAS]
 //   dalou-admin --help | help [COMMAND]
 //   dalou-admin --version
 //
 // Exit codes: 0 done, 1 the work failed (message on stderr), 2 the command line is wrong.
 
+#include "billing_commands.h"
 #include "commands.h"
 #include "export.h"
 #include "import_command.h"
@@ -47,6 +50,13 @@ const char kUsage[] =
     // Handing tables out.
     "  export [--force] TABLE FILE [ALIAS]\n"
     "                            write a table to a CSV file for a spreadsheet\n"
+    // Monthly bills.
+    "  billing show|set KEY VALUE [ALIAS]\n"
+    "                            show or change the billing settings\n"
+    "  bill MONTH [--dry-run] [ALIAS]\n"
+    "                            issue a month's bills (MONTH such as 115/01)\n"
+    "  arrears [--as-of MONTH] [--csv FILE] [ALIAS]\n"
+    "                            list the units with outstanding items\n"
     "  help [COMMAND]            explain a command\n"
     "\n"
     "ALIAS is a database name from the alias table (default: 大樓).\n"
@@ -101,6 +111,12 @@ int usageError(const QString& reason, const char* help = kUsage) {
     return 2;
 }
 
+const char* billingHelp(const QString& command) {
+    return command == QLatin1String("billing") ? admin::kBillingHelp
+           : command == QLatin1String("bill")  ? admin::kBillHelp
+                                               : admin::kArrearsHelp;
+}
+
 int help(const QStringList& args) {
     if (args.isEmpty()) {
         print(stdout, QString::fromUtf8(kUsage));
@@ -123,6 +139,8 @@ int help(const QStringList& args) {
         print(stdout, QString::fromUtf8(admin::kRestoreHelp));
     else if (args[0] == QLatin1String("export"))
         print(stdout, QString::fromUtf8(kExportHelp));
+    else if (args[0] == QLatin1String("billing") || args[0] == QLatin1String("bill") || args[0] == QLatin1String("arrears"))
+        print(stdout, QString::fromUtf8(billingHelp(args[0])));
     else
         return usageError(QStringLiteral("unknown command '%1'").arg(args[0]));
     return 0;
@@ -250,6 +268,15 @@ int main(int argc, char** argv) {
             return run;
         if (command == QLatin1String("export"))
             return exportTable(args);
+        // Monthly bills.
+        if (command == QLatin1String("billing") || command == QLatin1String("bill") || command == QLatin1String("arrears")) {
+            for (const QString& arg : args)
+                if (isHelp(arg))
+                    return help({command});
+            return command == QLatin1String("billing") ? admin::billingCommand(args)
+                   : command == QLatin1String("bill")  ? admin::billCommand(args)
+                                                       : admin::arrearsCommand(args);
+        }
         return usageError(QStringLiteral("unknown command '%1'").arg(command));
     } catch (const engine::Error& e) {
         print(stderr, QStringLiteral("dalou-admin: %1\n").arg(e.message()));
