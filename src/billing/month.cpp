@@ -60,6 +60,20 @@ QString rocDateText(const QDate& day) {
     return QStringLiteral("%1年%2月%3日").arg(day.year() - kRocOffset).arg(day.month()).arg(day.day());
 }
 
+std::optional<QDate> parseRocDate(const QString& text) {
+    static const QRegularExpression slash(QStringLiteral("^\\s*(\\d{1,3})/(\\d{1,2})/(\\d{1,2})\\s*$"));
+    static const QRegularExpression roc(QStringLiteral("^\\s*(\\d{1,3})年(\\d{1,2})月(\\d{1,2})日\\s*$"));
+    auto m = slash.match(text);
+    if (!m.hasMatch())
+        m = roc.match(text);
+    if (!m.hasMatch() || m.captured(1).toInt() < 1)
+        return std::nullopt;
+    const QDate day(m.captured(1).toInt() + kRocOffset, m.captured(2).toInt(), m.captured(3).toInt());
+    if (!day.isValid())
+        return std::nullopt;
+    return day;
+}
+
 QDate dueDate(Month month, int dueDay) {
     const QDate first = month.firstDay();
     return dueDay <= 0 ? first.addDays(first.daysInMonth() - 1) : first.addDays(dueDay - 1);

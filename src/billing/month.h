@@ -25,6 +25,9 @@ std::optional<Month> parseMonth(const QString& text);
 
 // The ROC date text of a day: 115年1月5日.
 QString rocDateText(const QDate& day);
+// A day written "115/01/20", "115/1/20" or "115年1月20日"; nothing for anything else or a day
+// that does not exist.
+std::optional<QDate> parseRocDate(const QString& text);
 
 // The due date of a month's bills: the due day of that month (0: its last day).
 QDate dueDate(Month month, int dueDay);

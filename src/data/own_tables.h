@@ -5,6 +5,8 @@
 //
 // Step 1: billing_settings (one row: how a month's bills are reckoned) and an index of the
 // receipt items by month and unit, which billing and the arrears list read by.
+// Step 2: billing_payments and billing_payment_items (every payment taken on a bill, and what
+// it did to each item, so that the last one can be taken back exactly).
 
 #include "engine/tabledef.h"
 

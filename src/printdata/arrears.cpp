@@ -1,7 +1,7 @@
 #include "printdata/papersource.h"
 
 #include "printdata/headings.h"
-#include "printdata/tableread.h"
+#include "engine/tableread.h"
 
 #include <map>
 
@@ -11,7 +11,7 @@ std::vector<UnitArrears> readArrears(engine::Database& db, printing::RocMonth as
     // Outstanding: something left to receive and no settled mark.
     std::map<QString, std::map<printing::RocMonth, qint64>> owed;
     {
-        TableRead items(db, "house11", {"K014", {}, true});
+        engine::TableRead items(db, "house11", {"K014", {}, true});
         const int unit = items.column("K015"), year = items.column("K003"), month = items.column("K004"),
                   outstanding = items.column("K013");
         while (items.next()) {
@@ -51,7 +51,7 @@ int forEachArrearsNotice(engine::Database& db, printing::RocMonth asOf,
     // The units in unit-number order (Big5, as the office's lists are), each notice drawn as
     // its unit comes, so only the sums per unit are held, never the notices.
     {
-        TableRead all(db, "house1", {}, "A005");
+        engine::TableRead all(db, "house1", {}, "A005");
         const int key = all.column("A001"), community = all.column("A002"), building = all.column("A003"),
                   number = all.column("A005"), address = all.column("A008");
         while (!waiting.empty() && all.next()) {

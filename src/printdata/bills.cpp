@@ -1,7 +1,7 @@
 #include "printdata/papersource.h"
 
 #include "printdata/headings.h"
-#include "printdata/tableread.h"
+#include "engine/tableread.h"
 
 #include "engine/error.h"
 
@@ -15,13 +15,13 @@ namespace {
 
 // The columns of house11 that a bill's item needs.
 struct ItemColumns {
-    explicit ItemColumns(const TableRead& r)
+    explicit ItemColumns(const engine::TableRead& r)
         : serial(r.column("K001")), number(r.column("K002")), year(r.column("K003")), month(r.column("K004")),
           settled(r.column("K005")), account(r.column("K007")), description(r.column("K008")),
           amount(r.column("K010")), paid(r.column("K012")), outstanding(r.column("K013")), unit(r.column("K015")) {}
     int serial, number, year, month, settled, account, description, amount, paid, outstanding, unit;
 
-    printing::BillItem read(const TableRead& r) const {
+    printing::BillItem read(const engine::TableRead& r) const {
         printing::BillItem item;
         item.number = int(r.integer(number));
         item.month = {int(r.integer(year)), int(r.integer(month))};
@@ -48,15 +48,15 @@ public:
             more_ = read_.next();
         return more_ && read_.integer(serial_) == serial;
     }
-    const TableRead& row() const { return read_; }
+    const engine::TableRead& row() const { return read_; }
 
 private:
-    TableRead read_;
+    engine::TableRead read_;
     int serial_;
     bool more_ = false;
 };
 
-void readHeader(const TableRead& r, printing::Bill& bill, QString& unitKey) {
+void readHeader(const engine::TableRead& r, printing::Bill& bill, QString& unitKey) {
     printing::UnitHeading& h = bill.heading;
     h.community = r.text(r.column("J006"));
     h.building = r.text(r.column("J007"));
@@ -103,7 +103,7 @@ QString latestRocDate(const std::vector<printing::BillItem>& items) {
 int forEachBill(engine::Database& db, printing::RocMonth month, const std::function<void(const printing::Bill&)>& each,
                 const QString& unitKey) {
     Headings headings(db);
-    TableRead items(db, "house11", {"K003", qlonglong(month.year)}, "K001");
+    engine::TableRead items(db, "house11", {"K003", qlonglong(month.year)}, "K001");
     const ItemColumns col(items);
     ReceiptCursor receipts(db);
     int count = 0;
@@ -143,7 +143,7 @@ int forEachBill(engine::Database& db, printing::RocMonth month, const std::funct
 }
 
 bool anyBill(engine::Database& db, printing::RocMonth month, const QString& unitKey) {
-    TableRead items(db, "house11", {"K003", qlonglong(month.year)});
+    engine::TableRead items(db, "house11", {"K003", qlonglong(month.year)});
     const int m = items.column("K004"), unit = items.column("K015");
     while (items.next())
         if (items.integer(m) == month.month && (unitKey.isEmpty() || items.text(unit) == unitKey))
@@ -156,7 +156,7 @@ printing::Receipt readReceipt(engine::Database& db, qint64 serial) {
     receipt.serial = serial;
     QString unitKey;
     {
-        TableRead r(db, "house10", {"J001", qlonglong(serial)});
+        engine::TableRead r(db, "house10", {"J001", qlonglong(serial)});
         if (!r.next())
             throw engine::Error(QStringLiteral("沒有單據流水號 %1 的單據").arg(serial));
         printing::Bill header;
@@ -168,7 +168,7 @@ printing::Receipt readReceipt(engine::Database& db, qint64 serial) {
         receipt.account = r.text(r.column("J013"));
     }
     {
-        TableRead items(db, "house11", {"K001", qlonglong(serial)}, "K002");
+        engine::TableRead items(db, "house11", {"K001", qlonglong(serial)}, "K002");
         const ItemColumns col(items);
         while (items.next()) {
             printing::BillItem item = col.read(items);

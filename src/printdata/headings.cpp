@@ -2,12 +2,12 @@
 
 #include "engine/error.h"
 #include "printdata/papersource.h"
-#include "printdata/tableread.h"
+#include "engine/tableread.h"
 
 namespace printdata {
 
 QString unitKeyOfNumber(engine::Database& db, const QString& unitNumber) {
-    TableRead unit(db, "house1", {"A005", unitNumber});
+    engine::TableRead unit(db, "house1", {"A005", unitNumber});
     if (!unit.next())
         throw engine::Error(QStringLiteral("沒有戶號 %1 的房屋").arg(unitNumber));
     return unit.text(unit.column("A001"));
@@ -15,7 +15,7 @@ QString unitKeyOfNumber(engine::Database& db, const QString& unitNumber) {
 
 const QString& Headings::community() {
     if (!community_) {
-        TableRead names(db_, "house6");
+        engine::TableRead names(db_, "house6");
         community_ = names.next() ? names.text(names.column("F001")) : QString();
     }
     return *community_;
@@ -28,7 +28,7 @@ printing::UnitHeading Headings::ofUnit(const QString& unitKey) {
         return h;
     }
     {
-        TableRead unit(db_, "house1", {"A001", unitKey});
+        engine::TableRead unit(db_, "house1", {"A001", unitKey});
         if (unit.next()) {
             h.community = unit.text(unit.column("A002"));
             h.building = unit.text(unit.column("A003"));
@@ -43,7 +43,7 @@ printing::UnitHeading Headings::ofUnit(const QString& unitKey) {
 }
 
 QString Headings::ownerOf(const QString& unitKey) {
-    TableRead owner(db_, "house2", {"B001", unitKey});
+    engine::TableRead owner(db_, "house2", {"B001", unitKey});
     return owner.next() ? owner.text(owner.column("B002")) : QString();
 }
 

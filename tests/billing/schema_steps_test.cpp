@@ -58,6 +58,8 @@ TEST(SchemaSteps, EachStepUpgradesADatabaseMadeByTheStepBefore) {
         auto again = engine::Database::open(place.where, data::schema());
         again->upgradeSchema();
         EXPECT_EQ(billing::readSettings(*again).account(billing::Kind::Fee).code, 4101);
+        for (const char16_t* table : {u"billing_payments", u"billing_payment_items"})
+            EXPECT_EQ(testing_support::errorOf([&] { again->table(table); }), QStringLiteral("(no error)"));
         EXPECT_EQ(billing::settingsRow(*again).size(), 16);
         engine::Statement& st = again->statement(QStringLiteral("SELECT count(*) FROM billing_settings"));
         again->exec(st);

@@ -7,12 +7,10 @@
 #include <QVariant>
 
 namespace engine {
+
 class Database;
 class Statement;
 class TableDef;
-}  // namespace engine
-
-namespace printdata {
 
 // Which rows: those whose field equals the value, or whose field is empty; all without a field.
 struct Where {
@@ -33,10 +31,12 @@ public:
     bool next();
     QString text(int column) const;
     qint64 integer(int column) const;
+    // The hidden row id of the current row.
+    qint64 rowId() const;
 
 private:
     const engine::TableDef& def_;
     engine::Statement& st_;
 };
 
-}  // namespace printdata
+}  // namespace engine

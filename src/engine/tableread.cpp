@@ -1,9 +1,9 @@
-#include "printdata/tableread.h"
+#include "engine/tableread.h"
 
-#include "engine/database.h"
-#include "engine/dialect.h"
+#include "database.h"
+#include "dialect.h"
 
-namespace printdata {
+namespace engine {
 namespace {
 
 int fieldIndex(const engine::TableDef& def, const char* field) {
@@ -27,5 +27,6 @@ int TableRead::column(const char* field) const { return def_.require(QString::fr
 bool TableRead::next() { return st_.next(); }
 QString TableRead::text(int column) const { return st_.text(column); }
 qint64 TableRead::integer(int column) const { return st_.integer(column); }
+qint64 TableRead::rowId() const { return st_.integer(0); }
 
-}  // namespace printdata
+}  // namespace engine
