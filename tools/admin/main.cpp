@@ -11,6 +11,8 @@
 //                     --pdf FILE [--force] [ALIAS]
 //   dalou-admin billing show|set KEY VALUE [ALIAS] | bill MONTH [--dry-run] [ALIAS]
 //   dalou-admin arrears [--as-of MONTH] [--csv FILE] [ALIAS]
+//   dalou-admin pay SERIAL AMOUNT [--date D] [--method M] [--collector N] [--cheque N --account A] [ALIAS]
+//   dalou-admin unpay SERIAL [ALIAS]
 //   dalou-admin --help | help [COMMAND]
 //   dalou-admin --version
 //
@@ -21,6 +23,7 @@
 #include "export.h"
 #include "import_command.h"
 #include "maintenance.h"
+#include "pay_command.h"
 #include "print_command.h"
 
 #include "data/tables.h"
@@ -64,6 +67,10 @@ const char kUsage[] =
     "                            issue a month's bills (MONTH such as 115/01)\n"
     "  arrears [--as-of MONTH] [--csv FILE] [ALIAS]\n"
     "                            list the units with outstanding items\n"
+    // Collecting.
+    "  pay SERIAL AMOUNT [--date DATE] [--method METHOD] [--collector NAME] [--cheque NUMBER --account ACCOUNT] [ALIAS]\n"
+    "                            take a payment on a bill\n"
+    "  unpay SERIAL [ALIAS]      take back a bill's last payment\n"
     "  help [COMMAND]            explain a command\n"
     "\n"
     "ALIAS is a database name from the alias table (default: 大樓).\n"
@@ -148,6 +155,10 @@ int help(const QStringList& args) {
         print(stdout, QString::fromUtf8(kExportHelp));
     else if (args[0] == QLatin1String("print"))
         print(stdout, QString::fromUtf8(admin::kPrintHelp));
+    else if (args[0] == QLatin1String("pay"))
+        print(stdout, QString::fromUtf8(admin::kPayHelp));
+    else if (args[0] == QLatin1String("unpay"))
+        print(stdout, QString::fromUtf8(admin::kUnpayHelp));
     else if (args[0] == QLatin1String("billing") || args[0] == QLatin1String("bill") || args[0] == QLatin1String("arrears"))
         print(stdout, QString::fromUtf8(billingHelp(args[0])));
     else
@@ -296,6 +307,13 @@ int main(int argc, char** argv) {
             return command == QLatin1String("billing") ? admin::billingCommand(args)
                    : command == QLatin1String("bill")  ? admin::billCommand(args)
                                                        : admin::arrearsCommand(args);
+        }
+        // Collecting.
+        if (command == QLatin1String("pay") || command == QLatin1String("unpay")) {
+            for (const QString& arg : args)
+                if (isHelp(arg))
+                    return help({command});
+            return command == QLatin1String("pay") ? admin::payCommand(args) : admin::unpayCommand(args);
         }
         return usageError(QStringLiteral("unknown command '%1'").arg(command));
     } catch (const engine::Error& e) {
