@@ -4,6 +4,7 @@
 #include "data/udatamodule1.h"
 #include "house/uhouse1.h"
 #include "parking/ucar1.h"
+#include "payments/ucollect.h"
 #include "payments/upaymoney1.h"
 #include "payments/uprintpapers.h"
 #include "ui/look.h"
@@ -43,6 +44,9 @@ Thmain::Thmain(QWidget* parent) : QMainWindow(parent) {
 
     MenuCharges = MainMenu1->addMenu(QStringLiteral("收費"));
     MenuCharges->setObjectName(QStringLiteral("MenuCharges"));
+    ActionCollect = MenuCharges->addAction(QStringLiteral("收款"));
+    ActionCollect->setObjectName(QStringLiteral("ActionCollect"));
+    connect(ActionCollect, &QAction::triggered, this, &Thmain::collectClick);
     const struct {
         QAction*& action;
         const char* name;
@@ -93,6 +97,11 @@ void Thmain::N2Click() {
 void Thmain::N3Click() {
     Q_ASSERT(dataModule_);
     openWork([this] { return std::make_unique<parking::Thcar1>(*dataModule_, this); });
+}
+
+void Thmain::collectClick() {
+    Q_ASSERT(dataModule_);
+    openWork([this] { return std::make_unique<payments::Thcollect>(*dataModule_, this); });
 }
 
 void Thmain::printPapers(int paper) {

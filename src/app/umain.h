@@ -35,6 +35,7 @@ public:
     QAction* N3;   // 停車場管理: the parking window
     QAction* N4;   // 繳費: the receipts window
     QMenu* MenuCharges;            // "收費", after "aaa"
+    QAction* ActionCollect;        // 收款 (and 取消收款 in its window)
     QAction* ActionPrintBills;     // 列印繳費通知單
     QAction* ActionPrintReceipt;   // 列印收據
     QAction* ActionPrintArrears;   // 列印催繳通知
@@ -45,6 +46,8 @@ public:
     void N2Click();
     void N3Click();
     void N4Click();
+    // 收款: the window that takes payments on bills.
+    void collectClick();
     // The print commands of 收費: each opens the print window for its kind of paper.
     void printPapers(int paper);
 
