@@ -7,7 +7,7 @@
 //   dalou-admin import DIR [ALIAS] [--check] [--replace] [--lenient]
 //   dalou-admin check [--repair] [ALIAS] | backup FILE [ALIAS] | restore FILE [ALIAS]
 //   dalou-admin export [--force] TABLE FILE [ALIAS]
-//   dalou-admin billing show|set KEY VALUE [ALIAS] | bill MONTH [--dry-run] [ALIAS]
+//   dalou-admin billing show|set [KEY VALUE] [ALIAS] | bill MONTH [--dry-run] [ALIAS]
 //   dalou-admin arrears [--as-of MONTH] [--csv FILE] [ALIAS]
 //   dalou-admin --help | help [COMMAND]
 //   dalou-admin --version
@@ -51,7 +51,7 @@ const char kUsage[] =
     "  export [--force] TABLE FILE [ALIAS]\n"
     "                            write a table to a CSV file for a spreadsheet\n"
     // Monthly bills.
-    "  billing show|set KEY VALUE [ALIAS]\n"
+    "  billing show|set [KEY VALUE] [ALIAS]\n"
     "                            show or change the billing settings\n"
     "  bill MONTH [--dry-run] [ALIAS]\n"
     "                            issue a month's bills (MONTH such as 115/01)\n"
