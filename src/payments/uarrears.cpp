@@ -1,5 +1,7 @@
 #include "payments/uarrears.h"
 
+#include "payments/monthrow.h"
+
 #include "billing/monthbills.h"
 #include "engine/csv.h"
 #include "engine/database.h"
@@ -10,7 +12,6 @@
 #include "ui/guard.h"
 #include "ui/look.h"
 
-#include <QDate>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,16 +28,10 @@ Tharrears::Tharrears(engine::Session& session, QWidget* parent)
     db_.upgradeSchema();
     ui::applyWorkWindowLook(this);
 
-    auto* caption = new QLabel(QStringLiteral("計算到（民國年/月，空白為全部）"), this);
-    caption->setGeometry(12, 12, 210, 22);
-    editAsOf = new QLineEdit(this);
-    editAsOf->setObjectName(QStringLiteral("editAsOf"));
-    editAsOf->setGeometry(222, 12, 80, 22);
-    const QDate today = QDate::currentDate();
-    editAsOf->setText(billing::Month{today.year() - 1911, today.month()}.slashText());
-    btnQuery = ui::makeSmallButton(QStringLiteral("查詢"), QStringLiteral("btnQuery"), this);
-    btnQuery->setGeometry(312, 11, 70, 24);
-    connect(btnQuery, &QPushButton::clicked, this, [this] { btnQueryClick(); });
+    const MonthRow row = addMonthRow(this, QStringLiteral("計算到（民國年/月，空白為全部）"), 210, QStringLiteral("editAsOf"),
+                                     QStringLiteral("查詢"), QStringLiteral("btnQuery"), [this] { btnQueryClick(); });
+    editAsOf = row.month;
+    btnQuery = row.button;
 
     gridArrears = new QTableWidget(this);
     gridArrears->setObjectName(QStringLiteral("gridArrears"));

@@ -1,5 +1,7 @@
 #include "payments/ubillissue.h"
 
+#include "payments/monthrow.h"
+
 #include "engine/database.h"
 #include "ui/dialogs.h"
 #include "ui/enterkey.h"
@@ -25,16 +27,10 @@ Thbillissue::Thbillissue(engine::Session& session, QWidget* parent)
     db_.upgradeSchema();
     ui::applyWorkWindowLook(this);
 
-    auto* caption = new QLabel(QStringLiteral("帳單月份（民國年/月）"), this);
-    caption->setGeometry(12, 12, 150, 22);
-    editMonth = new QLineEdit(this);
-    editMonth->setObjectName(QStringLiteral("editMonth"));
-    editMonth->setGeometry(162, 12, 80, 22);
-    const QDate today = QDate::currentDate();
-    editMonth->setText(billing::Month{today.year() - 1911, today.month()}.slashText());
-    btnPreview = ui::makeSmallButton(QStringLiteral("預覽"), QStringLiteral("btnPreview"), this);
-    btnPreview->setGeometry(252, 11, 70, 24);
-    connect(btnPreview, &QPushButton::clicked, this, [this] { btnPreviewClick(); });
+    const MonthRow row = addMonthRow(this, QStringLiteral("帳單月份（民國年/月）"), 150, QStringLiteral("editMonth"),
+                                     QStringLiteral("預覽"), QStringLiteral("btnPreview"), [this] { btnPreviewClick(); });
+    editMonth = row.month;
+    btnPreview = row.button;
 
     labelSummary = new QLabel(this);
     labelSummary->setObjectName(QStringLiteral("labelSummary"));
