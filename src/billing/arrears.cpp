@@ -24,26 +24,22 @@ Arrears arrears(engine::Database& db, std::optional<Month> asOf) {
     QHash<QString, std::map<int, qint64>> owed;
     {
         const engine::TableDef& items = db.table(QStringLiteral("house11"));
-        // Read through the items' month index, which holds every field needed here.
-        engine::Statement& st = db.statement(db.dialect().selectFields(
-            items, {items.require(u"K003"), items.require(u"K004"), items.require(u"K015"), items.require(u"K013"),
-                    items.require(u"K014")}, {}, false));
+        // Summed by storage per month and unit, in the order of the items' month index.
+        engine::Statement& st = db.statement(db.dialect().sumOpenAmounts(
+            items, {items.require(u"K003"), items.require(u"K004"), items.require(u"K015")}, items.require(u"K013"),
+            items.require(u"K014")));
         db.exec(st, &items);
         const int limit = asOf ? asOf->index() : std::numeric_limits<int>::max();
         while (st.next()) {
-            const qint64 outstanding = st.integer(3);
-            if (outstanding <= 0 || !st.text(4).isEmpty())
-                continue;
-            const QString year = st.text(0), month = st.text(1);
             int index = -1;
-            if (!year.isEmpty() && !month.isEmpty()) {
+            if (!st.text(0).isEmpty() && !st.text(1).isEmpty()) {
                 const Month m{int(st.integer(0)), int(st.integer(1))};
                 if (m.month >= 1 && m.month <= 12)
                     index = m.index();
             }
             if (index > limit)
                 continue;
-            owed[st.text(2)][index] += outstanding;
+            owed[st.text(2)][index] += st.integer(3);
         }
         st.finish();
     }
