@@ -20,69 +20,79 @@ QString ArrearsRow::monthsText() const {
 
 Arrears arrears(engine::Database& db, std::optional<Month> asOf) {
     db.upgradeSchema();
-    // Per unit key, per month index (-1: no month), the amount outstanding.
-    QHash<QString, std::map<int, qint64>> owed;
+    Arrears out;
+    // The rows by unit key (as stored, UTF-8): a key is looked up without making a text of it.
+    QHash<QByteArray, size_t> rowOf;
+    QByteArray key;
+    auto find = [&](engine::Statement& st, int column) -> ArrearsRow* {
+        key.resize(0);
+        st.appendUtf8(column, key);
+        const auto it = rowOf.constFind(key);
+        return it == rowOf.constEnd() ? nullptr : &out.rows[*it];
+    };
+    // Per unit and month the amount outstanding (month index -1: an item without a month).
+    std::vector<std::vector<std::pair<int, qint64>>> owed;
     {
         const engine::TableDef& items = db.table(QStringLiteral("house11"));
-        // Read through the items' month index, which holds every field needed here.
-        engine::Statement& st = db.statement(db.dialect().selectFields(
-            items, {items.require(u"K003"), items.require(u"K004"), items.require(u"K015"), items.require(u"K013"),
-                    items.require(u"K014")}, {}, false));
+        // Summed by storage per month and unit.
+        engine::Statement& st = db.statement(db.dialect().sumOpenAmounts(
+            items, {items.require(u"K003"), items.require(u"K004"), items.require(u"K015")}, items.require(u"K013"),
+            items.require(u"K014")));
         db.exec(st, &items);
         const int limit = asOf ? asOf->index() : std::numeric_limits<int>::max();
         while (st.next()) {
-            const qint64 outstanding = st.integer(3);
-            if (outstanding <= 0 || !st.text(4).isEmpty())
-                continue;
-            const QString year = st.text(0), month = st.text(1);
             int index = -1;
-            if (!year.isEmpty() && !month.isEmpty()) {
+            if (!st.text(0).isEmpty() && !st.text(1).isEmpty()) {
                 const Month m{int(st.integer(0)), int(st.integer(1))};
                 if (m.month >= 1 && m.month <= 12)
                     index = m.index();
             }
             if (index > limit)
                 continue;
-            owed[st.text(2)][index] += outstanding;
+            ArrearsRow* row = find(st, 2);
+            if (!row) {
+                rowOf.insert(key, out.rows.size());
+                out.rows.emplace_back();
+                row = &out.rows.back();
+                row->unitKey = QString::fromUtf8(key);
+                owed.emplace_back();
+            }
+            owed[size_t(row - out.rows.data())].push_back({index, st.integer(3)});
         }
         st.finish();
     }
-    QHash<QString, std::pair<QString, QString>> units;  // key -> unit number, building
-    if (!owed.isEmpty()) {
+    if (!out.rows.empty()) {
         const engine::TableDef& house1 = db.table(QStringLiteral("house1"));
         engine::Statement& st = db.statement(
             db.dialect().selectFields(house1, {house1.require(u"A001"), house1.require(u"A005"), house1.require(u"A003")}));
         db.exec(st, &house1);
         while (st.next())
-            if (owed.contains(st.text(0)) && !units.contains(st.text(0)))
-                units.insert(st.text(0), {st.text(1), st.text(2)});
+            if (ArrearsRow* row = find(st, 0); row && row->unitNumber.isEmpty() && row->building.isEmpty()) {
+                row->unitNumber = st.text(1);
+                row->building = st.text(2);
+            }
         st.finish();
-    }
-    QHash<QString, QString> owners;
-    if (!owed.isEmpty()) {
         const engine::TableDef& house2 = db.table(QStringLiteral("house2"));
-        engine::Statement& st = db.statement(db.dialect().selectFields(house2, {house2.require(u"B001"), house2.require(u"B002")}));
-        db.exec(st, &house2);
-        while (st.next())
-            if (owed.contains(st.text(0)) && !owners.contains(st.text(0)))
-                owners.insert(st.text(0), st.text(1));
-        st.finish();
+        engine::Statement& owners = db.statement(db.dialect().selectFields(house2, {house2.require(u"B001"), house2.require(u"B002")}));
+        db.exec(owners, &house2);
+        while (owners.next())
+            if (ArrearsRow* row = find(owners, 0); row && row->owner.isEmpty())
+                row->owner = owners.text(1);
+        owners.finish();
     }
-    Arrears out;
-    out.rows.reserve(size_t(owed.size()));
-    for (auto it = owed.constBegin(); it != owed.constEnd(); ++it) {
-        ArrearsRow row;
-        row.unitKey = it.key();
-        const auto unit = units.value(it.key());
-        row.unitNumber = unit.first;
-        row.building = unit.second;
-        row.owner = owners.value(it.key());
-        for (const auto& [index, amount] : it.value()) {
-            row.months.push_back({index < 0 ? std::nullopt : std::optional<Month>(Month{index / 12, index % 12 + 1}), amount});
+    for (size_t r = 0; r < out.rows.size(); ++r) {
+        auto& months = owed[r];
+        std::sort(months.begin(), months.end());
+        ArrearsRow& row = out.rows[r];
+        for (const auto& [index, amount] : months) {
+            const bool sameMonth = !row.months.empty() && (row.months.back().month ? row.months.back().month->index() : -1) == index;
+            if (sameMonth)
+                row.months.back().amount += amount;
+            else
+                row.months.push_back({index < 0 ? std::nullopt : std::optional<Month>(Month{index / 12, index % 12 + 1}), amount});
             row.total += amount;
         }
         out.total += row.total;
-        out.rows.push_back(std::move(row));
     }
     std::sort(out.rows.begin(), out.rows.end(), [](const ArrearsRow& a, const ArrearsRow& b) {
         const int c = engine::cp950::compare(a.unitNumber, b.unitNumber);

@@ -40,19 +40,6 @@ private:
     engine::Statement* st_;
 };
 
-struct FeeRow {
-    QString d002, d003, d004, d006, d008, d009, d010, d011;
-    int count = 0;
-};
-
-struct SpaceRow {
-    QString e002, e003, e008, e009, e010, e014;
-};
-
-struct Unit {
-    QString key, community, building, number, address, area;
-};
-
 // An amount field as stored: empty (no item), a whole number, or text (reported).
 struct Amount {
     bool present = false;
@@ -68,6 +55,26 @@ Amount readAmount(const QString& stored) {
     const qint64 v = t.toLongLong(&ok);
     return ok ? Amount{true, true, v} : Amount{true, false, 0};
 }
+
+// A fee row as billing needs it: read once, kept small (a hundred thousand of them).
+struct FeeRow {
+    std::optional<Month> start;
+    QString startText;  // D002, to report a start that cannot be read
+    QString basis;      // D008, trimmed
+    Amount internet, cable, other;
+    int count = 0;
+};
+
+struct SpaceRow {
+    std::optional<Month> start;
+    QString number;  // E003
+    bool rented = false;
+    Amount fee, rent;
+};
+
+struct Unit {
+    QString key, community, building, number, address, area;
+};
 
 QString billedKey(const QString& unitKey, int code, const QString& description = QString()) {
     return unitKey + u'\x1f' + QString::number(code) + u'\x1f' + description;
@@ -115,14 +122,16 @@ Sources readSources(engine::Database& db, Month month) {
         while (r.next()) {
             FeeRow& fee = s.fees[r.text(0)];
             if (fee.count++ == 0)
-                fee = {r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6), r.text(7), r.text(8), 1};
+                fee = {feeStartMonth(r.text(4), r.text(2), r.text(3), r.text(1)), r.text(1), r.text(5).trimmed(),
+                       readAmount(r.text(6)), readAmount(r.text(7)), readAmount(r.text(8)), 1};
         }
     }
     {
         TableReader r(db, QStringLiteral("house5"), {"E001", "E002", "E003", "E008", "E009", "E010", "E014"});
         while (r.next())
             if (!r.text(0).isEmpty())
-                s.spaces[r.text(0)].push_back({r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6)});
+                s.spaces[r.text(0)].push_back({spaceStartMonth(r.text(6), r.text(1)), r.text(2),
+                                               r.text(3).trimmed() == kRented, readAmount(r.text(4)), readAmount(r.text(5))});
     }
     {
         const engine::TableDef& items = db.table(QStringLiteral("house11"));
@@ -151,9 +160,9 @@ void reckonUnit(const Unit& unit, const Sources& src, const Preview& p, Bill& bi
     const auto fee = src.fees.constFind(unit.key);
     if (fee == src.fees.constEnd())
         return note(QStringLiteral("沒有管理費設定"), true);
-    const auto start = feeStartMonth(fee->d006, fee->d003, fee->d004, fee->d002);
+    const auto& start = fee->start;
     if (!start)
-        return note(QStringLiteral("開繳時間無法辨識（%1）").arg(fee->d002.isEmpty() ? QStringLiteral("空白") : fee->d002), true);
+        return note(QStringLiteral("開繳時間無法辨識（%1）").arg(fee->startText.isEmpty() ? QStringLiteral("空白") : fee->startText), true);
     if (start->index() > p.month.index())
         return note(QStringLiteral("%1才開始繳費").arg(start->text()), true);
     if (fee->count > 1)
@@ -183,7 +192,7 @@ void reckonUnit(const Unit& unit, const Sources& src, const Preview& p, Bill& bi
     };
 
     // 管理費: by area or per unit.
-    const QString basis = fee->d008.trimmed();
+    const QString& basis = fee->basis;
     if (basis == kByArea) {
         const auto area = engine::decimal::canonical(unit.area);
         if (!area || area->isEmpty() || *area == QLatin1String("0"))
@@ -200,32 +209,34 @@ void reckonUnit(const Unit& unit, const Sources& src, const Preview& p, Bill& bi
     } else {
         note(QStringLiteral("管理費型態「%1」不是面積(坪)或每戶，管理費沒有開立").arg(basis), false);
     }
-    add(Kind::Internet, readAmount(fee->d009), QStringLiteral("D009 網路費用"), QString(), QString());
-    add(Kind::Cable, readAmount(fee->d010), QStringLiteral("D010 有線電視費用"), QString(), QString());
-    add(Kind::Other, readAmount(fee->d011), QStringLiteral("D011 其它費用"), QString(), QString());
+    add(Kind::Internet, fee->internet, QStringLiteral("D009 網路費用"), QString(), QString());
+    add(Kind::Cable, fee->cable, QStringLiteral("D010 有線電視費用"), QString(), QString());
+    add(Kind::Other, fee->other, QStringLiteral("D011 其它費用"), QString(), QString());
 
-    for (const SpaceRow& space : src.spaces.value(unit.key)) {
-        const QString named = QStringLiteral("車位") + space.e003;
-        const auto from = spaceStartMonth(space.e014, space.e002);
+    const auto spaces = src.spaces.constFind(unit.key);
+    for (const SpaceRow& space : spaces == src.spaces.constEnd() ? std::vector<SpaceRow>() : *spaces) {
+        const QString named = QStringLiteral("車位") + space.number;
+        const auto& from = space.start;
         if (!from) {
             note(QStringLiteral("%1的開繳時間無法辨識，沒有開立").arg(named), false);
             continue;
         }
         if (from->index() > p.month.index())
             continue;
-        add(Kind::SpaceFee, readAmount(space.e009), QStringLiteral("E009 車位管理費"), named, space.e003);
-        if (set.billRent && space.e008.trimmed() == kRented)
-            add(Kind::SpaceRent, readAmount(space.e010), QStringLiteral("E010 租金"), named, space.e003);
+        add(Kind::SpaceFee, space.fee, QStringLiteral("E009 車位管理費"), named, space.number);
+        if (set.billRent && space.rented)
+            add(Kind::SpaceRent, space.rent, QStringLiteral("E010 租金"), named, space.number);
     }
     if (bill.items.empty())
         note(alreadyBilled ? QStringLiteral("本月已開立") : QStringLiteral("沒有應收的項目"), true);
 }
 
-Preview reckon(engine::Database& db, Month month) {
-    Preview p;
-    p.month = month;
+// Reckons every unit in unit-number order, handing each bill with items to `bill` as it goes:
+// only one bill is held at a time. `step(done, total)` follows the units; false stops.
+void reckon(engine::Database& db, Preview& p, const std::function<void(Bill&&)>& bill,
+            const std::function<bool(int, int)>& step = {}) {
     p.settings = readSettings(db);
-    const Sources src = readSources(db, month);
+    const Sources src = readSources(db, p.month);
     std::vector<const Unit*> order;
     order.reserve(src.units.size());
     for (const Unit& u : src.units)
@@ -234,13 +245,17 @@ Preview reckon(engine::Database& db, Month month) {
         const int c = engine::cp950::compare(a->number, b->number);
         return c != 0 ? c < 0 : a->key < b->key;
     });
-    for (const Unit* unit : order) {
-        Bill bill;
-        reckonUnit(*unit, src, p, bill, p.notes);
-        if (!bill.items.empty())
-            p.bills.push_back(std::move(bill));
+    const int total = int(order.size());
+    for (int i = 0; i < total; ++i) {
+        if (step && i % 256 == 0 && !step(i, total))
+            throw engine::Abort();
+        Bill one;
+        reckonUnit(*order[size_t(i)], src, p, one, p.notes);
+        if (!one.items.empty())
+            bill(std::move(one));
     }
-    return p;
+    if (step && !step(total, total))
+        throw engine::Abort();
 }
 
 // The prepared inserts of a receipt and an item, each value kept as a view would keep it.
@@ -330,7 +345,10 @@ QString dollars(qint64 amount) {
 
 Preview previewMonth(engine::Database& db, Month month) {
     db.upgradeSchema();
-    return reckon(db, month);
+    Preview p;
+    p.month = month;
+    reckon(db, p, [&p](Bill&& bill) { p.bills.push_back(std::move(bill)); });
+    return p;
 }
 
 std::optional<Issued> issueMonth(engine::Database& db, Month month, const QDate& issueDay,
@@ -340,28 +358,26 @@ std::optional<Issued> issueMonth(engine::Database& db, Month month, const QDate&
         engine::Transaction tx(db);
         // Another desk billing now waits here until its bills are stored, then sees them.
         db.lockForNewKeys(u"house10");
-        const Preview p = reckon(db, month);
         Issued out;
         int serial = highestSerial(db);
-        if (qint64(serial) + qint64(p.bills.size()) > std::numeric_limits<qint32>::max())
-            throw engine::Error(QStringLiteral("單據流水號不夠用，無法開立這個月的帳單"));
         const QString issued = rocDateText(issueDay);
-        const QString due = rocDateText(dueDate(month, p.settings.dueDay));
         BillWriter writer(db);
-        const int total = int(p.bills.size());
-        for (int i = 0; i < total; ++i) {
-            if (progress && i % 256 == 0 && !progress(i, total))
-                throw engine::Abort();
-            writer.write(p.bills[size_t(i)], ++serial, p, issued, due);
+        Preview p;
+        p.month = month;
+        QString due;
+        reckon(db, p, [&](Bill&& bill) {
+            if (due.isEmpty())
+                due = rocDateText(dueDate(month, p.settings.dueDay));
+            if (serial >= std::numeric_limits<qint32>::max())
+                throw engine::Error(QStringLiteral("單據流水號不夠用，無法開立這個月的帳單"));
+            writer.write(bill, ++serial, p, issued, due);
             if (out.firstSerial == 0)
                 out.firstSerial = serial;
             out.lastSerial = serial;
-            out.items += int(p.bills[size_t(i)].items.size());
-            out.total += p.bills[size_t(i)].total();
-        }
-        if (progress && !progress(total, total))
-            throw engine::Abort();
-        out.receipts = total;
+            out.items += int(bill.items.size());
+            out.total += bill.total();
+            ++out.receipts;
+        }, progress);
         tx.commit();
         return out;
     } catch (const engine::Abort&) {

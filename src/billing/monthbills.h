@@ -73,7 +73,8 @@ struct Issued {
 
 // Reckons the month again and writes it in one transaction, receipts numbered on from the
 // highest J001. Two desks billing at once: the second waits and then bills only what the
-// first left. `progress(done, total)` is called as receipts are written; returning false
+// first left. The units are reckoned and their receipts written one at a time (no month's
+// bills held in memory); `progress(done, total)` follows the units, and returning false
 // cancels: nothing is written and the result is empty. A failure writes nothing either (an
 // engine::Error goes to the caller).
 std::optional<Issued> issueMonth(engine::Database& db, Month month, const QDate& issueDay,

@@ -39,6 +39,7 @@ TEST(Thmain, CaptionSizeBorderAndMenu) {
 
     auto* menu = hmain.findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
     ASSERT_NE(menu, nullptr);
+    // "aaa" as before, then the billing menu (its commands: payments/billing_windows_test.cpp).
     ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("aaa"));
     EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("收費"));

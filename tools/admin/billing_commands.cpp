@@ -19,8 +19,10 @@
 namespace admin {
 
 const char kBillingHelp[] =
-    "Usage: dalou-admin billing show [ALIAS]\n"
-    "       dalou-admin billing set KEY VALUE [ALIAS]\n"
+    "Usage: dalou-admin billing show|set [KEY VALUE] [ALIAS]\n"
+    "\n"
+    "  billing show [ALIAS]             the settings\n"
+    "  billing set KEY VALUE [ALIAS]    change one\n"
     "\n"
     "Shows the billing settings of the database that ALIAS (default 大樓) names, one\n"
     "'key = value' line each, or sets one of them. The keys:\n"

@@ -9,7 +9,7 @@
 //   dalou-admin export [--force] TABLE FILE [ALIAS]
 //   dalou-admin print bills MONTH [--unit NUMBER] | receipt SERIAL | arrears [--as-of MONTH]
 //                     --pdf FILE [--force] [ALIAS]
-//   dalou-admin billing show|set KEY VALUE [ALIAS] | bill MONTH [--dry-run] [ALIAS]
+//   dalou-admin billing show|set [KEY VALUE] [ALIAS] | bill MONTH [--dry-run] [ALIAS]
 //   dalou-admin arrears [--as-of MONTH] [--csv FILE] [ALIAS]
 //   dalou-admin pay SERIAL AMOUNT [--date D] [--method M] [--collector N] [--cheque N --account A] [ALIAS]
 //   dalou-admin unpay SERIAL [ALIAS]
@@ -61,7 +61,7 @@ const char kUsage[] =
     "  print PAPER --pdf FILE [--force] [ALIAS]\n"
     "                            bills, a receipt or arrears notices as a PDF\n"
     // Monthly bills.
-    "  billing show|set KEY VALUE [ALIAS]\n"
+    "  billing show|set [KEY VALUE] [ALIAS]\n"
     "                            show or change the billing settings\n"
     "  bill MONTH [--dry-run] [ALIAS]\n"
     "                            issue a month's bills (MONTH such as 115/01)\n"
