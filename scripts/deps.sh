@@ -12,6 +12,7 @@ packages=(
   libx11-dev   # bench/startup_probe, the start-up benchmark's window watcher
   fonts-arphic-uming fonts-arphic-ukai
   dpkg-dev desktop-file-utils groff-base   # the package test: dpkg-shlibdeps, desktop-file-validate, groff
+  poppler-utils   # the printing tests read the PDFs back (pdftotext, pdfinfo, pdffonts)
 )
 # Screenshots and bench/startup.sh (Xvfb).
 if [ "${DALOU_SCREENSHOT_DEPS:-0}" = 1 ]; then

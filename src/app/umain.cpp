@@ -4,7 +4,12 @@
 #include "data/udatamodule1.h"
 #include "house/uhouse1.h"
 #include "parking/ucar1.h"
+#include "payments/uarrears.h"
+#include "payments/ubillissue.h"
+#include "payments/ubillset.h"
+#include "payments/ucollect.h"
 #include "payments/upaymoney1.h"
+#include "payments/uprintpapers.h"
 #include "ui/look.h"
 
 #include <QAction>
@@ -36,9 +41,43 @@ Thmain::Thmain(QWidget* parent) : QMainWindow(parent) {
     N4 = N1->addAction(QStringLiteral("繳費"));
     N4->setObjectName(QStringLiteral("N4"));
 
+    // The second menu: monthly bills.
+    N5 = MainMenu1->addMenu(QStringLiteral("收費"));
+    N5->setObjectName(QStringLiteral("N5"));
+    N6 = N5->addAction(QStringLiteral("收費設定"));
+    N6->setObjectName(QStringLiteral("N6"));
+    N7 = N5->addAction(QStringLiteral("開立帳單"));
+    N7->setObjectName(QStringLiteral("N7"));
+    N8 = N5->addAction(QStringLiteral("欠費查詢"));
+    N8->setObjectName(QStringLiteral("N8"));
+
     connect(N2, &QAction::triggered, this, &Thmain::N2Click);
     connect(N3, &QAction::triggered, this, &Thmain::N3Click);
     connect(N4, &QAction::triggered, this, &Thmain::N4Click);
+    connect(N6, &QAction::triggered, this, &Thmain::N6Click);
+    connect(N7, &QAction::triggered, this, &Thmain::N7Click);
+    connect(N8, &QAction::triggered, this, &Thmain::N8Click);
+
+    // Collecting and printing, in the same menu before 欠費查詢.
+    MenuCharges = N5;
+    ActionCollect = new QAction(QStringLiteral("收款"), N5);
+    N5->insertAction(N8, ActionCollect);
+    ActionCollect->setObjectName(QStringLiteral("ActionCollect"));
+    connect(ActionCollect, &QAction::triggered, this, &Thmain::collectClick);
+    const struct {
+        QAction*& action;
+        const char* name;
+        const char* caption;
+        payments::Paper paper;
+    } prints[] = {{ActionPrintBills, "ActionPrintBills", "列印繳費通知單", payments::Paper::Bills},
+                  {ActionPrintReceipt, "ActionPrintReceipt", "列印收據", payments::Paper::Receipt},
+                  {ActionPrintArrears, "ActionPrintArrears", "列印催繳通知", payments::Paper::Arrears}};
+    for (const auto& p : prints) {
+        p.action = new QAction(QString::fromUtf8(p.caption), N5);
+        N5->insertAction(N8, p.action);
+        p.action->setObjectName(QString::fromLatin1(p.name));
+        connect(p.action, &QAction::triggered, this, [this, paper = p.paper] { printPapers(int(paper)); });
+    }
 
     // The client area below the menu is 792 x 546 and the window cannot be resized.
     auto* client = new QWidget(this);
@@ -61,11 +100,12 @@ void Thmain::openWork(const std::function<std::unique_ptr<QDialog>()>& create) {
 }
 
 void Thmain::giveCommand(const QString& caption) {
-    for (QAction* command : N1->actions())
-        if (command->text() == caption && command->isEnabled()) {
-            command->trigger();
-            return;
-        }
+    for (QMenu* menu : {N1, N5})
+        for (QAction* command : menu->actions())
+            if (command->text() == caption && command->isEnabled()) {
+                command->trigger();
+                return;
+            }
 }
 
 void Thmain::N2Click() {
@@ -78,11 +118,38 @@ void Thmain::N3Click() {
     openWork([this] { return std::make_unique<parking::Thcar1>(*dataModule_, this); });
 }
 
+void Thmain::collectClick() {
+    Q_ASSERT(dataModule_);
+    openWork([this] { return std::make_unique<payments::Thcollect>(*dataModule_, this); });
+}
+
+void Thmain::printPapers(int paper) {
+    Q_ASSERT(dataModule_);
+    openWork([this, paper] {
+        return std::make_unique<payments::Thprintpapers>(dataModule_->session(), payments::Paper(paper), this);
+    });
+}
+
 void Thmain::N4Click() {
     Q_ASSERT(dataModule_);
     openWork([this] {
         return std::make_unique<payments::Thpaymoney1>(dataModule_->session(), this);
     });
+}
+
+void Thmain::N6Click() {
+    Q_ASSERT(dataModule_);
+    openWork([this] { return std::make_unique<payments::Thbillset>(dataModule_->session(), this); });
+}
+
+void Thmain::N7Click() {
+    Q_ASSERT(dataModule_);
+    openWork([this] { return std::make_unique<payments::Thbillissue>(dataModule_->session(), this); });
+}
+
+void Thmain::N8Click() {
+    Q_ASSERT(dataModule_);
+    openWork([this] { return std::make_unique<payments::Tharrears>(dataModule_->session(), this); });
 }
 
 }  // namespace app

@@ -34,6 +34,15 @@ public:
     QAction* N2;   // 房屋資料: the house window
     QAction* N3;   // 停車場管理: the parking window
     QAction* N4;   // 繳費: the receipts window
+    QMenu* N5;     // "收費": monthly bills, collecting and printing
+    QAction* N6;   // 收費設定: the billing settings
+    QAction* N7;   // 開立帳單: a month's bills
+    QAction* N8;   // 欠費查詢: the arrears list
+    QMenu* MenuCharges;            // the same menu as N5
+    QAction* ActionCollect;        // 收款 (and 取消收款 in its window)
+    QAction* ActionPrintBills;     // 列印繳費通知單
+    QAction* ActionPrintReceipt;   // 列印收據
+    QAction* ActionPrintArrears;   // 列印催繳通知
 
     // Menu commands: each creates its window, shows it modally and frees it when it closes.
     // At most one work window exists at a time: a command given while one is open (the modal
@@ -41,8 +50,15 @@ public:
     void N2Click();
     void N3Click();
     void N4Click();
+    void N6Click();
+    void N7Click();
+    void N8Click();
+    // 收款: the window that takes payments on bills.
+    void collectClick();
+    // The print commands of 收費: each opens the print window for its kind of paper.
+    void printPapers(int paper);
 
-    // Gives the enabled menu command with this caption, if there is one.
+    // Gives the enabled menu command with this caption (in either menu), if there is one.
     void giveCommand(const QString& caption);
 
 private:

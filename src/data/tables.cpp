@@ -1,5 +1,7 @@
 #include "data/tables.h"
 
+#include "data/own_tables.h"
+
 namespace data {
 namespace {
 
@@ -140,6 +142,7 @@ engine::Schema build() {
         text("K014", 4, "沖", 2),
         text("K015", 20, "索引"),
     }});
+    addOwnTables(s);
     return s;
 }
 

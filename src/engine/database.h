@@ -70,6 +70,12 @@ public:
     void exec(Statement& statement, const TableDef* table = nullptr);
     void exec(const QString& sql);
 
+    // Brings the storage up to the schema's version: the steps it has not had yet (the
+    // program's own tables, added to a database made earlier or imported) are applied in one
+    // transaction, which another connection doing the same waits for. Cheap once done; call it
+    // before using a table of a step. A database of a later version is left as it is.
+    void upgradeSchema();
+
     // Inside a transaction that reads which keys of a table are free and then writes one:
     // another connection doing the same for the table waits until this transaction ends.
     void lockForNewKeys(QStringView tableFileName);
@@ -99,6 +105,9 @@ private:
     // transaction on this fresh, empty storage.
     void makeTables(const std::function<void(Database&)>& fill);
     void requireOurTables();
+    // Applies the schema's steps from `from` on and records the version, inside a transaction
+    // that has run the dialect's beginSchemaSteps().
+    void applySteps(int from);
     QSqlDatabase connection() const;
     void connect();
     // At the start of an action outside a transaction: opens the connection again when the
@@ -116,6 +125,7 @@ private:
     std::vector<std::shared_ptr<Statement>> retired_;  // of a lost connection
     QHash<QString, bool> checkedTables_;
     QHash<QString, const TableDef*> byFileName_;  // names as views give them, once checked
+    int version_ = -1;  // the schema version known to be in storage; -1 until read
     int depth_ = 0;
     bool rollbackPending_ = false;
     quint64 rollbacks_ = 0;

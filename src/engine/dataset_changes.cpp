@@ -119,7 +119,7 @@ void Dataset::writeRow(qint64& id) {
     QVector<QString> now;
     if (!readRow(id, now))
         throw Error(QStringLiteral("這筆資料已經被刪除，修改沒有寫入（資料表 %1）").arg(fileName_));
-    throw Conflict(QStringLiteral("這筆資料已被其他人修改，請重新讀取（資料表 %1）").arg(fileName_));
+    changedElsewhere(fileName_);
 }
 
 void Dataset::post() {

@@ -23,4 +23,8 @@ std::optional<QString> takeKeptError() {
     return out;
 }
 
+void changedElsewhere(const QString& table) {
+    throw Conflict(QStringLiteral("這筆資料已被其他人修改，請重新讀取（資料表 %1）").arg(table));
+}
+
 }  // namespace engine

@@ -36,6 +36,10 @@ public:
     using Error::Error;
 };
 
+// Refuses a write to a row of `table` that another view or desk changed since it was read:
+// "這筆資料已被其他人修改，請重新讀取".
+[[noreturn]] void changedElsewhere(const QString& table);
+
 class Abort : public std::exception {
 public:
     const char* what() const noexcept override { return "operation abandoned"; }

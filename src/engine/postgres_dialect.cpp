@@ -188,6 +188,9 @@ QString quoted(const QString& value) {
     return u'\'' + v + u'\'';
 }
 
+// The one-row table that holds the schema version.
+const QString kVersionTable = QStringLiteral("dalou_schema_version");
+
 // The order function's name; it lives beside the tables.
 const QString kOrderFunction = QStringLiteral("dalou_big5");
 
@@ -311,6 +314,27 @@ public:
         while (info.next())
             out << info.value(0).toString().toLower();
         return out;
+    }
+
+    // The version lives in a one-row table of its own beside the tables.
+    int schemaVersion(QSqlDatabase db) const override {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT to_regclass('%1') IS NOT NULL").arg(kVersionTable)) || !q.next())
+            throw Error(describe(errorText(q.lastError()), nullptr));
+        if (!q.value(0).toBool())
+            return 0;
+        if (!q.exec(QStringLiteral("SELECT coalesce(max(version), 0) FROM %1").arg(kVersionTable)) || !q.next())
+            throw Error(describe(errorText(q.lastError()), nullptr));
+        return q.value(0).toInt();
+    }
+    QStringList beginSchemaSteps() const override {
+        return {QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(current_schema() || '.%1'))").arg(kVersionTable),
+                QStringLiteral("DO $body$ BEGIN IF to_regclass('%1') IS NULL THEN "
+                               "CREATE TABLE %1 (version integer NOT NULL); END IF; END $body$").arg(kVersionTable)};
+    }
+    QStringList writeSchemaVersion(int version) const override {
+        return {QStringLiteral("DELETE FROM %1").arg(kVersionTable),
+                QStringLiteral("INSERT INTO %1 (version) VALUES (%2)").arg(kVersionTable).arg(version)};
     }
 
     // A lock of this transaction on a number made of the schema and the table's name.

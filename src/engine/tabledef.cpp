@@ -34,6 +34,8 @@ int TableDef::require(QStringView fieldName) const {
 
 void Schema::add(TableDef table) { tables_.push_back(std::move(table)); }
 
+void Schema::addStep(SchemaStep step) { steps_.push_back(std::move(step)); }
+
 QString Schema::tableNameOf(QStringView tableOrFileName) {
     QString name = tableOrFileName.trimmed().toString().toLower();
     if (name.endsWith(QLatin1String(".db")))
@@ -46,6 +48,10 @@ const TableDef* Schema::find(QStringView tableOrFileName) const {
     for (const auto& t : tables_)
         if (t.name().compare(name, Qt::CaseInsensitive) == 0)
             return &t;
+    for (const auto& step : steps_)
+        for (const auto& t : step.tables)
+            if (t.name().compare(name, Qt::CaseInsensitive) == 0)
+                return &t;
     return nullptr;
 }
 

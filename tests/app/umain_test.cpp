@@ -39,8 +39,10 @@ TEST(Thmain, CaptionSizeBorderAndMenu) {
 
     auto* menu = hmain.findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 1);
+    // "aaa" as before, then the billing menu (its commands: payments/billing_windows_test.cpp).
+    ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("aaa"));
+    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("收費"));
     auto* n1 = hmain.findChild<QMenu*>(QStringLiteral("N1"));
     ASSERT_NE(n1, nullptr);
     const QList<QAction*> commands = n1->actions();

@@ -7,15 +7,24 @@
 //   dalou-admin import DIR [ALIAS] [--check] [--replace] [--lenient]
 //   dalou-admin check [--repair] [ALIAS] | backup FILE [ALIAS] | restore FILE [ALIAS]
 //   dalou-admin export [--force] TABLE FILE [ALIAS]
+//   dalou-admin print bills MONTH [--unit NUMBER] | receipt SERIAL | arrears [--as-of MONTH]
+//                     --pdf FILE [--force] [ALIAS]
+//   dalou-admin billing show|set [KEY VALUE] [ALIAS] | bill MONTH [--dry-run] [ALIAS]
+//   dalou-admin arrears [--as-of MONTH] [--csv FILE] [ALIAS]
+//   dalou-admin pay SERIAL AMOUNT [--date D] [--method M] [--collector N] [--cheque N --account A] [ALIAS]
+//   dalou-admin unpay SERIAL [ALIAS]
 //   dalou-admin --help | help [COMMAND]
 //   dalou-admin --version
 //
 // Exit codes: 0 done, 1 the work failed (message on stderr), 2 the command line is wrong.
 
+#include "billing_commands.h"
 #include "commands.h"
 #include "export.h"
 #include "import_command.h"
 #include "maintenance.h"
+#include "pay_command.h"
+#include "print_command.h"
 
 #include "data/tables.h"
 
@@ -23,9 +32,11 @@
 #include "engine/error.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -47,6 +58,19 @@ const char kUsage[] =
     // Handing tables out.
     "  export [--force] TABLE FILE [ALIAS]\n"
     "                            write a table to a CSV file for a spreadsheet\n"
+    "  print PAPER --pdf FILE [--force] [ALIAS]\n"
+    "                            bills, a receipt or arrears notices as a PDF\n"
+    // Monthly bills.
+    "  billing show|set [KEY VALUE] [ALIAS]\n"
+    "                            show or change the billing settings\n"
+    "  bill MONTH [--dry-run] [ALIAS]\n"
+    "                            issue a month's bills (MONTH such as 115/01)\n"
+    "  arrears [--as-of MONTH] [--csv FILE] [ALIAS]\n"
+    "                            list the units with outstanding items\n"
+    // Collecting.
+    "  pay SERIAL AMOUNT [--date DATE] [--method METHOD] [--collector NAME] [--cheque NUMBER --account ACCOUNT] [ALIAS]\n"
+    "                            take a payment on a bill\n"
+    "  unpay SERIAL [ALIAS]      take back a bill's last payment\n"
     "  help [COMMAND]            explain a command\n"
     "\n"
     "ALIAS is a database name from the alias table (default: 大樓).\n"
@@ -101,6 +125,12 @@ int usageError(const QString& reason, const char* help = kUsage) {
     return 2;
 }
 
+const char* billingHelp(const QString& command) {
+    return command == QLatin1String("billing") ? admin::kBillingHelp
+           : command == QLatin1String("bill")  ? admin::kBillHelp
+                                               : admin::kArrearsHelp;
+}
+
 int help(const QStringList& args) {
     if (args.isEmpty()) {
         print(stdout, QString::fromUtf8(kUsage));
@@ -123,6 +153,14 @@ int help(const QStringList& args) {
         print(stdout, QString::fromUtf8(admin::kRestoreHelp));
     else if (args[0] == QLatin1String("export"))
         print(stdout, QString::fromUtf8(kExportHelp));
+    else if (args[0] == QLatin1String("print"))
+        print(stdout, QString::fromUtf8(admin::kPrintHelp));
+    else if (args[0] == QLatin1String("pay"))
+        print(stdout, QString::fromUtf8(admin::kPayHelp));
+    else if (args[0] == QLatin1String("unpay"))
+        print(stdout, QString::fromUtf8(admin::kUnpayHelp));
+    else if (args[0] == QLatin1String("billing") || args[0] == QLatin1String("bill") || args[0] == QLatin1String("arrears"))
+        print(stdout, QString::fromUtf8(billingHelp(args[0])));
     else
         return usageError(QStringLiteral("unknown command '%1'").arg(args[0]));
     return 0;
@@ -226,7 +264,12 @@ int exportTable(const QStringList& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Printing draws text, which takes Qt's GUI part (on the offscreen platform: no display).
+    const bool printing = admin::isPrintCommand(argc, argv);
+    if (printing)
+        admin::preparePrintPlatform();
+    std::unique_ptr<QCoreApplication> app =
+        printing ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dalou-admin"));
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
@@ -250,6 +293,28 @@ int main(int argc, char** argv) {
             return run;
         if (command == QLatin1String("export"))
             return exportTable(args);
+        if (command == QLatin1String("print")) {
+            for (const QString& arg : args)
+                if (isHelp(arg))
+                    return help({command});
+            return admin::printCommand(args);
+        }
+        // Monthly bills.
+        if (command == QLatin1String("billing") || command == QLatin1String("bill") || command == QLatin1String("arrears")) {
+            for (const QString& arg : args)
+                if (isHelp(arg))
+                    return help({command});
+            return command == QLatin1String("billing") ? admin::billingCommand(args)
+                   : command == QLatin1String("bill")  ? admin::billCommand(args)
+                                                       : admin::arrearsCommand(args);
+        }
+        // Collecting.
+        if (command == QLatin1String("pay") || command == QLatin1String("unpay")) {
+            for (const QString& arg : args)
+                if (isHelp(arg))
+                    return help({command});
+            return command == QLatin1String("pay") ? admin::payCommand(args) : admin::unpayCommand(args);
+        }
         return usageError(QStringLiteral("unknown command '%1'").arg(command));
     } catch (const engine::Error& e) {
         print(stderr, QStringLiteral("dalou-admin: %1\n").arg(e.message()));

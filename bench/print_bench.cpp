@@ -1,0 +1,192 @@
+// The bills of a month for 20,000 units streamed into one PDF, page by page: bills per second
+// (target at least 300) and the resident memory of a fresh process doing it (target under
+// 200 MB). Beside it, reading the same bills through the printing room's reader and with raw
+// SQLite (the receipts joined to their items of the month), as a ratio.
+
+#include "bench_fixture.h"
+#include "bench_summary.h"
+#include "resident_memory.h"
+
+#include "printdata/paperruns.h"
+#include "printdata/papersource.h"
+#include "printing/pdffile.h"
+#include "printing/sheet.h"
+#include "ui/look.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <cstring>
+#include <map>
+#include <QGuiApplication>
+
+namespace {
+
+constexpr int kUnits = 20000;
+constexpr printing::RocMonth kMonth{115, 1};
+constexpr const char* kPrintOption = "--print-bills-of=";
+
+// A community of `units` units, each with an owner and one bill of 115年1月 with four items,
+// plus a bill of the month before (read past, not printed).
+class BillsFixture {
+public:
+    explicit BillsFixture(int units) {
+        location_ = {engine::Location::Backend::Sqlite, dir_.path() + QStringLiteral("/bills.sqlite")};
+        engine::Database::create(location_, data::schema());
+        if (sqlite3_open_v2(location_.path.toUtf8().constData(), &raw_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            throw std::runtime_error("cannot open the benchmark database");
+        load(units);
+        db_ = engine::Database::open(location_, data::schema());
+        joined_ = std::make_unique<bench::RawStatement>(
+            raw_, QStringLiteral("SELECT J001, J002, J004, J006, J007, J008, J009, J014, J015, K002, K003, K004, K005, K007, "
+                                 "K008, K010, K012, K013 FROM house11 JOIN house10 ON J001 = K001 "
+                                 "WHERE K003 = ? AND K004 = ? ORDER BY K001, K002"));
+    }
+    ~BillsFixture() {
+        joined_.reset();
+        sqlite3_close(raw_);
+    }
+    engine::Database& db() { return *db_; }
+    const QString& path() const { return location_.path; }
+    // Raw SQLite: the same bills' rows, every value read as text; returns the rows.
+    int readRaw(std::vector<std::string>& cells) {
+        sqlite3_bind_int(joined_->get(), 1, kMonth.year);
+        sqlite3_bind_int(joined_->get(), 2, kMonth.month);
+        return joined_->readInto(cells);
+    }
+    QString pdf() const { return dir_.path() + QStringLiteral("/bills.pdf"); }
+
+private:
+    void load(int units) {
+        sqlite3_exec(raw_, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr);
+        std::map<std::string, std::unique_ptr<bench::RawStatement>> inserts;
+        for (const char* table : {"house1", "house2", "house6", "house10", "house11"}) {
+            const engine::TableDef& def = bench::tableDef(table);
+            QStringList cols, marks;
+            for (const auto& f : def.fields()) {
+                cols << f.name;
+                marks << QStringLiteral("?");
+            }
+            inserts[table] = std::make_unique<bench::RawStatement>(
+                raw_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(def.name(), cols.join(u','), marks.join(u',')));
+        }
+        const auto insert = [&](const char* table, const QStringList& values) {
+            inserts[table]->insert(bench::tableDef(table), values);
+        };
+        const QString community = QStringLiteral("木柵翠湖花園社區");
+        insert("house6", {community});
+        int serial = 0;
+        for (int i = 0; i < units; ++i) {
+            const bench::UnitTexts u(i);
+            const QString key = QStringLiteral("2004030109%1").arg(i, 6, 10, QLatin1Char('0'));
+            const QString building = QStringLiteral("第%1棟").arg(u.building + 1);
+            insert("house1", {key, community, building, QString::number(u.floor), u.number, QStringLiteral("自住"),
+                              QStringLiteral("住宅"), u.address, QStringLiteral("35.1"), QStringLiteral("116")});
+            insert("house2", {key, u.name, QStringLiteral("A123456789"), QStringLiteral("男"), QStringLiteral("93年3月1日"),
+                              QString(), u.phone, u.address, QStringLiteral("116"), QString(), QString()});
+            for (const printing::RocMonth m : {printing::RocMonth{114, 12}, kMonth}) {
+                ++serial;
+                insert("house10", {QString::number(serial), QStringLiteral("%1年%2月5日").arg(m.year).arg(m.month), u.number,
+                                   u.name, QString(), community, building, u.number, u.address, QString(), QString(),
+                                   QString(), QString(), QStringLiteral("%1年%2月25日").arg(m.year).arg(m.month), key});
+                const std::pair<const char*, int> items[] = {
+                    {"管理費", 2106}, {"車位管理費", 500}, {"網路費", 300}, {"有線電視費", 450}};
+                int n = 0;
+                for (const auto& [name, amount] : items) {
+                    const QString month = QStringLiteral("%1年%2月").arg(m.year).arg(m.month);
+                    insert("house11", {QString::number(serial), QString::number(++n), QString::number(m.year),
+                                       QString::number(m.month), QString(), QString::number(4100 + n), QString::fromUtf8(name),
+                                       month + QString::fromUtf8(name), QStringLiteral("1"), QString::number(amount),
+                                       QString::number(amount), QStringLiteral("0"), QString::number(amount), QString(), key});
+                }
+            }
+        }
+        inserts.clear();
+        if (sqlite3_exec(raw_, "COMMIT; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string("bulk load failed: ") + sqlite3_errmsg(raw_));
+    }
+
+    QTemporaryDir dir_;
+    engine::Location location_;
+    sqlite3* raw_ = nullptr;
+    std::unique_ptr<engine::Database> db_;
+    std::unique_ptr<bench::RawStatement> joined_;
+};
+
+BillsFixture& fixture() {
+    static BillsFixture f(kUnits);
+    return f;
+}
+
+// Prints the month's bills into a PDF; returns how many.
+int printAll(engine::Database& db, const QString& pdf) {
+    const printdata::PaperRun run = printdata::billsRun(db, kMonth);
+    int bills = 0;
+    printing::writePdf(pdf, printing::Existing::Replace, run.title, [&](printing::Sheet& s) { bills = run.draw(s); });
+    return bills;
+}
+
+void BM_ReadOurs(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(printdata::forEachBill(fixture().db(), kMonth, [](const printing::Bill&) {}));
+}
+BENCHMARK(BM_ReadOurs)->Name(bench::runName("read", "ours", kUnits))->Unit(benchmark::kMillisecond);
+
+void BM_ReadRaw(benchmark::State& state) {
+    std::vector<std::string> cells;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fixture().readRaw(cells));
+}
+BENCHMARK(BM_ReadRaw)->Name(bench::runName("read", "raw", kUnits))->Unit(benchmark::kMillisecond);
+
+void BM_Print(benchmark::State& state) {
+    int bills = 0;
+    for (auto _ : state)
+        bills = printAll(fixture().db(), fixture().pdf());
+    state.counters["bills"] = bills;
+    state.counters["bills/s"] = benchmark::Counter(double(bills), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_Print)->Name(bench::runName("print", "ours", kUnits))->Unit(benchmark::kSecond)->Iterations(1)
+    ->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ui::installFontSubstitutions();
+    // The fresh run: prints the month's bills of the given database, then its peak resident memory.
+    if (argc == 2 && QByteArray(argv[1]).startsWith(kPrintOption)) {
+        const QString path = QString::fromLocal8Bit(argv[1] + std::strlen(kPrintOption));
+        auto db = engine::Database::open({engine::Location::Backend::Sqlite, path}, data::schema());
+        const int bills = printAll(*db, path + QStringLiteral(".pdf"));
+        std::printf("%d %ld\n", bills, bench::statusKiB("VmHWM:"));
+        return 0;
+    }
+    return bench::runWithSummary(argc, argv, [](const std::map<std::string, double>& t) {
+        const auto at = [&](const char* what, const char* side) {
+            const auto it = t.find(bench::runName(what, side, kUnits));
+            return it == t.end() ? 0.0 : it->second;
+        };
+        std::printf("\nreading %d bills: ours %.1f ms, raw SQLite %.1f ms, ratio %.2f\n", kUnits, at("read", "ours"),
+                    at("read", "raw"), at("read", "raw") > 0 ? at("read", "ours") / at("read", "raw") : 0.0);
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kPrintOption) + fixture().path()});
+        QElapsedTimer clock;
+        clock.start();
+        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+            std::printf("the fresh printing run failed\n");
+            return;
+        }
+        const double seconds = clock.elapsed() / 1000.0;
+        const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
+        const int bills = out.value(0).toInt();
+        const double mib = out.value(1).toLong() / 1024.0;
+        std::printf("printing %d bills into one PDF in a fresh process: %.1f s with start-up, %.0f bills/s "
+                    "(target >= 300), peak resident memory %.1f MB (target < 200)\n",
+                    bills, seconds, bills / seconds, mib);
+        const double inRun = at("print", "ours");
+        if (inRun > 0)
+            std::printf("in the benchmark run: %.1f s, %.0f bills/s\n", inRun, kUnits / inRun);
+    });
+}

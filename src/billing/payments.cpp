@@ -1,0 +1,280 @@
+#include "billing/payments.h"
+
+#include "billing/month.h"
+#include "billing/monthbills.h"
+
+#include "engine/cp950.h"
+#include "engine/error.h"
+#include "engine/fieldvalue.h"
+#include "engine/tableread.h"
+
+#include <QDateTime>
+#include <QSysInfo>
+#include <algorithm>
+#include <limits>
+
+namespace billing {
+namespace {
+
+const QString kInputCaption = QStringLiteral("輸入錯誤");
+const QString kSettled = QStringLiteral("沖");
+
+QString now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
+
+// A typed text for a field of `size` bytes: refused when Big5 lacks a character or it is too
+// long (a cheque number cut short would be a wrong number).
+QString checkedText(const QString& typed, int size, const QString& label, const QString& field) {
+    const QString text = typed.trimmed();
+    if (const auto bad = engine::cp950::firstUnfit(text))
+        engine::refuse(QStringLiteral("%1的「%2」無法存入（Big5 沒有這個字）").arg(label, *bad), kInputCaption, field);
+    if (engine::cp950::byteLength(text) > size)
+        engine::refuse(QStringLiteral("%1最多 %2 個位元組（中文字算 2 個）").arg(label).arg(size), kInputCaption, field);
+    return text;
+}
+
+// The payment's fields as they are written, checked; the amount in dollars.
+struct CheckedPayment {
+    qint64 amount = 0;
+    QString date, method, collector, cheque, account, desk;
+};
+
+CheckedPayment check(const Payment& p, const BillState& bill) {
+    CheckedPayment c;
+    bool ok = false;
+    const QString amount = p.amount.trimmed();
+    c.amount = amount.toLongLong(&ok);
+    if (!ok)
+        engine::refuse(QStringLiteral("收款金額請寫整數（元）"), kInputCaption, QStringLiteral("amount"));
+    if (c.amount <= 0)
+        engine::refuse(QStringLiteral("收款金額必須大於 0"), kInputCaption, QStringLiteral("amount"));
+    if (!p.date.isValid() || p.date.year() <= 1911)
+        engine::refuse(QStringLiteral("收款日期請寫成 115/01/20"), kInputCaption, QStringLiteral("date"));
+    c.date = rocDateText(p.date);
+    c.method = p.method.trimmed();
+    if (!paymentMethods().contains(c.method))
+        engine::refuse(QStringLiteral("繳款方式請選現金、支票或匯款"), kInputCaption, QStringLiteral("method"));
+    c.collector = checkedText(p.collector, 20, QStringLiteral("收款人"), QStringLiteral("collector"));
+    if (c.method == kCheque) {
+        c.cheque = checkedText(p.cheque, 12, QStringLiteral("支票號碼"), QStringLiteral("cheque"));
+        c.account = checkedText(p.account, 30, QStringLiteral("支票帳號"), QStringLiteral("account"));
+        if (c.cheque.isEmpty())
+            engine::refuse(QStringLiteral("支票請填寫支票號碼"), kInputCaption, QStringLiteral("cheque"));
+        if (c.account.isEmpty())
+            engine::refuse(QStringLiteral("支票請填寫支票帳號"), kInputCaption, QStringLiteral("account"));
+    }
+    c.desk = engine::cp950::truncate(p.desk.isEmpty() ? thisDesk() : p.desk, 60);
+    const qint64 outstanding = bill.outstanding();
+    if (outstanding <= 0)
+        engine::refuse(QStringLiteral("單據 %1 沒有未收金額").arg(bill.serial), kInputCaption, QStringLiteral("amount"));
+    if (c.amount > outstanding)
+        engine::refuse(QStringLiteral("收款金額超過未收金額"), kInputCaption, QStringLiteral("amount"));
+    return c;
+}
+
+// Writes fields of one row only while each still holds what it held when read (`before`);
+// fields whose value does not change are left out. A row that no longer holds them is another
+// desk's change: engine::Conflict, and the caller's transaction writes nothing.
+void writeIfUnchanged(engine::Database& db, const engine::TableDef& def, qint64 row,
+                      const std::vector<std::pair<const char*, std::pair<QString, QString>>>& changes) {
+    std::vector<int> fields;
+    QStringList after, before;
+    for (const auto& [name, values] : changes) {
+        if (values.first == values.second)
+            continue;
+        fields.push_back(def.require(QString::fromLatin1(name)));
+        before << values.first;
+        after << values.second;
+    }
+    if (fields.empty())
+        return;
+    engine::Statement& st = db.statement(db.dialect().updateFields(def, fields));
+    int p = 0;
+    for (size_t i = 0; i < fields.size(); ++i)
+        st.bind(p++, engine::storageValue(def.field(fields[i]), after[qsizetype(i)]));
+    st.bind(p++, row);
+    for (const QString& b : before)
+        st.bind(p++, b);
+    db.exec(st, &def);
+    const bool written = st.rowsAffected() > 0;
+    st.finish();
+    if (!written)
+        engine::changedElsewhere(def.name());
+}
+
+// Inserts a row of one of the payment tables (field -> text; the others empty) and gives its id.
+qint64 insert(engine::Database& db, const engine::TableDef& def, const QHash<QString, QString>& values) {
+    engine::Statement& st = db.statement(db.dialect().insertRow(def));
+    for (int i = 0; i < def.fieldCount(); ++i)
+        st.bind(i, engine::storageValue(def.field(i), values.value(def.field(i).name)));
+    db.exec(st, &def);
+    const qint64 id = st.insertedRowId();
+    st.finish();
+    return id;
+}
+
+QString number(qint64 n) { return QString::number(n); }
+
+// A whole number that an integer field holds (32 bits).
+void requireFits(qint64 value) {
+    if (value > std::numeric_limits<qint32>::max() || value < std::numeric_limits<qint32>::min())
+        throw engine::Error(QStringLiteral("金額 %1 超出項目金額欄位的範圍，收款沒有寫入").arg(dollars(value)));
+}
+
+}  // namespace
+
+const QStringList& paymentMethods() {
+    static const QStringList methods{QStringLiteral("現金"), kCheque, QStringLiteral("匯款")};
+    return methods;
+}
+
+QString thisDesk() {
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty())
+        user = qEnvironmentVariable("LOGNAME");
+    return user + u'@' + QSysInfo::machineHostName();
+}
+
+std::vector<PaymentRecord> paymentsOf(engine::Database& db, qint64 serial) {
+    db.upgradeSchema();
+    std::vector<PaymentRecord> out;
+    std::vector<qint64> ids;
+    {
+        engine::TableRead r(db, "billing_payments", {"serial", qlonglong(serial)});
+        while (r.next()) {
+            PaymentRecord p;
+            p.serial = serial;
+            p.sequence = int(r.integer(r.column("sequence")));
+            p.paidAt = r.text(r.column("paid_at"));
+            p.paidOn = r.text(r.column("paid_on"));
+            p.amount = r.integer(r.column("amount"));
+            p.method = r.text(r.column("method"));
+            p.collector = r.text(r.column("collector"));
+            p.cheque = r.text(r.column("cheque"));
+            p.account = r.text(r.column("account"));
+            p.desk = r.text(r.column("desk"));
+            p.takenBack = !r.text(r.column("undone_at")).isEmpty();
+            ids.push_back(r.rowId());
+            out.push_back(std::move(p));
+        }
+    }
+    for (size_t i = 0; i < out.size(); ++i) {
+        engine::TableRead r(db, "billing_payment_items", {"payment", qlonglong(ids[i])});
+        while (r.next())
+            out[i].items.push_back({r.integer(r.column("item")), int(r.integer(r.column("item_number"))),
+                                    r.integer(r.column("amount")), r.text(r.column("mark_after")) == kSettled &&
+                                                                       r.text(r.column("mark_before")) != kSettled});
+    }
+    return out;
+}
+
+PaymentTaken pay(engine::Database& db, qint64 serial, const Payment& payment, const BillState* seen) {
+    db.upgradeSchema();
+    engine::Transaction tx(db);
+    const BillState bill = seen ? *seen : readBill(db, serial);
+    const CheckedPayment c = check(payment, bill);
+    const engine::TableDef& items = db.table(u"house11");
+    const engine::TableDef& receipts = db.table(u"house10");
+    const engine::TableDef& payments = db.table(u"billing_payments");
+    const engine::TableDef& lines = db.table(u"billing_payment_items");
+
+    int sequence = 0;
+    for (const PaymentRecord& p : paymentsOf(db, serial))
+        sequence = std::max(sequence, p.sequence);
+    PaymentTaken out{sequence + 1, c.amount, {}, 0};
+    const qint64 id = insert(db, payments, {{"serial", number(serial)}, {"sequence", number(out.sequence)},
+                                            {"paid_at", now()}, {"paid_on", c.date}, {"amount", number(c.amount)},
+                                            {"method", c.method}, {"collector", c.collector}, {"cheque", c.cheque},
+                                            {"account", c.account}, {"desk", c.desk},
+                                            {"method_before", bill.method}, {"collector_before", bill.collector},
+                                            {"cheque_before", bill.cheque}, {"account_before", bill.account}});
+    // Oldest first, as far as the amount goes.
+    qint64 left = c.amount;
+    for (const BillItemState& item : bill.items) {
+        if (left == 0)
+            break;
+        if (!item.open())
+            continue;
+        const qint64 take = std::min(left, item.outstanding);
+        left -= take;
+        const qint64 paid = item.paid + take, outstanding = item.outstanding - take;
+        requireFits(paid);
+        const bool closed = outstanding == 0;
+        const QString mark = closed ? kSettled : item.mark, settledOn = closed ? c.date : item.settledOn;
+        writeIfUnchanged(db, items, item.row,
+                         {{"K012", {number(item.paid), number(paid)}},
+                          {"K013", {number(item.outstanding), number(outstanding)}},
+                          {"K014", {item.mark, mark}},
+                          {"K005", {item.settledOn, settledOn}}});
+        insert(db, lines, {{"payment", number(id)}, {"item", number(item.row)}, {"item_number", number(item.number)},
+                           {"amount", number(take)}, {"paid_before", number(item.paid)},
+                           {"outstanding_before", number(item.outstanding)}, {"mark_before", item.mark},
+                           {"settled_on_before", item.settledOn}, {"mark_after", mark}, {"settled_on_after", settledOn}});
+        out.items.push_back({item.row, item.number, take, closed});
+    }
+    writeIfUnchanged(db, receipts, bill.row,
+                     {{"J010", {bill.method, c.method}}, {"J011", {bill.collector, c.collector}},
+                      {"J012", {bill.cheque, c.cheque}}, {"J013", {bill.account, c.account}}});
+    out.outstanding = bill.outstanding() - c.amount;
+    tx.commit();
+    return out;
+}
+
+PaymentTakenBack unpay(engine::Database& db, qint64 serial, const QString& desk) {
+    db.upgradeSchema();
+    engine::Transaction tx(db);
+    const BillState bill = readBill(db, serial);
+    const engine::TableDef& payments = db.table(u"billing_payments");
+    // The last payment that stands, with what the bill held before it.
+    qint64 id = 0;
+    PaymentRecord last;
+    QString methodBefore, collectorBefore, chequeBefore, accountBefore;
+    {
+        engine::TableRead r(db, "billing_payments", {"serial", qlonglong(serial)});
+        while (r.next()) {
+            if (!r.text(r.column("undone_at")).isEmpty())
+                continue;
+            id = r.rowId();
+            last.sequence = int(r.integer(r.column("sequence")));
+            last.amount = r.integer(r.column("amount"));
+            last.method = r.text(r.column("method"));
+            last.collector = r.text(r.column("collector"));
+            last.cheque = r.text(r.column("cheque"));
+            last.account = r.text(r.column("account"));
+            methodBefore = r.text(r.column("method_before"));
+            collectorBefore = r.text(r.column("collector_before"));
+            chequeBefore = r.text(r.column("cheque_before"));
+            accountBefore = r.text(r.column("account_before"));
+        }
+    }
+    if (id == 0)
+        engine::refuse(QStringLiteral("單據 %1 沒有可以取消的收款").arg(serial), QStringLiteral("取消收款"));
+    const engine::TableDef& items = db.table(u"house11");
+    engine::TableRead r(db, "billing_payment_items", {"payment", qlonglong(id)});
+    while (r.next()) {
+        const qint64 row = r.integer(r.column("item"));
+        const qint64 amount = r.integer(r.column("amount"));
+        const qint64 paidBefore = r.integer(r.column("paid_before"));
+        const qint64 outstandingBefore = r.integer(r.column("outstanding_before"));
+        const auto item = std::find_if(bill.items.begin(), bill.items.end(), [row](const BillItemState& i) { return i.row == row; });
+        if (item == bill.items.end())
+            throw engine::Error(QStringLiteral("單據 %1 的項次 %2 已經不在，收款無法取消")
+                                    .arg(serial).arg(r.integer(r.column("item_number"))));
+        // The item must still hold what the payment left in it.
+        writeIfUnchanged(db, items, row,
+                         {{"K012", {number(paidBefore + amount), number(paidBefore)}},
+                          {"K013", {number(outstandingBefore - amount), number(outstandingBefore)}},
+                          {"K014", {r.text(r.column("mark_after")), r.text(r.column("mark_before"))}},
+                          {"K005", {r.text(r.column("settled_on_after")), r.text(r.column("settled_on_before"))}}});
+    }
+    writeIfUnchanged(db, db.table(u"house10"), bill.row,
+                     {{"J010", {last.method, methodBefore}}, {"J011", {last.collector, collectorBefore}},
+                      {"J012", {last.cheque, chequeBefore}}, {"J013", {last.account, accountBefore}}});
+    writeIfUnchanged(db, payments, id,
+                     {{"undone_at", {QString(), now()}},
+                      {"undone_desk", {QString(), engine::cp950::truncate(desk.isEmpty() ? thisDesk() : desk, 60)}}});
+    PaymentTakenBack out{last.sequence, last.amount, bill.outstanding() + last.amount};
+    tx.commit();
+    return out;
+}
+
+}  // namespace billing

@@ -1,0 +1,88 @@
+#pragma once
+// Taking a payment on a bill, and taking the last one back.
+//
+// A payment settles the bill's open items oldest first: each item's received amount (K012)
+// rises and its outstanding amount (K013) falls; an item that reaches 0 gets the mark 沖
+// (K014) and the payment's date as its settling date (K005). The bill records the method, the
+// collector and, for a cheque, its number and account (J010 to J013). The payment and what it
+// did to each item are kept in billing_payments and billing_payment_items, so that the bill's
+// last payment can be taken back exactly. Each payment and each taking back is one transaction.
+//
+// Every row is written only while it still holds what the payment was reckoned from: a desk
+// that took a payment on the same bill meanwhile makes this one fail with the engine's
+// "changed by someone else" message (engine::Conflict), and nothing is written.
+
+#include "billing/billstate.h"
+
+#include "engine/database.h"
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+namespace billing {
+
+// The methods of payment (J010).
+const QStringList& paymentMethods();  // 現金, 支票, 匯款
+inline const QString kCheque = QStringLiteral("支票");
+
+struct Payment {
+    QString amount;                   // as typed: a whole number of dollars
+    QDate date;                       // the settling date
+    QString method = QStringLiteral("現金");
+    QString collector;
+    QString cheque, account;          // required for a cheque, ignored otherwise
+    QString desk;                     // who takes it; empty: this computer (thisDesk())
+};
+
+struct Settled {
+    qint64 item = 0;     // the item's row id
+    int number = 0;      // K002
+    qint64 amount = 0;   // what this payment put on it
+    bool closed = false; // it reached 0 and got 沖
+};
+
+struct PaymentTaken {
+    int sequence = 0;   // the bill's 1st, 2nd... payment
+    qint64 amount = 0;
+    std::vector<Settled> items;
+    qint64 outstanding = 0;  // what the bill still owes after it
+};
+
+// Takes a payment on the bill `serial`. `seen` is the bill as the operator saw it when typing
+// the payment (its rows must still hold that); without it the bill is read in the payment's
+// transaction. Refusals (engine::Refusal, caption 輸入錯誤, naming the field: amount, date,
+// method, collector, cheque, account): the amount not a whole number, 0 or below, over what is
+// outstanding (收款金額超過未收金額); a method other than the three; a cheque without its number
+// or account; a text Big5 lacks or longer than its field. Nothing is written then.
+PaymentTaken pay(engine::Database& db, qint64 serial, const Payment& payment, const BillState* seen = nullptr);
+
+struct PaymentTakenBack {
+    int sequence = 0;
+    qint64 amount = 0;
+    qint64 outstanding = 0;  // what the bill owes again
+};
+
+// Takes back the last payment of the bill that stands: every item and the bill's J010 to J013
+// get back exactly what they held before it, and the payment is marked as taken back. A bill
+// without such a payment is an engine::Refusal (caption 取消收款); an item changed since the
+// payment (by hand, or another desk) an engine::Conflict, and nothing is written.
+PaymentTakenBack unpay(engine::Database& db, qint64 serial, const QString& desk = QString());
+
+// One payment as kept, for its receipt.
+struct PaymentRecord {
+    qint64 serial = 0;
+    int sequence = 0;
+    QString paidAt, paidOn;  // when stored; the settling date (ROC text)
+    qint64 amount = 0;
+    QString method, collector, cheque, account, desk;
+    bool takenBack = false;
+    std::vector<Settled> items;
+};
+// The bill's payments, first to last (those taken back included).
+std::vector<PaymentRecord> paymentsOf(engine::Database& db, qint64 serial);
+
+// The computer and user taking a payment: user@host.
+QString thisDesk();
+
+}  // namespace billing

@@ -1,0 +1,50 @@
+#pragma once
+// The window hprintpapers ("列印"), opened from the menu 收費 for one kind of paper: the month of
+// the bills (and, to print one unit's only, its unit number), the serial number of the bill to
+// give a receipt for, or the last month counted for arrears notices. 預覽 opens the print
+// preview (print, zoom, page navigation, 另存 PDF…); 存成 PDF… writes the papers straight into a
+// file, page by page, for a month of any size. A value that does not read, or nothing to print,
+// is said in a message; the window stays open with what was typed. Escape does not close it.
+
+#include "printdata/paperruns.h"
+
+#include <QDialog>
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+
+namespace engine { class Session; class Database; }
+
+namespace payments {
+
+enum class Paper { Bills, Receipt, Arrears };
+
+class Thprintpapers : public QDialog {
+    Q_OBJECT
+
+public:
+    Thprintpapers(engine::Session& session, Paper paper, QWidget* parent = nullptr);
+    ~Thprintpapers() override;
+
+    // --- handlers ---
+    void btnPreviewClick();
+    void btnSavePdfClick();
+    // What 存成 PDF… does once the file is chosen. False after a message or an error box.
+    bool saveTo(const QString& path);
+    // The papers the fields ask for; nothing after a message saying what is wrong.
+    std::optional<printdata::PaperRun> makeRun();
+
+    QLineEdit* EditMonth = nullptr;   // bills and arrears
+    QLineEdit* EditUnit = nullptr;    // bills
+    QLineEdit* EditSerial = nullptr;  // receipt
+    QPushButton* btnPreview = nullptr;
+    QPushButton* btnSavePdf = nullptr;
+    QPushButton* btnClose = nullptr;
+
+private:
+    engine::Database& db_;
+    Paper paper_;
+};
+
+}  // namespace payments

@@ -1,0 +1,186 @@
+// The window 收款: finding a bill by serial or by unit, taking a payment, the refusals (said, nothing
+// written, the typing kept), another desk's payment meanwhile, and taking the last payment back.
+#include "printing/print_fixture.h"
+#include "support/scripted_dialogs.h"
+
+#include "app/umain.h"
+#include "billing/payments.h"
+#include "data/udatamodule1.h"
+#include "payments/ucollect.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+using namespace print_test;
+using testing_support::ScriptedDialogs;
+
+const Unit kWang{"20240101090000", "A-01-1", "A棟", "台北市松山區八德路四段100號3樓", "王大明"};
+
+void shoot(QWidget* w, const char* name) {
+    if (const QString shots = qEnvironmentVariable("DALOU_SHOTS"); !shots.isEmpty())
+        w->grab().save(shots + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
+}
+
+class CollectTest : public ::testing::Test {
+protected:
+    CollectTest() {
+        community.unit(kWang);
+        community.bill(1, kWang, {{115, 1, "管理費", "115年1月管理費 每戶", 2000}, {115, 1, "網路費", "115年1月網路費", 300}});
+        community.bill(2, kWang, {{115, 2, "管理費", "115年2月管理費 每戶", 2000}});
+    }
+    QString cell(QTableWidget* list, int row, int column) {
+        const QTableWidgetItem* item = list->item(row, column);
+        return item ? item->text() : QStringLiteral("(none)");
+    }
+    int payments() { return tdb.scalar("SELECT count(*) FROM billing_payments").toInt(); }
+
+    testing_support::TempDatabase tdb;
+    Community community{tdb};
+    ScriptedDialogs dialogs;
+    data::TDataModule1 module{tdb.session()};
+};
+
+TEST_F(CollectTest, TheChargesMenuOpensItAndEscapeKeepsItOpen) {
+    app::Thmain hmain;
+    hmain.setDataModule(&module);
+    hmain.show();
+    ASSERT_EQ(hmain.N1->actions().size(), 3);
+    QPointer<QWidget> opened;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        opened = QApplication::activeModalWidget();
+        if (!opened)
+            return;
+        title = opened->windowTitle();
+        QTest::keyClick(opened, Qt::Key_Escape);
+        if (QApplication::activeModalWidget() == opened)
+            opened->close();
+    });
+    hmain.ActionCollect->trigger();
+    EXPECT_EQ(title, QStringLiteral("收款"));
+    EXPECT_TRUE(opened.isNull());
+}
+
+TEST_F(CollectTest, AUnitsOpenBillsOldestFirstAndAPaymentOnTheChosenOne) {
+    payments::Thcollect w(module);
+    w.show();
+    w.showUnit(kWang.key, kWang.number);
+    ASSERT_EQ(w.BillList->rowCount(), 2);
+    EXPECT_EQ(cell(w.BillList, 0, 0), QStringLiteral("1"));
+    EXPECT_EQ(cell(w.BillList, 0, 4), QStringLiteral("2,300"));
+    ASSERT_EQ(w.ItemList->rowCount(), 2);
+    EXPECT_EQ(cell(w.ItemList, 0, 3), QStringLiteral("115年1月管理費 每戶"));
+    w.setDate(QDate(2026, 1, 20));
+    w.EditCollector->setText(QStringLiteral("陳會計"));
+    w.EditAmount->setText(QStringLiteral("2100"));
+    w.btnPay->click();
+    ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("單據 1 第 1 次收款 2,100 元，沖銷 2 個項目；尚欠 200 元")});
+    EXPECT_EQ(cell(w.ItemList, 0, 5), QStringLiteral("2,000"));
+    EXPECT_EQ(cell(w.ItemList, 0, 7), QStringLiteral("沖"));
+    EXPECT_EQ(cell(w.ItemList, 0, 8), QStringLiteral("115年1月20日"));
+    EXPECT_EQ(cell(w.ItemList, 1, 6), QStringLiteral("200"));
+    EXPECT_EQ(cell(w.BillList, 0, 4), QStringLiteral("200"));
+    EXPECT_EQ(w.LabelOutstanding->text(), QStringLiteral("單據 1　未收合計 200 元"));
+    EXPECT_TRUE(w.EditAmount->text().isEmpty());
+    shoot(&w, "collect");
+    // The second bill, chosen in the list.
+    w.BillList->selectRow(1);
+    EXPECT_EQ(w.LabelOutstanding->text(), QStringLiteral("單據 2　未收合計 2,000 元"));
+}
+
+TEST_F(CollectTest, RefusalsAreSaidNothingIsWrittenAndTheTypingStays) {
+    payments::Thcollect w(module);
+    w.show();
+    w.EditAmount->setText(QStringLiteral("100"));
+    w.btnPay->click();  // no bill yet
+    w.EditSerial->setText(QStringLiteral("一"));
+    w.btnFind->click();
+    w.EditSerial->setText(QStringLiteral("9"));
+    w.btnFind->click();
+    EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("請先查詢單據或選擇戶號"), QStringLiteral("單據流水號請寫整數"),
+                                            QStringLiteral("沒有單據流水號 9 的單據")}));
+    w.EditSerial->setText(QStringLiteral("1"));
+    w.btnFind->click();
+    ASSERT_EQ(w.ItemList->rowCount(), 2);
+    const struct {
+        const char* amount;
+        const char* method;
+        const char* cheque;
+        const char* message;
+        QLineEdit* focus;
+    } cases[] = {
+        {"2301", "現金", "", "收款金額超過未收金額", w.EditAmount},
+        {"0", "現金", "", "收款金額必須大於 0", w.EditAmount},
+        {"兩千", "現金", "", "收款金額請寫整數（元）", w.EditAmount},
+        {"500", "支票", "", "支票請填寫支票號碼", w.EditCheque},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        dialogs.clear();
+        w.ComboMethod->setCurrentText(QString::fromUtf8(c.method));
+        w.EditCheque->setText(QString::fromUtf8(c.cheque));
+        w.EditAccount->setText(QStringLiteral("台銀 012"));
+        w.EditAmount->setText(QString::fromUtf8(c.amount));
+        w.btnPay->click();
+        ASSERT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(w.EditAmount->text(), QString::fromUtf8(c.amount));
+        EXPECT_EQ(w.EditAccount->text(), QStringLiteral("台銀 012"));
+        EXPECT_EQ(w.focusWidget(), c.focus);
+        EXPECT_EQ(payments(), 0);
+    }
+    EXPECT_FALSE(w.EditCheque->isEnabled() && w.ComboMethod->currentText() != QStringLiteral("支票"));
+    shoot(&w, "collect-refused");
+}
+
+TEST_F(CollectTest, AnotherDesksPaymentMeanwhileIsSaidAndTheBillReadAgain) {
+    payments::Thcollect w(module);
+    w.show();
+    w.EditSerial->setText(QStringLiteral("1"));
+    w.btnFind->click();
+    billing::Payment other;
+    other.amount = QStringLiteral("300");
+    other.date = QDate(2026, 1, 19);
+    billing::pay(tdb.db(), 1, other);  // the other desk
+    w.EditAmount->setText(QStringLiteral("2300"));
+    w.btnPay->click();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith(QStringLiteral("這筆資料已被其他人修改，請重新讀取")));
+    EXPECT_EQ(w.EditAmount->text(), QStringLiteral("2300"));
+    EXPECT_EQ(w.LabelOutstanding->text(), QStringLiteral("單據 1　未收合計 2,000 元"));
+    EXPECT_EQ(payments(), 1);
+}
+
+TEST_F(CollectTest, TakingTheLastPaymentBackAsksFirst) {
+    payments::Thcollect w(module);
+    w.show();
+    w.EditSerial->setText(QStringLiteral("1"));
+    w.btnFind->click();
+    w.EditAmount->setText(QStringLiteral("2300"));
+    w.btnPay->click();
+    EXPECT_EQ(w.LabelOutstanding->text(), QStringLiteral("單據 1　未收合計 0 元"));
+    dialogs.clear();
+    w.btnUnpay->click();  // answered No
+    EXPECT_EQ(w.LabelOutstanding->text(), QStringLiteral("單據 1　未收合計 0 元"));
+    dialogs.answer({true});
+    w.btnUnpay->click();
+    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("已取消第 1 次收款 2,300 元；尚欠 2,300 元"));
+    EXPECT_EQ(w.LabelOutstanding->text(), QStringLiteral("單據 1　未收合計 2,300 元"));
+    dialogs.answer({true});
+    w.btnUnpay->click();
+    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("單據 1 沒有可以取消的收款"));
+}
+
+}  // namespace
