@@ -10,8 +10,9 @@
 //   store_unit:  storing an edited unit (its area changed), one transaction with its rules:
 //                the unit's row is read afresh when the edit begins, the rules read its parking
 //                row and carry the unit's number into it (unchanged here, so not written), the
-//                unit's changed field is written, the pages are read again; against the same
-//                rows written in one transaction (the unit's update between BEGIN IMMEDIATE and
+//                unit's changed field is written, the residents and parking pages are read again
+//                (a value given to the same unit re-reads no page); against the same rows
+//                written in one transaction (the unit's update between BEGIN IMMEDIATE and
 //                COMMIT) and the same reads.
 //
 // Times are CPU time per iteration, best of the repetitions; painting is left to Qt's event
@@ -213,13 +214,13 @@ void storeRaw(benchmark::State& state) {
     const std::string& key = c.inOrder[c.inOrder.size() / 2];
     long long i = 0, rows = 0;
     for (auto _ : state) {
-        // The unit's row written in one transaction, as ours writes it; then the unit's detail
-        // rows read again (once on the data change, residents and parking once more after the
-        // store).
+        // The unit's row read afresh, its parking rows read, the row written in one
+        // transaction, as ours writes it; then the residents and parking rows read again.
+        rows += c.unitByKey->readInto(c.cells, &key);
         Community::step(*c.begin);
+        rows += c.details[3]->readInto(c.cells, &key);
         Community::step(*c.updateUnit, std::to_string(30 + (i++ % 7)), key);
         Community::step(*c.commit);
-        rows += c.readUnit(key, true);
         rows += c.details[1]->readInto(c.cells, &key) + c.details[3]->readInto(c.cells, &key);
     }
     benchmark::DoNotOptimize(rows);

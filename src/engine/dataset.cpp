@@ -58,6 +58,18 @@ void Dataset::open() {
     if (def != table_)
         sql_.clear();
     table_ = def;
+    readFromStart();
+}
+
+void Dataset::reopen() {
+    if (!isOpen()) {
+        open();
+        return;
+    }
+    readFromStart();
+}
+
+void Dataset::readFromStart() {
     // Which rows are fixed now; they are read when first asked for (ensureLoaded), or at once
     // with a filter.
     Selection sel = selection();

@@ -103,6 +103,10 @@ public:
     bool isOpen() const { return mode_ != Mode::Inactive; }
     // Settles, then reads the rows again, staying on the same row when it is still there.
     void refresh();
+    // Reads the rows again as closing and opening would (the narrowing as it is now, the first
+    // row current, a change not yet stored lost), without passing through inactive: the view
+    // announces its rows, its data and a mode change once each, not twice.
+    void reopen();
 
     // Acceptance callback: rejected rows are invisible to navigation, counting and locating.
     // Takes effect at the next open or refresh. With Check::SameAsNarrowing the narrowing below
@@ -266,6 +270,8 @@ private:
     void startNew(bool atEnd);
     // Runs the before-leave hook when there is a current row to leave.
     void leave();
+    // Fixes the selection anew and shows it from its first row, browsing (open and reopen).
+    void readFromStart();
     // Reads the rows of the selection fixed at opening or refreshing.
     void load();
     // Reads the rows when an opened view is first asked for them (see open()).

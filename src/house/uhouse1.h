@@ -146,7 +146,7 @@ private:
     void buildPages();
     // The key of the unit list's current record: what the four pages are restricted to.
     QString currentUnitKey() const;
-    // Closes and reopens one of the page lists.
+    // Reads one of the page lists again from its first row, as closing and reopening it would.
     static void reread(engine::Dataset& list);
     // Writes the unit's number into every stored parking row of the unit (E004), through the
     // rule-free cursor.

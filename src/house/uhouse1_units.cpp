@@ -62,10 +62,7 @@ void Thhouse1::updatePageControl() {
     PageControl1->setEnabled(house1->recordCount() > 0 && !currentUnitKey().isEmpty());
 }
 
-void Thhouse1::reread(engine::Dataset& list) {
-    list.close();
-    list.open();
-}
+void Thhouse1::reread(engine::Dataset& list) { list.reopen(); }
 
 void Thhouse1::rereadPages() {
     // In this order. The pages were settled when their unit was left; a page change still

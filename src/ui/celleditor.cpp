@@ -126,8 +126,9 @@ void CellEditor::refresh(const QString& value) {
 }
 
 void CellEditor::selectText() {
-    line_->end(false);
-    line_->home(true);
+    // Selected from the end back to the start, so the caret (and the view) is at the start.
+    const int n = int(line_->text().size());
+    line_->setSelection(n, -n);
 }
 
 QString CellEditor::text() const { return line_->text(); }

@@ -52,6 +52,28 @@ void DatasetModel::resolveFields() {
 }
 
 void DatasetModel::rebuild() {
+    emit aboutToRebuild();
+    if (!fields_.empty()) {
+        // The columns stay: rows are taken away or added at the end and every row is shown
+        // afresh. A reset would make the grid measure every column title again, which costs
+        // more than reading a unit's rows.
+        const int rows = list_ ? list_->rowCount() : 0;
+        if (rows < rows_) {
+            beginRemoveRows(QModelIndex(), rows, rows_ - 1);
+            rows_ = rows;
+            endRemoveRows();
+        } else if (rows > rows_) {
+            beginInsertRows(QModelIndex(), rows_, rows - 1);
+            rows_ = rows;
+            endInsertRows();
+        }
+        markedRow_ = list_ ? list_->currentRow() : -1;
+        if (rows_ > 0)
+            emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+        emit markerChanged();
+        emit rowsRebuilt();
+        return;
+    }
     beginResetModel();
     if (fields_.empty())
         resolveFields();

@@ -47,7 +47,11 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 signals:
-    // The rows were rebuilt (after the model reset).
+    // The rows are about to be rebuilt: a current cell the view moves meanwhile is not the
+    // operator's move.
+    void aboutToRebuild();
+    // The rows were rebuilt (rows taken away or added at the end, every row shown afresh; a
+    // model reset while the columns are not known yet).
     void rowsRebuilt();
     // The current row moved or was started, edited, stored, cancelled or deleted.
     void recordChanged();

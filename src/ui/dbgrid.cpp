@@ -65,6 +65,9 @@ DBGrid::DBGrid(QWidget* parent)
             editor_->keyTarget()->setFocus(Qt::OtherFocusReason);
     });
 
+    // While the rows are rebuilt the view may move its current cell by itself (a row taken
+    // away under it): that is no move of the list. onRowsRebuilt follows the list again.
+    connect(model_, &DatasetModel::aboutToRebuild, this, [this] { syncing_ = true; });
     connect(model_, &DatasetModel::rowsRebuilt, this, &DBGrid::onRowsRebuilt);
     connect(model_, &DatasetModel::recordChanged, this, &DBGrid::onRecordChanged);
     connect(model_, &DatasetModel::markerChanged, verticalHeader()->viewport(), qOverload<>(&QWidget::update));

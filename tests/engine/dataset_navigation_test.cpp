@@ -407,3 +407,35 @@ TEST(DatasetLeave, RunsBeforeTheRowIsSettledAndARefusalKeepsTheRowAndItsEdit) {
     empty.append();
     EXPECT_EQ(calls, 0);
 }
+
+// Reopening reads the narrowing's rows anew from the first row, as closing and opening would,
+// dropping a pending change; it announces rows and data once and never passes through inactive.
+TEST(DatasetReopen, ReadsTheNewSelectionFromItsFirstRowAnnouncingOnce) {
+    TempDatabase t;
+    fillBuildings(t, {"A棟", "B棟", "A棟"});
+    QString key = "A棟";
+    Dataset ds(t.db(), "house7.db");
+    ds.setNarrowing("G001", [&key] { return key; });
+    ds.open();
+    ds.last();
+    ds.edit();
+    ds.setText("G001", "改");
+    int rows = 0, data = 0;
+    std::vector<Mode> modes;
+    auto r = ds.rowsChanged.connect([&] { ++rows; });
+    auto d = ds.dataChanged.connect([&](int) { ++data; });
+    auto m = ds.modeChanged.connect([&](Mode mode) { modes.push_back(mode); });
+    key = "B棟";
+    ds.reopen();
+    EXPECT_EQ(ds.mode(), Mode::Browse);
+    EXPECT_EQ(ds.rowCount(), 1);
+    EXPECT_EQ(ds.text("G001"), "B棟");
+    expectFlags(ds, {true, false, 0}, "reopened");
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(data, 1);
+    EXPECT_EQ(modes, std::vector<Mode>{Mode::Browse});
+    key = "A棟";
+    ds.reopen();
+    EXPECT_EQ(ds.rowCount(), 2);
+    EXPECT_EQ(t.scalar("select count(*) from house7 where G001 = '改'"), "0") << "the pending change was dropped";
+}

@@ -159,6 +159,7 @@ TEST_F(PageTypingTest, ARefusedPageStoreKeepsTheOperatorOnTheUnitWithTheTyping) 
     EXPECT_EQ(window->PageControl1->currentWidget(), window->TabSheet1);
     EXPECT_EQ(window->house2->mode(), Mode::Edit);
     EXPECT_EQ(window->page1->DBEdit2->text(), "A123");
+    window->grab().save(QDir::tempPath() + "/house-refused-owner-page.png");
 
     // Storing the unit: refused as one, and both keep what was typed.
     boxes.clear();

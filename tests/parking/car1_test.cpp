@@ -5,11 +5,13 @@
 
 #include "pickers/uhouse3select.h"
 #include "pickers/uhouseselect.h"
+#include "ui/celleditor.h"
 #include "ui/look.h"
 #include "ui/recordtoolbar.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace parking_test {
@@ -263,6 +265,29 @@ TEST(Thcar1, TheIdleButtonReleasesTheRowsNumberAfterYes) {
         EXPECT_EQ(w.space("P1"), QString::fromUtf8(c.p1));
         EXPECT_EQ(w.list().mode(), engine::Mode::Browse);
     }
+}
+
+// 閒置 writes the text pending in a cell before its store begins: a value the row refuses is
+// reported with no transaction open, and nothing is released.
+TEST(Thcar1, TheIdleButtonWritesPendingCellTextBeforeItsStoreBegins) {
+    CarWorld w;
+    w.addStandardRows();
+    w.open();
+    std::vector<int> depths;
+    w.boxes.onShow = [&] { depths.push_back(w.list().database().transactionDepth()); };
+    ui::DBGrid* grid = w.window->DBGridhouse5;
+    grid->setFocus(Qt::MouseFocusReason);
+    grid->setSelectedColumn(Thcar1::Fee);
+    QApplication::processEvents();
+    ASSERT_NE(grid->cellEditor(), nullptr);
+    QTest::keyClicks(grid->cellEditor()->lineEdit(), "abc");
+    w.boxes.answer({true});
+    w.click("BitBtn1");
+    ASSERT_FALSE(depths.empty());
+    for (int d : depths)
+        EXPECT_EQ(d, 0) << "a box was shown inside a transaction";
+    EXPECT_EQ(w.space("P1"), QStringLiteral("使用中"));
+    EXPECT_EQ(w.row("E003"), QStringLiteral("P1"));
 }
 
 TEST(Thcar1, NumberingDropsANewRowBeforeThePlanningWindowOpensAndRereadsAfter) {
