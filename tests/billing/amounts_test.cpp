@@ -13,7 +13,7 @@ namespace {
 
 struct Case {
     const char* name;
-    UnitSpec unit;
+    TestUnit unit;
     const char* items;  // "kind amount description | ..." or "" for no receipt
     const char* note;   // part of a note about the unit, or ""
 };
@@ -25,8 +25,8 @@ QString itemsText(const billing::Bill& bill) {
     return parts.join(QStringLiteral(" | "));
 }
 
-UnitSpec unit(const char* key, std::function<void(UnitSpec&)> change) {
-    UnitSpec u = plainUnit(QString::fromLatin1(key), QStringLiteral("N") + QString::fromLatin1(key));
+TestUnit unit(const char* key, std::function<void(TestUnit&)> change) {
+    TestUnit u = plainUnit(QString::fromLatin1(key), QStringLiteral("N") + QString::fromLatin1(key));
     change(u);
     return u;
 }
@@ -36,30 +36,30 @@ std::vector<Case> cases() {
     const Space owned{"P2", "", "114年6月1日", "私有", "400", "2000"};
     const Space later{"P3", "2026/02/01", "", "承租", "500", "3000"};
     return {
-        {"area x rate rounds .5 up", unit("u01", [](UnitSpec& u) { u.basis = "面積(坪)"; u.area = "10.025"; }),
+        {"area x rate rounds .5 up", unit("u01", [](TestUnit& u) { u.basis = "面積(坪)"; u.area = "10.025"; }),
          "管理費 602 115年1月管理費 10.025坪×60", ""},
-        {"area x rate just below .5 rounds down", unit("u02", [](UnitSpec& u) { u.basis = "面積(坪)"; u.area = "10.0249"; }),
+        {"area x rate just below .5 rounds down", unit("u02", [](TestUnit& u) { u.basis = "面積(坪)"; u.area = "10.0249"; }),
          "管理費 601 115年1月管理費 10.0249坪×60", ""},
-        {"area with one decimal", unit("u03", [](UnitSpec& u) { u.basis = "面積(坪)"; u.area = "47.4"; }),
+        {"area with one decimal", unit("u03", [](TestUnit& u) { u.basis = "面積(坪)"; u.area = "47.4"; }),
          "管理費 2844 115年1月管理費 47.4坪×60", ""},
-        {"per unit", unit("u04", [](UnitSpec&) {}), "管理費 1500 115年1月管理費", ""},
-        {"area basis without an area", unit("u05", [](UnitSpec& u) { u.basis = "面積(坪)"; u.d009 = "300"; }),
+        {"per unit", unit("u04", [](TestUnit&) {}), "管理費 1500 115年1月管理費", ""},
+        {"area basis without an area", unit("u05", [](TestUnit& u) { u.basis = "面積(坪)"; u.d009 = "300"; }),
          "網路費 300 115年1月網路費", "沒有面積"},
-        {"empty basis", unit("u06", [](UnitSpec& u) { u.basis = ""; }), "", "管理費型態空白"},
+        {"empty basis", unit("u06", [](TestUnit& u) { u.basis = ""; }), "", "管理費型態空白"},
         {"three monthly amounts, empty and zero make none",
-         unit("u07", [](UnitSpec& u) { u.d009 = "300"; u.d010 = ""; u.d011 = "0"; }),
+         unit("u07", [](TestUnit& u) { u.d009 = "300"; u.d010 = ""; u.d011 = "0"; }),
          "管理費 1500 115年1月管理費 | 網路費 300 115年1月網路費", ""},
-        {"start month at the month", unit("u08", [](UnitSpec& u) { u.d006 = "2026/01/31"; }), "管理費 1500 115年1月管理費", ""},
-        {"start month after the month", unit("u09", [](UnitSpec& u) { u.d006 = "2026/02/01"; }), "", "115年2月才開始繳費"},
-        {"start from year and month fields", unit("u10", [](UnitSpec& u) { u.d006 = ""; u.d003 = "2026"; u.d004 = "1"; }),
+        {"start month at the month", unit("u08", [](TestUnit& u) { u.d006 = "2026/01/31"; }), "管理費 1500 115年1月管理費", ""},
+        {"start month after the month", unit("u09", [](TestUnit& u) { u.d006 = "2026/02/01"; }), "", "115年2月才開始繳費"},
+        {"start from year and month fields", unit("u10", [](TestUnit& u) { u.d006 = ""; u.d003 = "2026"; u.d004 = "1"; }),
          "管理費 1500 115年1月管理費", ""},
-        {"start from the ROC text", unit("u11", [](UnitSpec& u) { u.d006 = ""; u.d002 = "115年2月1日"; }), "", "115年2月才開始繳費"},
-        {"no readable start", unit("u12", [](UnitSpec& u) { u.d006 = ""; u.d002 = ""; }), "", "開繳時間無法辨識"},
-        {"no fee row", unit("u13", [](UnitSpec& u) { u.feeRow = false; }), "", "沒有管理費設定"},
-        {"rented and owned spaces", unit("u14", [&](UnitSpec& u) { u.spaces = {rented, owned}; }),
+        {"start from the ROC text", unit("u11", [](TestUnit& u) { u.d006 = ""; u.d002 = "115年2月1日"; }), "", "115年2月才開始繳費"},
+        {"no readable start", unit("u12", [](TestUnit& u) { u.d006 = ""; u.d002 = ""; }), "", "開繳時間無法辨識"},
+        {"no fee row", unit("u13", [](TestUnit& u) { u.feeRow = false; }), "", "沒有管理費設定"},
+        {"rented and owned spaces", unit("u14", [&](TestUnit& u) { u.spaces = {rented, owned}; }),
          "管理費 1500 115年1月管理費 | 車位管理費 500 115年1月車位管理費 車位P1 | 車位租金 3000 115年1月車位租金 車位P1"
          " | 車位管理費 400 115年1月車位管理費 車位P2", ""},
-        {"a space that starts later", unit("u15", [&](UnitSpec& u) { u.spaces = {later}; }), "管理費 1500 115年1月管理費", ""},
+        {"a space that starts later", unit("u15", [&](TestUnit& u) { u.spaces = {later}; }), "管理費 1500 115年1月管理費", ""},
     };
 }
 
@@ -67,7 +67,7 @@ class Amounts : public ::testing::Test {
 protected:
     void SetUp() override {
         setSettings(t.db(), {{"rate-per-ping", "60"}, {"per-unit", "1500"}, {"bill-rent", "yes"}});
-        std::vector<UnitSpec> units;
+        std::vector<TestUnit> units;
         for (const Case& c : cases())
             units.push_back(c.unit);
         addUnits(t.db(), units);
@@ -105,7 +105,7 @@ TEST_F(Amounts, RentIsLeftOutWhenTheSettingSaysNo) {
 
 TEST_F(Amounts, TextInAnAmountFieldIsReportedNeverBilledAsZero) {
     SKIP_ON_SERVER(t);  // a server's integer column cannot hold text; an older file's can
-    addUnits(t.db(), {unit("u99", [](UnitSpec& u) { u.d009 = "300"; })});
+    addUnits(t.db(), {unit("u99", [](TestUnit& u) { u.d009 = "300"; })});
     t.sql("UPDATE house4 SET D009 = 'abc' WHERE D001 = 'u99'");
     const billing::Preview p = billing::previewMonth(t.db(), {115, 1});
     for (const billing::Bill& b : p.bills)

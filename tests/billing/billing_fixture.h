@@ -17,7 +17,7 @@ struct Space {
     QString number, e014, e002, status, fee, rent;
 };
 
-struct UnitSpec {
+struct TestUnit {
     QString key, number;
     QString area;                        // A009
     bool feeRow = true;
@@ -30,10 +30,10 @@ struct UnitSpec {
 };
 
 // Writes the units in one transaction.
-inline void addUnits(engine::Database& db, const std::vector<UnitSpec>& units) {
+inline void addUnits(engine::Database& db, const std::vector<TestUnit>& units) {
     engine::Transaction tx(db);
     data::RowWriter w(db);
-    for (const UnitSpec& u : units) {
+    for (const TestUnit& u : units) {
         w.add(1, {u.key, "示範社區", "A棟", "3", u.number, "自住", "住宅", "台北市某路1號", u.area, "100"});
         w.add(2, {u.key, u.owner, "", "", "", "", "", "", "", "", ""});
         if (!u.tenant.isEmpty())
@@ -47,8 +47,8 @@ inline void addUnits(engine::Database& db, const std::vector<UnitSpec>& units) {
 }
 
 // A unit billed 每戶 from 2025/01/01 with nothing else.
-inline UnitSpec plainUnit(const QString& key, const QString& number) {
-    UnitSpec u;
+inline TestUnit plainUnit(const QString& key, const QString& number) {
+    TestUnit u;
     u.key = key;
     u.number = number;
     u.d006 = QStringLiteral("2025/01/01");

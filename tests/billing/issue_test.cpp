@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_F(Issue, WritesTheReceiptAndItemsFieldByField) {
-    UnitSpec u = plainUnit("k1", "A-101");
+    TestUnit u = plainUnit("k1", "A-101");
     u.d009 = "300";
     u.tenant = "李大同";
     u.spaces = {{"B1-07", "2025/06/01", "", "承租", "500", "3000"}};
@@ -75,7 +75,7 @@ TEST_F(Issue, BillingTwiceChangesNothingAndLaterAdditionsAreBilledAlone) {
 }
 
 TEST_F(Issue, AFailureOrACancelHalfWayLeavesNoReceiptAndNoItem) {
-    std::vector<UnitSpec> units;
+    std::vector<TestUnit> units;
     for (int i = 0; i < 600; ++i)
         units.push_back(plainUnit(QStringLiteral("k%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("%1").arg(i)));
     addUnits(t.db(), units);

@@ -108,10 +108,10 @@ TEST_F(BillingWindows, SettingsRefuseABadValueNamingItAndKeepTheTyping) {
 
 TEST_F(BillingWindows, IssuePreviewsThenWritesTheMonthAndShowsTheOutcomeAfterTheTransaction) {
     setSettings(t.db(), {{"per-unit", "1500"}});
-    std::vector<UnitSpec> units;
+    std::vector<TestUnit> units;
     for (int i = 0; i < 300; ++i)
         units.push_back(plainUnit(QStringLiteral("k%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("A-%1").arg(i, 3, 10, QLatin1Char('0'))));
-    UnitSpec later = plainUnit("later", "Z-1");
+    TestUnit later = plainUnit("later", "Z-1");
     later.d006 = "2026/03/01";
     units.push_back(later);
     addUnits(t.db(), units);
@@ -158,7 +158,7 @@ TEST_F(BillingWindows, IssuePreviewsThenWritesTheMonthAndShowsTheOutcomeAfterThe
 
 TEST_F(BillingWindows, TheReceiptsWindowShowsBilledReceiptsAsTypedOnes) {
     setSettings(t.db(), {{"per-unit", "1500"}});
-    UnitSpec u = plainUnit("k1", "A-101");
+    TestUnit u = plainUnit("k1", "A-101");
     u.d009 = "300";
     addUnits(t.db(), {u});
     ASSERT_TRUE(billing::issueMonth(t.db(), {115, 1}, QDate(2026, 1, 5)));
