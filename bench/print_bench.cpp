@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int kUnits = 20000;
-constexpr printing::RocMonth kMonth{115, 1};
+constexpr billing::Month kMonth{115, 1};
 constexpr const char* kPrintOption = "--print-bills-of=";
 
 // A community of `units` units, each with an owner and one bill of 115年1月 with four items,
@@ -84,7 +84,7 @@ private:
                               QStringLiteral("住宅"), u.address, QStringLiteral("35.1"), QStringLiteral("116")});
             insert("house2", {key, u.name, QStringLiteral("A123456789"), QStringLiteral("男"), QStringLiteral("93年3月1日"),
                               QString(), u.phone, u.address, QStringLiteral("116"), QString(), QString()});
-            for (const printing::RocMonth m : {printing::RocMonth{114, 12}, kMonth}) {
+            for (const billing::Month m : {billing::Month{114, 12}, kMonth}) {
                 ++serial;
                 insert("house10", {QString::number(serial), QStringLiteral("%1年%2月5日").arg(m.year).arg(m.month), u.number,
                                    u.name, QString(), community, building, u.number, u.address, QString(), QString(),
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
         const QString path = QString::fromLocal8Bit(argv[1] + std::strlen(kPrintOption));
         auto db = engine::Database::open({engine::Location::Backend::Sqlite, path}, data::schema());
         const int bills = printAll(*db, path + QStringLiteral(".pdf"));
-        std::printf("%d %ld\n", bills, bench::statusKiB("VmHWM:"));
+        std::printf("%d %ld\n", bills, bench::statusKiB("VmHWM"));
         return 0;
     }
     return bench::runWithSummary(argc, argv, [](const std::map<std::string, double>& t) {

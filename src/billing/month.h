@@ -13,7 +13,7 @@ struct Month {
     int month = 0;  // 1 to 12
     // Months counted from ROC year 0: comparisons and ranges.
     int index() const { return year * 12 + month - 1; }
-    bool operator==(const Month&) const = default;
+    friend auto operator<=>(const Month&, const Month&) = default;  // year, then month
     QString text() const;           // 115年1月
     QString slashText() const;      // 115/01
     QDate firstDay() const;         // the Gregorian date of its first day

@@ -137,7 +137,6 @@ QString thisDesk() {
 std::vector<PaymentRecord> paymentsOf(engine::Database& db, qint64 serial) {
     db.upgradeSchema();
     std::vector<PaymentRecord> out;
-    std::vector<qint64> ids;
     {
         engine::TableRead r(db, "billing_payments", {"serial", qlonglong(serial)});
         while (r.next()) {
@@ -153,14 +152,18 @@ std::vector<PaymentRecord> paymentsOf(engine::Database& db, qint64 serial) {
             p.account = r.text(r.column("account"));
             p.desk = r.text(r.column("desk"));
             p.takenBack = !r.text(r.column("undone_at")).isEmpty();
-            ids.push_back(r.rowId());
+            p.id = r.rowId();
+            p.methodBefore = r.text(r.column("method_before"));
+            p.collectorBefore = r.text(r.column("collector_before"));
+            p.chequeBefore = r.text(r.column("cheque_before"));
+            p.accountBefore = r.text(r.column("account_before"));
             out.push_back(std::move(p));
         }
     }
-    for (size_t i = 0; i < out.size(); ++i) {
-        engine::TableRead r(db, "billing_payment_items", {"payment", qlonglong(ids[i])});
+    for (PaymentRecord& p : out) {
+        engine::TableRead r(db, "billing_payment_items", {"payment", qlonglong(p.id)});
         while (r.next())
-            out[i].items.push_back({r.integer(r.column("item")), int(r.integer(r.column("item_number"))),
+            p.items.push_back({r.integer(r.column("item")), int(r.integer(r.column("item_number"))),
                                     r.integer(r.column("amount")), r.text(r.column("mark_after")) == kSettled &&
                                                                        r.text(r.column("mark_before")) != kSettled});
     }
@@ -225,27 +228,11 @@ PaymentTakenBack unpay(engine::Database& db, qint64 serial, const QString& desk)
     const BillState bill = readBill(db, serial);
     const engine::TableDef& payments = db.table(u"billing_payments");
     // The last payment that stands, with what the bill held before it.
-    qint64 id = 0;
     PaymentRecord last;
-    QString methodBefore, collectorBefore, chequeBefore, accountBefore;
-    {
-        engine::TableRead r(db, "billing_payments", {"serial", qlonglong(serial)});
-        while (r.next()) {
-            if (!r.text(r.column("undone_at")).isEmpty())
-                continue;
-            id = r.rowId();
-            last.sequence = int(r.integer(r.column("sequence")));
-            last.amount = r.integer(r.column("amount"));
-            last.method = r.text(r.column("method"));
-            last.collector = r.text(r.column("collector"));
-            last.cheque = r.text(r.column("cheque"));
-            last.account = r.text(r.column("account"));
-            methodBefore = r.text(r.column("method_before"));
-            collectorBefore = r.text(r.column("collector_before"));
-            chequeBefore = r.text(r.column("cheque_before"));
-            accountBefore = r.text(r.column("account_before"));
-        }
-    }
+    for (const PaymentRecord& p : paymentsOf(db, serial))
+        if (!p.takenBack)
+            last = p;
+    const qint64 id = last.id;
     if (id == 0)
         engine::refuse(QStringLiteral("單據 %1 沒有可以取消的收款").arg(serial), QStringLiteral("取消收款"));
     const engine::TableDef& items = db.table(u"house11");
@@ -267,8 +254,8 @@ PaymentTakenBack unpay(engine::Database& db, qint64 serial, const QString& desk)
                           {"K005", {r.text(r.column("settled_on_after")), r.text(r.column("settled_on_before"))}}});
     }
     writeIfUnchanged(db, db.table(u"house10"), bill.row,
-                     {{"J010", {last.method, methodBefore}}, {"J011", {last.collector, collectorBefore}},
-                      {"J012", {last.cheque, chequeBefore}}, {"J013", {last.account, accountBefore}}});
+                     {{"J010", {last.method, last.methodBefore}}, {"J011", {last.collector, last.collectorBefore}},
+                      {"J012", {last.cheque, last.chequeBefore}}, {"J013", {last.account, last.accountBefore}}});
     writeIfUnchanged(db, payments, id,
                      {{"undone_at", {QString(), now()}},
                       {"undone_desk", {QString(), engine::cp950::truncate(desk.isEmpty() ? thisDesk() : desk, 60)}}});

@@ -78,6 +78,8 @@ struct PaymentRecord {
     QString method, collector, cheque, account, desk;
     bool takenBack = false;
     std::vector<Settled> items;
+    qint64 id = 0;  // its row id
+    QString methodBefore, collectorBefore, chequeBefore, accountBefore;  // J010 to J013 before it
 };
 // The bill's payments, first to last (those taken back included).
 std::vector<PaymentRecord> paymentsOf(engine::Database& db, qint64 serial);

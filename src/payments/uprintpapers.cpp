@@ -52,6 +52,7 @@ Thprintpapers::Thprintpapers(engine::Session& session, Paper paper, QWidget* par
     const QString thisMonth = QStringLiteral("%1/%2").arg(today.year() - 1911).arg(today.month(), 2, 10, QChar(u'0'));
     if (paper == Paper::Receipt) {
         EditSerial = field(form, QStringLiteral("單據流水號"), QStringLiteral("EditSerial"), QStringLiteral("例：1024"), this);
+        EditPayment = field(form, QStringLiteral("收款次"), QStringLiteral("EditPayment"), QStringLiteral("空白：單據的全部收款"), this);
     } else {
         EditMonth = field(form, paper == Paper::Bills ? QStringLiteral("繳費月份") : QStringLiteral("計至月份"),
                           QStringLiteral("EditMonth"), QStringLiteral("例：115/01"), this);
@@ -93,9 +94,15 @@ std::optional<printdata::PaperRun> Thprintpapers::makeRun() {
             const qint64 serial = EditSerial->text().trimmed().toLongLong(&ok);
             if (!ok)
                 return refuse(QStringLiteral("單據流水號請寫整數"), EditSerial);
-            return printdata::receiptRun(db_, serial);
+            int payment = 0;
+            if (const QString typed = EditPayment->text().trimmed(); !typed.isEmpty()) {
+                payment = typed.toInt(&ok);
+                if (!ok || payment < 1)
+                    return refuse(QStringLiteral("收款次請寫 1、2…，或留空"), EditPayment);
+            }
+            return printdata::receiptRun(db_, serial, payment);
         }
-        const auto month = printing::parseRocMonth(EditMonth->text());
+        const auto month = billing::parseMonth(EditMonth->text());
         if (!month)
             return refuse(QStringLiteral("月份請寫成 115/01 或 115年1月"), EditMonth);
         if (paper_ == Paper::Arrears)

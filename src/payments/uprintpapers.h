@@ -38,6 +38,7 @@ public:
     QLineEdit* EditMonth = nullptr;   // bills and arrears
     QLineEdit* EditUnit = nullptr;    // bills
     QLineEdit* EditSerial = nullptr;  // receipt
+    QLineEdit* EditPayment = nullptr; // receipt: the bill's payment (empty: all received)
     QPushButton* btnPreview = nullptr;
     QPushButton* btnSavePdf = nullptr;
     QPushButton* btnClose = nullptr;

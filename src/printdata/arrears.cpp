@@ -3,36 +3,30 @@
 #include "printdata/headings.h"
 #include "engine/tableread.h"
 
+#include "billing/arrears.h"
+
+#include <algorithm>
 #include <map>
 
 namespace printdata {
 
-std::vector<UnitArrears> readArrears(engine::Database& db, printing::RocMonth asOf) {
-    // Outstanding: something left to receive and no settled mark.
-    std::map<QString, std::map<printing::RocMonth, qint64>> owed;
-    {
-        engine::TableRead items(db, "house11", {"K014", {}, true});
-        const int unit = items.column("K015"), year = items.column("K003"), month = items.column("K004"),
-                  outstanding = items.column("K013");
-        while (items.next()) {
-            const qint64 amount = items.integer(outstanding);
-            const printing::RocMonth when{int(items.integer(year)), int(items.integer(month))};
-            if (amount > 0 && when <= asOf)
-                owed[items.text(unit)][when] += amount;
-        }
-    }
+std::vector<UnitArrears> readArrears(engine::Database& db, billing::Month asOf) {
+    // The billing room's sums per unit and month (items outstanding and not marked 沖); an item
+    // without a year and month counts as the earliest month.
+    const billing::Arrears list = billing::arrears(db, asOf);
     std::vector<UnitArrears> out;
-    out.reserve(owed.size());
-    for (auto& [unitKey, months] : owed) {
-        UnitArrears a{unitKey, {}};
-        for (const auto& [when, amount] : months)
-            a.months.push_back({when, amount});
+    out.reserve(list.rows.size());
+    for (const billing::ArrearsRow& row : list.rows) {
+        UnitArrears a{row.unitKey, {}};
+        for (const billing::MonthOwed& m : row.months)
+            a.months.push_back({m.month.value_or(billing::Month{}), m.amount});
         out.push_back(std::move(a));
     }
+    std::sort(out.begin(), out.end(), [](const UnitArrears& x, const UnitArrears& y) { return x.unitKey < y.unitKey; });
     return out;
 }
 
-int forEachArrearsNotice(engine::Database& db, printing::RocMonth asOf,
+int forEachArrearsNotice(engine::Database& db, billing::Month asOf,
                          const std::function<void(const printing::ArrearsNotice&)>& each) {
     const std::vector<UnitArrears> units = readArrears(db, asOf);
     std::map<QString, const UnitArrears*> waiting;

@@ -3,6 +3,7 @@
 #include "printdata/headings.h"
 #include "engine/tableread.h"
 
+#include "billing/payments.h"
 #include "engine/error.h"
 
 #include <QRegularExpression>
@@ -100,7 +101,7 @@ QString latestRocDate(const std::vector<printing::BillItem>& items) {
 
 }  // namespace
 
-int forEachBill(engine::Database& db, printing::RocMonth month, const std::function<void(const printing::Bill&)>& each,
+int forEachBill(engine::Database& db, billing::Month month, const std::function<void(const printing::Bill&)>& each,
                 const QString& unitKey) {
     Headings headings(db);
     engine::TableRead items(db, "house11", {"K003", qlonglong(month.year)}, "K001");
@@ -142,7 +143,7 @@ int forEachBill(engine::Database& db, printing::RocMonth month, const std::funct
     return count;
 }
 
-bool anyBill(engine::Database& db, printing::RocMonth month, const QString& unitKey) {
+bool anyBill(engine::Database& db, billing::Month month, const QString& unitKey) {
     engine::TableRead items(db, "house11", {"K003", qlonglong(month.year)});
     const int m = items.column("K004"), unit = items.column("K015");
     while (items.next())
@@ -179,6 +180,51 @@ printing::Receipt readReceipt(engine::Database& db, qint64 serial) {
     if (receipt.items.empty())
         throw engine::Error(QStringLiteral("單據 %1 尚未收款，沒有收據可印").arg(serial));
     receipt.paidOn = latestRocDate(receipt.items);
+    Headings(db).fillFromUnit(receipt.heading, unitKey);
+    return receipt;
+}
+
+printing::Receipt readPaymentReceipt(engine::Database& db, qint64 serial, int payment) {
+    const billing::BillState bill = billing::readBill(db, serial);
+    const std::vector<billing::PaymentRecord> payments = billing::paymentsOf(db, serial);
+    const auto kept = std::find_if(payments.begin(), payments.end(),
+                                   [payment](const billing::PaymentRecord& p) { return p.sequence == payment; });
+    if (kept == payments.end())
+        throw engine::Error(QStringLiteral("單據 %1 沒有第 %2 次收款").arg(serial).arg(payment));
+    if (kept->takenBack)
+        throw engine::Error(QStringLiteral("單據 %1 的第 %2 次收款已經取消，沒有收據可印").arg(serial).arg(payment));
+    printing::Receipt receipt;
+    receipt.serial = serial;
+    receipt.payment = payment;
+    QString unitKey;
+    {
+        engine::TableRead r(db, "house10", {"J001", qlonglong(serial)});
+        if (r.next()) {
+            printing::Bill header;
+            readHeader(r, header, unitKey);
+            receipt.heading = header.heading;
+        }
+    }
+    receipt.method = kept->method;
+    receipt.collector = kept->collector;
+    receipt.cheque = kept->cheque;
+    receipt.account = kept->account;
+    receipt.paidOn = kept->paidOn;
+    for (const billing::Settled& s : kept->items) {
+        printing::BillItem item;
+        item.number = s.number;
+        item.paid = s.amount;
+        item.settledOn = s.closed ? kept->paidOn : QString();
+        // What the item is, from the item as it stands (an item no longer there keeps its number).
+        for (const billing::BillItemState& i : bill.items)
+            if (i.row == s.item) {
+                item.month = {i.year, i.month};
+                item.account = i.account;
+                item.description = i.description;
+                item.amount = i.amount;
+            }
+        receipt.items.push_back(std::move(item));
+    }
     Headings(db).fillFromUnit(receipt.heading, unitKey);
     return receipt;
 }

@@ -6,28 +6,28 @@
 
 namespace printdata {
 
-PaperRun billsRun(engine::Database& db, printing::RocMonth month, const QString& unitKey) {
+PaperRun billsRun(engine::Database& db, billing::Month month, const QString& unitKey) {
     if (!anyBill(db, month, unitKey))
-        throw engine::Error(unitKey.isEmpty() ? QStringLiteral("%1沒有帳單").arg(printing::rocMonthText(month))
-                                              : QStringLiteral("這一戶%1沒有帳單").arg(printing::rocMonthText(month)));
-    return {QStringLiteral("繳費通知單 %1").arg(printing::rocMonthText(month)), QStringLiteral("bills"),
+        throw engine::Error(unitKey.isEmpty() ? QStringLiteral("%1沒有帳單").arg(month.text())
+                                              : QStringLiteral("這一戶%1沒有帳單").arg(month.text()));
+    return {QStringLiteral("繳費通知單 %1").arg(month.text()), QStringLiteral("bills"),
             [&db, month, unitKey](printing::Sheet& s) {
                 return forEachBill(db, month, [&s](const printing::Bill& b) { printing::drawBill(s, b); }, unitKey);
             }};
 }
 
-PaperRun receiptRun(engine::Database& db, qint64 serial) {
-    printing::Receipt receipt = readReceipt(db, serial);
+PaperRun receiptRun(engine::Database& db, qint64 serial, int payment) {
+    printing::Receipt receipt = payment > 0 ? readPaymentReceipt(db, serial, payment) : readReceipt(db, serial);
     return {QStringLiteral("收據 %1").arg(serial), QStringLiteral("receipt"), [receipt = std::move(receipt)](printing::Sheet& s) {
                 printing::drawReceipt(s, receipt);
                 return 1;
             }};
 }
 
-PaperRun arrearsRun(engine::Database& db, printing::RocMonth asOf) {
+PaperRun arrearsRun(engine::Database& db, billing::Month asOf) {
     if (readArrears(db, asOf).empty())
-        throw engine::Error(QStringLiteral("計至%1沒有欠費的戶").arg(printing::rocMonthText(asOf)));
-    return {QStringLiteral("催繳通知 %1").arg(printing::rocMonthText(asOf)), QStringLiteral("notices"),
+        throw engine::Error(QStringLiteral("計至%1沒有欠費的戶").arg(asOf.text()));
+    return {QStringLiteral("催繳通知 %1").arg(asOf.text()), QStringLiteral("notices"),
             [&db, asOf](printing::Sheet& s) {
                 return forEachArrearsNotice(db, asOf, [&s](const printing::ArrearsNotice& n) { printing::drawArrearsNotice(s, n); });
             }};

@@ -21,10 +21,11 @@ struct PaperRun {
 };
 
 // The bills of a month, or of one unit (its key) that month. An engine::Error when there are none.
-PaperRun billsRun(engine::Database& db, printing::RocMonth month, const QString& unitKey = QString());
+PaperRun billsRun(engine::Database& db, billing::Month month, const QString& unitKey = QString());
 // The receipt of a bill. An engine::Error when there is no such bill or nothing was received on it.
-PaperRun receiptRun(engine::Database& db, qint64 serial);
+// With a payment (1, 2, ...), the receipt of that payment alone.
+PaperRun receiptRun(engine::Database& db, qint64 serial, int payment = 0);
 // An arrears notice for each unit in arrears up to a month. An engine::Error when no unit is.
-PaperRun arrearsRun(engine::Database& db, printing::RocMonth asOf);
+PaperRun arrearsRun(engine::Database& db, billing::Month asOf);
 
 }  // namespace printdata

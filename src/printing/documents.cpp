@@ -1,25 +1,7 @@
 #include "printing/documents.h"
 
-#include <QRegularExpression>
 
 namespace printing {
-
-std::optional<RocMonth> parseRocMonth(const QString& text) {
-    static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,3})\\s*(?:/|年)\\s*(\\d{1,2})\\s*月?\\s*$"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    // 年 goes with 月 and / without it.
-    const bool chinese = text.contains(u'年');
-    if (chinese != text.contains(u'月'))
-        return std::nullopt;
-    const RocMonth month{m.captured(1).toInt(), m.captured(2).toInt()};
-    if (month.year < 1 || month.month < 1 || month.month > 12)
-        return std::nullopt;
-    return month;
-}
-
-QString rocMonthText(RocMonth month) { return QStringLiteral("%1年%2月").arg(month.year).arg(month.month); }
 
 QString moneyText(qint64 amount) {
     // Built from the unsigned magnitude, so the most negative value has its digits too.

@@ -3,24 +3,14 @@
 // arrears notice (催繳通知). The layouts draw these and know no table; the readers in
 // printdata/ fill them from storage.
 
+#include "billing/month.h"
+
 #include <QString>
 #include <optional>
 #include <vector>
 
 namespace printing {
 
-// A month of the ROC calendar (民國 year), as bills are issued for.
-struct RocMonth {
-    int year = 0;   // 民國 year, such as 115
-    int month = 0;  // 1 to 12
-    friend auto operator<=>(const RocMonth&, const RocMonth&) = default;
-};
-
-// "115/01", "115/1", "115年1月" (blanks around allowed); nothing for anything else, a month
-// outside 1..12 or a year outside 1..999.
-std::optional<RocMonth> parseRocMonth(const QString& text);
-// "115年1月".
-QString rocMonthText(RocMonth month);
 // Whole dollars with thousands separators: 1234567 -> "1,234,567", -1200 -> "-1,200".
 QString moneyText(qint64 amount);
 
@@ -35,7 +25,7 @@ struct UnitHeading {
 
 struct BillItem {
     int number = 0;        // 項次
-    RocMonth month;        // the item's year and month
+    billing::Month month;        // the item's year and month
     QString account;       // 科目名稱
     QString description;   // 摘要
     qint64 amount = 0;     // 應收金額
@@ -48,7 +38,7 @@ struct BillItem {
 struct Bill {
     qint64 serial = 0;  // 單據流水號
     UnitHeading heading;
-    RocMonth month;     // the month billed
+    billing::Month month;     // the month billed
     QString issuedOn;   // 開立日期 (ROC text as stored)
     QString dueOn;      // 繳費期限 (ROC text as stored)
     std::vector<BillItem> items;
@@ -60,6 +50,7 @@ struct Bill {
 // A receipt for what has been received on a bill: the items with something received.
 struct Receipt {
     qint64 serial = 0;
+    int payment = 0;    // the bill's payment it is for (1, 2, ...); 0: all received on the bill
     UnitHeading heading;
     std::vector<BillItem> items;  // the items settled, wholly or in part
     QString method;     // 繳款方式
@@ -71,14 +62,14 @@ struct Receipt {
 };
 
 struct MonthOwed {
-    RocMonth month;
+    billing::Month month;
     qint64 amount = 0;
 };
 
 // A unit in arrears: the months with something outstanding, oldest first.
 struct ArrearsNotice {
     UnitHeading heading;
-    RocMonth asOf;  // months up to and including this one are counted
+    billing::Month asOf;  // months up to and including this one are counted
     std::vector<MonthOwed> months;
     qint64 total() const;
 };

@@ -25,7 +25,7 @@ std::vector<Column> itemColumns(const QString& amountTitle, double inner, const 
 }
 
 QStringList itemCells(const BillItem& item, qint64 amount) {
-    return {QString::number(item.number), rocMonthText(item.month), item.account, item.description,
+    return {QString::number(item.number), item.month.text(), item.account, item.description,
             moneyText(amount)};
 }
 
@@ -35,7 +35,7 @@ int drawBill(Sheet& sheet, const Bill& bill) {
     PaperShape p;
     p.community = bill.heading.community;
     p.title = QStringLiteral("繳費通知單");
-    p.facts = {labelled(QStringLiteral("繳費月份"), rocMonthText(bill.month)),
+    p.facts = {labelled(QStringLiteral("繳費月份"), bill.month.text()),
                labelled(QStringLiteral("單據編號"), QString::number(bill.serial)),
                labelled(QStringLiteral("開立日期"), bill.issuedOn)};
     p.heading = &bill.heading;
@@ -53,7 +53,8 @@ int drawReceipt(Sheet& sheet, const Receipt& receipt) {
     PaperShape p;
     p.community = receipt.heading.community;
     p.title = QStringLiteral("收　據");
-    p.facts = {labelled(QStringLiteral("單據編號"), QString::number(receipt.serial)),
+    p.facts = {labelled(QStringLiteral("單據編號"), receipt.payment == 0 ? QString::number(receipt.serial)
+                                                                    : QStringLiteral("%1（第 %2 次收款）").arg(receipt.serial).arg(receipt.payment)),
                labelled(QStringLiteral("收款日期"), receipt.paidOn)};
     p.heading = &receipt.heading;
     p.columns = itemColumns(QStringLiteral("已收金額"), innerWidth(sheet), QStringLiteral("銷帳日期"));
@@ -72,7 +73,7 @@ int drawArrearsNotice(Sheet& sheet, const ArrearsNotice& notice) {
     PaperShape p;
     p.community = notice.heading.community;
     p.title = QStringLiteral("催繳通知");
-    p.facts = {labelled(QStringLiteral("計至"), rocMonthText(notice.asOf)),
+    p.facts = {labelled(QStringLiteral("計至"), notice.asOf.text()),
                labelled(QStringLiteral("欠繳月數"), QString::number(notice.months.size()))};
     p.heading = &notice.heading;
     const double inner = innerWidth(sheet);
@@ -82,7 +83,7 @@ int drawArrearsNotice(Sheet& sheet, const ArrearsNotice& notice) {
                  {QString(), inner - 120, Qt::AlignLeft}};
     int n = 0;
     for (const MonthOwed& m : notice.months)
-        p.rows.push_back({QString::number(++n), rocMonthText(m.month), moneyText(m.amount)});
+        p.rows.push_back({QString::number(++n), m.month.text(), moneyText(m.amount)});
     p.footer = {labelled(QStringLiteral("未繳合計"), dollars(notice.total()))};
     p.note = QStringLiteral("以上費用尚未繳納，請儘速至管理中心繳納；如已繳納，請勿理會本通知。");
     return drawPaper(sheet, p);

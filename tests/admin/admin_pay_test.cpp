@@ -70,6 +70,20 @@ TEST(AdminPay, PaysRefusesAndTakesBack) {
 
     r = home.run({"pay", "1", "400", "--method", "支票", "--cheque", "AB1", "--account", "台銀012"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // The receipt of each payment alone.
+    const QString pdf = home.path("receipt.pdf");
+    r = home.run({"print", "receipt", "1", "--payment", "2", "--pdf", pdf});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished());
+    const QString said = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* part : {"1（第 2 次收款）", "支票", "AB1", "台銀012", "400"})
+        EXPECT_TRUE(said.contains(QString::fromUtf8(part))) << part << "\n" << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("陳會計")));  // the first payment's collector
+    r = home.run({"print", "receipt", "1", "--payment", "5", "--pdf", home.path("none.pdf")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_THAT(r.err.toStdString(), ::testing::HasSubstr("單據 1 沒有第 5 次收款"));
     EXPECT_EQ(home.scalar("SELECT J010 || J012 || J013 FROM house10"), QStringLiteral("支票AB1台銀012"));
     r = home.run({"unpay", "1"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();

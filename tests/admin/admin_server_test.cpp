@@ -43,7 +43,9 @@ void dropOurTables(TempDatabase& t) {
     for (int i = 1; i <= 11; ++i)
         t.sql(QStringLiteral("drop table house%1").arg(i));
     // and the program's own tables beside them
-    t.sql(QStringLiteral("drop table billing_settings"));
+    for (const engine::SchemaStep& step : data::schema().steps())
+        for (const engine::TableDef& table : step.tables)
+            t.sql(QStringLiteral("drop table ") + table.name());
     t.sql(QStringLiteral("drop table dalou_schema_version"));
 }
 

@@ -13,7 +13,7 @@
 namespace {
 
 using namespace print_test;
-using printing::RocMonth;
+using billing::Month;
 
 const Unit kWang{"20240101090000", "A-01-1", "A棟", "台北市松山區八德路四段100號3樓", "王大明"};
 const Unit kLin{"20240101090001", "A-02-1", "A棟", "台北市松山區八德路四段100號5樓", "林美玲"};
@@ -24,7 +24,7 @@ protected:
     QString pdf(const QString& name = QStringLiteral("out.pdf")) const { return tdb.dir() + u'/' + name; }
 
     // Writes the bills of a month into a PDF and returns how many were drawn.
-    int printBills(RocMonth month, const QString& unitKey = QString()) {
+    int printBills(Month month, const QString& unitKey = QString()) {
         int bills = 0;
         printing::writePdf(pdf(), printing::Existing::Replace, QStringLiteral("繳費通知單"), [&](printing::Sheet& s) {
             bills = printdata::forEachBill(tdb.db(), month, [&](const printing::Bill& b) { printing::drawBill(s, b); },
@@ -185,9 +185,9 @@ TEST_F(PapersTest, ArrearsCountOutstandingUnsettledItemsUpToTheMonthPerUnitByUni
     const printing::ArrearsNotice& chen = notices[1];
     EXPECT_EQ(chen.heading.owner, kChen.owner);
     ASSERT_EQ(chen.months.size(), 2u);
-    EXPECT_EQ(chen.months[0].month, (RocMonth{114, 11}));
+    EXPECT_EQ(chen.months[0].month, (Month{114, 11}));
     EXPECT_EQ(chen.months[0].amount, 1900);
-    EXPECT_EQ(chen.months[1].month, (RocMonth{114, 12}));
+    EXPECT_EQ(chen.months[1].month, (Month{114, 12}));
     EXPECT_EQ(chen.total(), 3400);
 
     printing::writePdf(pdf(), printing::Existing::Replace, QStringLiteral("催繳"), [&](printing::Sheet& s) {

@@ -98,16 +98,16 @@ TEST(PdfFile, AFailureWhileWritingLeavesTheEarlierFileAsItWas) {
 TEST(PdfFile, MonthsAndAmountsReadAsTheOfficeWritesThem) {
     struct MonthCase {
         const char* text;
-        std::optional<printing::RocMonth> month;
+        std::optional<billing::Month> month;
     } months[] = {
-        {"115/01", printing::RocMonth{115, 1}}, {"115/1", printing::RocMonth{115, 1}}, {" 99/12 ", printing::RocMonth{99, 12}},
-        {"115年1月", printing::RocMonth{115, 1}}, {"115年12月", printing::RocMonth{115, 12}}, {"115/13", std::nullopt},
+        {"115/01", billing::Month{115, 1}}, {"115/1", billing::Month{115, 1}}, {" 99/12 ", billing::Month{99, 12}},
+        {"115年1月", billing::Month{115, 1}}, {"115年12月", billing::Month{115, 12}}, {"115/13", std::nullopt},
         {"115/0", std::nullopt}, {"0/1", std::nullopt}, {"115年1", std::nullopt}, {"115/1月", std::nullopt},
         {"2026/01", std::nullopt}, {"115-01", std::nullopt}, {"", std::nullopt}, {"一一五/01", std::nullopt},
     };
     for (const MonthCase& c : months)
-        EXPECT_EQ(printing::parseRocMonth(QString::fromUtf8(c.text)), c.month) << c.text;
-    EXPECT_EQ(printing::rocMonthText({115, 1}), QStringLiteral("115年1月"));
+        EXPECT_EQ(billing::parseMonth(QString::fromUtf8(c.text)), c.month) << c.text;
+    EXPECT_EQ(billing::Month({115, 1}).text(), QStringLiteral("115年1月"));
 
     const std::pair<qint64, const char*> amounts[] = {
         {0, "0"}, {999, "999"}, {1000, "1,000"}, {-1200, "-1,200"}, {2147483647, "2,147,483,647"},

@@ -26,8 +26,10 @@ const char kPrintHelp[] =
     "  bills MONTH [--unit NUMBER]\n"
     "            the bills (繳費通知單) of a month, such as 115/01 or 115年1月, two\n"
     "            to a page with a cut line; with --unit only that unit number's;\n"
-    "  receipt SERIAL\n"
+    "  receipt SERIAL [--payment N]\n"
     "            the receipt (收據) for what has been received on the bill SERIAL;\n"
+    "            with --payment, for the bill's Nth payment alone (dalou-admin pay\n"
+    "            says which it was);\n"
     "  arrears [--as-of MONTH]\n"
     "            a notice (催繳通知) for each unit with items still outstanding up\n"
     "            to and including MONTH (default: this month).\n"
@@ -47,8 +49,9 @@ namespace {
 struct PrintArgs {
     QString what, subject, pdf, alias = engine::kMainAlias, unit, asOf;
     bool force = false;
-    printing::RocMonth month;  // of the bills, or the arrears' last month
+    billing::Month month;  // of the bills, or the arrears' last month
     qint64 serial = 0;         // of the receipt
+    int payment = 0;           // the bill's payment the receipt is for; 0: the whole bill
 };
 
 // The value after an option, given as "--opt VALUE" or "--opt=VALUE"; nothing when missing.
@@ -61,7 +64,7 @@ std::optional<QString> optionValue(const QStringList& args, qsizetype& i, const 
     return std::nullopt;
 }
 
-printing::RocMonth thisMonth() {
+billing::Month thisMonth() {
     const QDate today = QDate::currentDate();
     return {today.year() - 1911, today.month()};
 }
@@ -75,7 +78,7 @@ int run(const PrintArgs& a) {
     const printdata::PaperRun run =
         a.what == QLatin1String("bills")
             ? printdata::billsRun(*db, a.month, a.unit.isEmpty() ? QString() : printdata::unitKeyOfNumber(*db, a.unit))
-        : a.what == QLatin1String("receipt") ? printdata::receiptRun(*db, a.serial)
+        : a.what == QLatin1String("receipt") ? printdata::receiptRun(*db, a.serial, a.payment)
                                              : printdata::arrearsRun(*db, a.month);
     int papers = 0;
     const int pages = printing::writePdf(a.pdf, a.force ? printing::Existing::Replace : printing::Existing::Refuse, run.title,
@@ -103,6 +106,12 @@ int printCommand(const QStringList& args) {
             if (!v || v->isEmpty())
                 return commandLineError(QStringLiteral("print: --unit needs a unit number"), kPrintHelp);
             a.unit = *v;
+        } else if (arg.startsWith(QLatin1String("--payment"))) {
+            const auto v = optionValue(args, i, QStringLiteral("--payment"));
+            bool ok = false;
+            a.payment = v ? v->toInt(&ok) : 0;
+            if (!ok || a.payment < 1)
+                return commandLineError(QStringLiteral("print: --payment needs a payment number such as 1"), kPrintHelp);
         } else if (arg.startsWith(QLatin1String("--as-of"))) {
             const auto v = optionValue(args, i, QStringLiteral("--as-of"));
             if (!v || v->isEmpty())
@@ -129,6 +138,8 @@ int printCommand(const QStringList& args) {
     }
     if (!a.unit.isEmpty() && a.what != QLatin1String("bills"))
         return commandLineError(QStringLiteral("print: --unit goes with bills only"), kPrintHelp);
+    if (a.payment > 0 && a.what != QLatin1String("receipt"))
+        return commandLineError(QStringLiteral("print: --payment goes with receipt only"), kPrintHelp);
     if (!a.asOf.isEmpty() && a.what != QLatin1String("arrears"))
         return commandLineError(QStringLiteral("print: --as-of goes with arrears only"), kPrintHelp);
     if (a.pdf.isEmpty())
@@ -144,7 +155,7 @@ int printCommand(const QStringList& args) {
             return commandLineError(QStringLiteral("print receipt: '%1' is not a serial number").arg(a.subject), kPrintHelp);
     } else {
         const QString text = a.what == QLatin1String("bills") ? a.subject : a.asOf;
-        const auto m = text.isEmpty() ? std::optional(thisMonth()) : printing::parseRocMonth(text);
+        const auto m = text.isEmpty() ? std::optional(thisMonth()) : billing::parseMonth(text);
         if (!m)
             return commandLineError(QStringLiteral("print %1: '%2' is not a month such as 115/01").arg(a.what, text), kPrintHelp);
         a.month = *m;
