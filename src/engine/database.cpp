@@ -34,7 +34,8 @@ bool holdsAnyTable(const Dialect& dialect, const QSqlDatabase& db, const Schema&
 
 Database::Database(const Location& where, const Schema& schema)
     : schema_(schema), dialect_(makeDialect(where)), location_(where), path_(where.path),
-      connectionName_(QStringLiteral("dalou-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+      connectionName_(QStringLiteral("dalou-") + QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      changeLog_(std::make_unique<ChangeLog>(*this)) {}
 
 Database::~Database() {
     statements_.clear();
@@ -55,6 +56,7 @@ std::unique_ptr<Database> Database::open(const Location& where, const Schema& sc
         db->connect();
         db->requireOurTables();
         db->dialect_->upgradeStorage(db->connection(), schema);
+        db->ensureChangeLog();
         return db;
     }
     // Look at the file before connecting: a file that is not ours is left exactly as it is,
@@ -67,6 +69,7 @@ std::unique_ptr<Database> Database::open(const Location& where, const Schema& sc
     db->connect();
     if (const QString why = db->dialect_->prepareStorage(db->connection(), false); !why.isEmpty())
         db->fail(why);
+    db->ensureChangeLog();
     return db;
 }
 
@@ -133,9 +136,33 @@ void Database::makeTables(const std::function<void(Database&)>& fill) {
     for (const auto& table : schema_.tables())
         for (const QString& sql : dialect_->createTable(table))
             exec(sql);
+    makeChangeLog();
     if (fill)
         fill(*this);
     tx.commit();
+}
+
+void Database::ensureChangeLog() {
+    const TableDef* log = schema_.changeLog();
+    if (!log || !dialect_->columns(connection(), log->name()).isEmpty())
+        return;
+    Transaction tx(*this);
+    // Another desk may have made it meanwhile (the server's lock makes the second one wait).
+    for (const QString& sql : dialect_->lockSchemaChange())
+        exec(sql);
+    if (dialect_->columns(connection(), log->name()).isEmpty())
+        makeChangeLog();
+    tx.commit();
+}
+
+void Database::makeChangeLog() {
+    const TableDef* log = schema_.changeLog();
+    if (!log)
+        return;
+    for (const QString& sql : dialect_->createTable(*log))
+        exec(sql);
+    for (const QString& sql : dialect_->appendOnly(*log))
+        exec(sql);
 }
 
 void Database::requireOurTables() {
@@ -346,6 +373,12 @@ Session::Session(AliasTable aliases, Schema schema) : aliases_(std::move(aliases
 
 Session::~Session() = default;
 
+void Session::setDesk(const Desk& desk) {
+    desk_ = desk;
+    for (const auto& db : std::as_const(open_))
+        db->changeLog().setDesk(desk);
+}
+
 Database& Session::addLocalName(const QString& localName, const QString& alias) {
     Database& db = database(alias);
     localNames_.insert(localName, alias);
@@ -360,6 +393,8 @@ Database& Session::database(const QString& name) {
     if (it != open_.end())
         return **it;
     std::shared_ptr<Database> db = Database::open(where, schema_);
+    if (desk_)
+        db->changeLog().setDesk(*desk_);
     open_.insert(key, db);
     return *db;
 }

@@ -46,6 +46,8 @@ const TableDef* Schema::find(QStringView tableOrFileName) const {
     for (const auto& t : tables_)
         if (t.name().compare(name, Qt::CaseInsensitive) == 0)
             return &t;
+    if (changeLog_.name().compare(name, Qt::CaseInsensitive) == 0 && !name.isEmpty())
+        return &changeLog_;
     return nullptr;
 }
 

@@ -28,6 +28,10 @@ struct FieldDef {
     // Lists look rows up by this field with its blanks trimmed (a pool's status): a storage that
     // would trim every row keeps an index of the trimmed text.
     bool trimmedLookups = false;
+    // The change log names a row by its key fields: the unit it belongs to (the unit key, which
+    // a unit's log is looked up by) and the row's own second key where it has one.
+    enum class LogKey { None, Unit, Row };
+    LogKey logKey = LogKey::None;
 
     // The width grids use: the display width, or the size when none is given.
     int gridWidth() const;
@@ -59,6 +63,10 @@ class Schema {
 public:
     void add(TableDef table);
     const std::vector<TableDef>& tables() const { return tables_; }
+    // The change log's table (engine/changelog.h names the fields it must have): not one of the
+    // tables above, made beside them by init and added to a database made without it.
+    void setChangeLog(TableDef table) { changeLog_ = std::move(table); }
+    const TableDef* changeLog() const { return changeLog_.name().isEmpty() ? nullptr : &changeLog_; }
     // The definition of a table from a file name as the windows write it: "house1.DB",
     // "house9.db" and "HOUSE9" all name house1/house9. Null when the schema has no such table.
     const TableDef* find(QStringView tableOrFileName) const;
@@ -68,6 +76,7 @@ public:
 
 private:
     std::vector<TableDef> tables_;
+    TableDef changeLog_;
 };
 
 }  // namespace engine
