@@ -2,6 +2,9 @@
 
 #include "app/workwindow.h"
 #include "data/udatamodule1.h"
+#include "engine/aliases.h"
+#include "engine/database.h"
+#include "history/uchangelog.h"
 #include "house/uhouse1.h"
 #include "parking/ucar1.h"
 #include "payments/upaymoney1.h"
@@ -36,6 +39,13 @@ Thmain::Thmain(QWidget* parent) : QMainWindow(parent) {
     N4 = N1->addAction(QStringLiteral("繳費"));
     N4->setObjectName(QStringLiteral("N4"));
 
+    // The change log, in a menu of its own beside "aaa".
+    logMenu = MainMenu1->addMenu(QStringLiteral("紀錄"));
+    logMenu->setObjectName(QStringLiteral("logMenu"));
+    logCommand = logMenu->addAction(QStringLiteral("異動紀錄"));
+    logCommand->setObjectName(QStringLiteral("logCommand"));
+    connect(logCommand, &QAction::triggered, this, &Thmain::logCommandClick);
+
     connect(N2, &QAction::triggered, this, &Thmain::N2Click);
     connect(N3, &QAction::triggered, this, &Thmain::N3Click);
     connect(N4, &QAction::triggered, this, &Thmain::N4Click);
@@ -61,11 +71,12 @@ void Thmain::openWork(const std::function<std::unique_ptr<QDialog>()>& create) {
 }
 
 void Thmain::giveCommand(const QString& caption) {
-    for (QAction* command : N1->actions())
-        if (command->text() == caption && command->isEnabled()) {
-            command->trigger();
-            return;
-        }
+    for (QMenu* menu : {N1, logMenu})
+        for (QAction* command : menu->actions())
+            if (command->text() == caption && command->isEnabled()) {
+                command->trigger();
+                return;
+            }
 }
 
 void Thmain::N2Click() {
@@ -82,6 +93,13 @@ void Thmain::N4Click() {
     Q_ASSERT(dataModule_);
     openWork([this] {
         return std::make_unique<payments::Thpaymoney1>(dataModule_->session(), this);
+    });
+}
+
+void Thmain::logCommandClick() {
+    Q_ASSERT(dataModule_);
+    openWork([this] {
+        return std::make_unique<history::Tchangelog>(dataModule_->session().database(engine::kMainAlias), QString(), this);
     });
 }
 

@@ -34,6 +34,8 @@ public:
     QAction* N2;   // 房屋資料: the house window
     QAction* N3;   // 停車場管理: the parking window
     QAction* N4;   // 繳費: the receipts window
+    QMenu* logMenu;        // 紀錄
+    QAction* logCommand;   // 異動紀錄: the whole change log
 
     // Menu commands: each creates its window, shows it modally and frees it when it closes.
     // At most one work window exists at a time: a command given while one is open (the modal
@@ -41,6 +43,7 @@ public:
     void N2Click();
     void N3Click();
     void N4Click();
+    void logCommandClick();
 
     // Gives the enabled menu command with this caption, if there is one.
     void giveCommand(const QString& caption);

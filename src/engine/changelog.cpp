@@ -75,7 +75,7 @@ QString localRocTime(const QString& atUtc) {
         .arg(local.time().toString(QStringLiteral("HH:mm:ss")));
 }
 
-QString describe(const TableDef* table, const std::vector<Change>& changes) {
+QString describe(const TableDef* table, const QString& action, const std::vector<Change>& changes) {
     QStringList parts;
     for (const Change& c : changes) {
         if (c.field.isEmpty()) {
@@ -87,7 +87,12 @@ QString describe(const TableDef* table, const std::vector<Change>& changes) {
             if (const int i = table->indexOf(c.field); i >= 0 && !table->field(i).label.trimmed().isEmpty())
                 title = table->field(i).label.trimmed();
         }
-        parts << QStringLiteral("%1：%2 → %3").arg(title, c.before, c.after);
+        if (action == kInsert)
+            parts << QStringLiteral("%1：%2").arg(title, c.after);
+        else if (action == kDelete)
+            parts << QStringLiteral("%1：%2").arg(title, c.before);
+        else
+            parts << QStringLiteral("%1：%2 → %3").arg(title, c.before, c.after);
     }
     return parts.join(QStringLiteral("；"));
 }
@@ -120,6 +125,7 @@ void ChangeLog::write(const TableDef* table, qint64 rowId, const QVector<QString
                 rowKey = keys->at(i);
         }
     }
+    db_.ensureChangeLog();
     const TableDef& log = *db_.schema().changeLog();
     Statement& q = insertStatement();
     int p = 0;

@@ -62,8 +62,9 @@ QString utcOfLocalDay(const QDate& day);
 // An entry's time as the office reads it: local time, ROC date ("115/01/01 09:30:05").
 QString localRocTime(const QString& atUtc);
 // The changes of an entry as one line, with the fields' titles from the table's definition:
-// "聯絡電話：02-1111 → 02-2222；…"; a summary entry's text as it is.
-QString describe(const TableDef* table, const std::vector<Change>& changes);
+// "聯絡電話：02-1111 → 02-2222；…" (a new row's values and a deleted row's values without the
+// arrow); a summary entry's text as it is.
+QString describe(const TableDef* table, const QString& action, const std::vector<Change>& changes);
 }  // namespace changelog
 
 class ChangeLog {

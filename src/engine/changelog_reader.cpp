@@ -9,6 +9,7 @@ namespace {
 const TableDef& logTable(Database& db) {
     if (!db.schema().changeLog())
         throw Error(QStringLiteral("這個資料庫沒有異動紀錄"));
+    db.ensureChangeLog();
     return db.table(kTable);
 }
 

@@ -56,7 +56,6 @@ std::unique_ptr<Database> Database::open(const Location& where, const Schema& sc
         db->connect();
         db->requireOurTables();
         db->dialect_->upgradeStorage(db->connection(), schema);
-        db->ensureChangeLog();
         return db;
     }
     // Look at the file before connecting: a file that is not ours is left exactly as it is,
@@ -69,7 +68,6 @@ std::unique_ptr<Database> Database::open(const Location& where, const Schema& sc
     db->connect();
     if (const QString why = db->dialect_->prepareStorage(db->connection(), false); !why.isEmpty())
         db->fail(why);
-    db->ensureChangeLog();
     return db;
 }
 
@@ -144,8 +142,15 @@ void Database::makeTables(const std::function<void(Database&)>& fill) {
 
 void Database::ensureChangeLog() {
     const TableDef* log = schema_.changeLog();
-    if (!log || !dialect_->columns(connection(), log->name()).isEmpty())
+    if (!log || changeLogFound_)
         return;
+    reconnectIfLost();
+    if (!dialect_->columns(connection(), log->name()).isEmpty()) {
+        changeLogFound_ = true;
+        return;
+    }
+    // Made in the transaction under way, if any: a rollback takes it back with the rest, and
+    // the next entry looks again.
     Transaction tx(*this);
     // Another desk may have made it meanwhile (the server's lock makes the second one wait).
     for (const QString& sql : dialect_->lockSchemaChange())

@@ -59,6 +59,10 @@ public:
     // The change log this connection writes (see changelog.h): the desk is handed over once at
     // start-up, through the session or here.
     ChangeLog& changeLog() { return *changeLog_; }
+    // Makes the change log's table when the schema has one and the storage does not yet (a
+    // database made before the log, or imported), in one transaction; the log's writer and
+    // readers call it before they first use the table.
+    void ensureChangeLog();
 
     // The definition of a table named as the windows name it ("house1.DB"). An engine::Error
     // names the table when the schema or the storage lacks it or one of its fields.
@@ -101,9 +105,6 @@ private:
     // transaction on this fresh, empty storage.
     void makeTables(const std::function<void(Database&)>& fill);
     void requireOurTables();
-    // Makes the change log's table when the schema has one and the storage does not yet
-    // (a database made before the log, or imported), in one transaction.
-    void ensureChangeLog();
     void makeChangeLog();
     QSqlDatabase connection() const;
     void connect();
@@ -128,6 +129,7 @@ private:
     std::vector<TransactionParticipant*> participants_;
     std::vector<TransactionParticipant*> announcing_;
     std::unique_ptr<ChangeLog> changeLog_;
+    bool changeLogFound_ = false;  // the change log's table is known to be in storage
 };
 
 // Commits on commit(), rolls back when left without it (an exception on the way out).

@@ -39,8 +39,10 @@ TEST(Thmain, CaptionSizeBorderAndMenu) {
 
     auto* menu = hmain.findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 1);
+    // "aaa" first, as it always was; then the change log's own menu.
+    ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("aaa"));
+    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("紀錄"));
     auto* n1 = hmain.findChild<QMenu*>(QStringLiteral("N1"));
     ASSERT_NE(n1, nullptr);
     const QList<QAction*> commands = n1->actions();

@@ -254,3 +254,23 @@ TEST(ChangeLog, ValuesComeBackExactlyAndTheFiltersFindThem) {
     for (const Look& l : looks)
         EXPECT_EQ(engine::changelog::read(t.db(), l.filter).size(), l.found);
 }
+
+TEST(ChangeLog, ADatabaseMadeWithoutTheLogGetsItAtItsFirstStoreAndARolledBackStoreTakesItBack) {
+    TempDatabase t;
+    fillUnit(t);
+    t.sql("drop table change_log");
+    {
+        // The store fails after its row: the table made for its entry goes with it.
+        Dataset d(t.db(), "house2.DB");
+        d.hooks.afterPost = [](Dataset&) { throw engine::Error(QStringLiteral("失敗")); };
+        openAt(d);
+        EXPECT_THROW(store(d, {{"B007", "02-2222"}}), engine::Error);
+    }
+    EXPECT_EQ(t.scalar("select count(*) from house2 where B007 = '02-2222'"), "0");
+    Dataset d(t.db(), "house2.DB");
+    openAt(d);
+    store(d, {{"B007", "02-3333"}});
+    const std::vector<Entry> entries = engine::changelog::read(t.db(), {});
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].changes, (std::vector<Change>{{"B007", "02-1111", "02-3333"}}));
+}

@@ -7,6 +7,8 @@
 //   dalou-admin import DIR [ALIAS] [--check] [--replace] [--lenient]
 //   dalou-admin check [--repair] [ALIAS] | backup FILE [ALIAS] | restore FILE [ALIAS]
 //   dalou-admin export [--force] TABLE FILE [ALIAS]
+//   dalou-admin log [--since DAY] [--unit UNIT] [--table TABLE] [--csv FILE] [ALIAS]
+//   dalou-admin log --prune-before DAY [--yes] [ALIAS]
 //   dalou-admin --help | help [COMMAND]
 //   dalou-admin --version
 //
@@ -15,6 +17,7 @@
 #include "commands.h"
 #include "export.h"
 #include "import_command.h"
+#include "log_command.h"
 #include "maintenance.h"
 
 #include "data/tables.h"
@@ -47,6 +50,10 @@ const char kUsage[] =
     // Handing tables out.
     "  export [--force] TABLE FILE [ALIAS]\n"
     "                            write a table to a CSV file for a spreadsheet\n"
+    "  log [--since DAY] [--unit UNIT] [--table TABLE] [--csv FILE] [ALIAS]\n"
+    "                            list who changed what, when and at which desk\n"
+    "  log --prune-before DAY [--yes] [ALIAS]\n"
+    "                            delete change-log entries older than DAY\n"
     "  help [COMMAND]            explain a command\n"
     "\n"
     "ALIAS is a database name from the alias table (default: 大樓).\n"
@@ -123,6 +130,8 @@ int help(const QStringList& args) {
         print(stdout, QString::fromUtf8(admin::kRestoreHelp));
     else if (args[0] == QLatin1String("export"))
         print(stdout, QString::fromUtf8(kExportHelp));
+    else if (args[0] == QLatin1String("log"))
+        print(stdout, QString::fromUtf8(admin::kLogHelp));
     else
         return usageError(QStringLiteral("unknown command '%1'").arg(args[0]));
     return 0;
@@ -228,6 +237,8 @@ int exportTable(const QStringList& args) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dalou-admin"));
+    // The desk the change log names: this program and its version.
+    QCoreApplication::setApplicationVersion(QStringLiteral(DALOU_VERSION));
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return usageError(QStringLiteral("no command given"));
@@ -250,6 +261,12 @@ int main(int argc, char** argv) {
             return run;
         if (command == QLatin1String("export"))
             return exportTable(args);
+        if (command == QLatin1String("log")) {
+            for (const QString& arg : args)
+                if (isHelp(arg))
+                    return help({command});
+            return admin::logCommand(args);
+        }
         return usageError(QStringLiteral("unknown command '%1'").arg(command));
     } catch (const engine::Error& e) {
         print(stderr, QStringLiteral("dalou-admin: %1\n").arg(e.message()));
