@@ -22,8 +22,7 @@
 namespace admin {
 
 const char kLogHelp[] =
-    "Usage: dalou-admin log [--since DAY] [--unit UNIT] [--table TABLE] [--csv FILE] [ALIAS]\n"
-    "       dalou-admin log --prune-before DAY [--yes] [ALIAS]\n"
+    "Usage: dalou-admin log [--since DAY] [--unit UNIT] [--table TABLE] [--csv FILE] [--prune-before DAY] [--yes] [ALIAS]\n"
     "\n"
     "Lists the change log of the database that ALIAS (default 大樓) names, newest\n"
     "first: when (local time, ROC date), the desk (computer, user, program and\n"

@@ -7,8 +7,7 @@
 //   dalou-admin import DIR [ALIAS] [--check] [--replace] [--lenient]
 //   dalou-admin check [--repair] [ALIAS] | backup FILE [ALIAS] | restore FILE [ALIAS]
 //   dalou-admin export [--force] TABLE FILE [ALIAS]
-//   dalou-admin log [--since DAY] [--unit UNIT] [--table TABLE] [--csv FILE] [ALIAS]
-//   dalou-admin log --prune-before DAY [--yes] [ALIAS]
+//   dalou-admin log [--since DAY] [--unit UNIT] [--table TABLE] [--csv FILE] [--prune-before DAY] [--yes] [ALIAS]
 //   dalou-admin --help | help [COMMAND]
 //   dalou-admin --version
 //
@@ -50,10 +49,9 @@ const char kUsage[] =
     // Handing tables out.
     "  export [--force] TABLE FILE [ALIAS]\n"
     "                            write a table to a CSV file for a spreadsheet\n"
-    "  log [--since DAY] [--unit UNIT] [--table TABLE] [--csv FILE] [ALIAS]\n"
-    "                            list who changed what, when and at which desk\n"
-    "  log --prune-before DAY [--yes] [ALIAS]\n"
-    "                            delete change-log entries older than DAY\n"
+    "  log [--since DAY] [--unit UNIT] [--table TABLE] [--csv FILE] [--prune-before DAY] [--yes] [ALIAS]\n"
+    "                            list who changed what, when and at which desk;\n"
+    "                            or delete the entries older than a day\n"
     "  help [COMMAND]            explain a command\n"
     "\n"
     "ALIAS is a database name from the alias table (default: 大樓).\n"
