@@ -5,6 +5,7 @@
 // With DALOU_IMPORT_BENCH_FILES=DIR the files are also written to DIR, to time the tool itself.
 
 #include "bench_summary.h"
+#include "raw_insert.h"
 
 #include "data/consistency.h"
 #include "data/tables.h"
@@ -110,33 +111,8 @@ void importRaw(benchmark::State& state) {
         sqlite3* db = nullptr;
         sqlite3_open(where.path.toUtf8().constData(), &db);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        for (const import::SourceTable& t : source.tables) {
-            QStringList cols, marks;
-            for (const auto& f : t.def->fields()) {
-                cols << f.name;
-                marks << QStringLiteral("?");
-            }
-            const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                       .arg(t.def->name(), cols.join(u','), marks.join(u',')).toUtf8();
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
-                throw std::runtime_error(sqlite3_errmsg(db));
-            for (const QStringList& row : t.rows) {
-                for (int f = 0; f < t.def->fieldCount(); ++f) {
-                    const QString& v = row[f];
-                    if (v.isEmpty())
-                        sqlite3_bind_null(st, f + 1);
-                    else if (t.def->field(f).kind == engine::FieldKind::Integer)
-                        sqlite3_bind_int64(st, f + 1, v.toLongLong());
-                    else
-                        sqlite3_bind_text16(st, f + 1, v.utf16(), int(v.size() * 2), SQLITE_TRANSIENT);
-                }
-                if (sqlite3_step(st) != SQLITE_DONE)
-                    throw std::runtime_error(sqlite3_errmsg(db));
-                sqlite3_reset(st);
-            }
-            sqlite3_finalize(st);
-        }
+        for (const import::SourceTable& t : source.tables)
+            bench::rawInsert(db, *t.def, t.rows);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }

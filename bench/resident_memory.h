@@ -2,6 +2,8 @@
 // The program's own resident memory with one window open, apart from the benchmark's: a fresh
 // run of the benchmark binary, given kMeasureOption and a database, opens the data module and
 // the window on it and prints its resident memory before and after the window.
+#include "proc_status.h"
+
 #include "data/tables.h"
 #include "data/udatamodule1.h"
 #include "engine/aliases.h"
@@ -19,15 +21,7 @@ namespace bench {
 
 inline constexpr const char* kMeasureOption = "--resident-memory-of=";
 
-inline long residentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
+inline long residentKiB() { return statusKiB("VmRSS"); }
 
 // What the fresh run does: prints "KiB-before KiB-with-window".
 template <class Window>

@@ -4,7 +4,8 @@
 #   scripts/screenshot.sh WINDOW OUT.png [--units N] [--build DIR]
 #
 # WINDOW is one of: main (the main window), house (房屋資料), parking (停車場管理),
-# receipts (繳費 → 繳款單據); or house:PAGE for the house window showing one of its pages:
+# receipts (繳費 → 繳款單據), billing-settings (收費設定), bills (開立帳單), arrears (欠費查詢);
+# or house:PAGE for the house window showing one of its pages:
 # house:owner (所有權人資料), house:residents (住戶資料), house:fees (管理費設定) or
 # house:parking (停車場管理, the page it opens on). The program runs exactly as an operator would start it, with a
 # temporary configuration and database (your own are never touched), and the window is
@@ -12,7 +13,7 @@
 # (import); sqlite3 to put sample receipts in the demo database for the receipts window.
 set -euo pipefail
 
-usage() { sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 
 [[ $# -ge 2 ]] || usage
 window=$1
@@ -55,7 +56,10 @@ case $window in
     house) command=房屋資料; caption=房屋資料 ;;
     parking) command=停車場管理; caption=停車場管理 ;;
     receipts) command=繳費; caption=繳款單據 ;;
-    *) echo "screenshot: unknown window '$window' (main, house, parking, receipts)" >&2; exit 2 ;;
+    billing-settings) command=收費設定; caption=收費設定 ;;
+    bills) command=開立帳單; caption=開立帳單 ;;
+    arrears) command=欠費查詢; caption=欠費查詢 ;;
+    *) echo "screenshot: unknown window '$window' (main, house, parking, receipts, billing-settings, bills, arrears)" >&2; exit 2 ;;
 esac
 
 for tool in xvfb-run xauth xdotool import; do

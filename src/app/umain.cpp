@@ -7,6 +7,9 @@
 #include "history/uchangelog.h"
 #include "house/uhouse1.h"
 #include "parking/ucar1.h"
+#include "payments/uarrears.h"
+#include "payments/ubillissue.h"
+#include "payments/ubillset.h"
 #include "payments/upaymoney1.h"
 #include "ui/look.h"
 
@@ -39,6 +42,15 @@ Thmain::Thmain(QWidget* parent) : QMainWindow(parent) {
     N4 = N1->addAction(QStringLiteral("繳費"));
     N4->setObjectName(QStringLiteral("N4"));
 
+    // The second menu: monthly bills.
+    N5 = MainMenu1->addMenu(QStringLiteral("收費"));
+    N5->setObjectName(QStringLiteral("N5"));
+    N6 = N5->addAction(QStringLiteral("收費設定"));
+    N6->setObjectName(QStringLiteral("N6"));
+    N7 = N5->addAction(QStringLiteral("開立帳單"));
+    N7->setObjectName(QStringLiteral("N7"));
+    N8 = N5->addAction(QStringLiteral("欠費查詢"));
+    N8->setObjectName(QStringLiteral("N8"));
     // The change log, in a menu of its own beside "aaa".
     logMenu = MainMenu1->addMenu(QStringLiteral("紀錄"));
     logMenu->setObjectName(QStringLiteral("logMenu"));
@@ -49,6 +61,9 @@ Thmain::Thmain(QWidget* parent) : QMainWindow(parent) {
     connect(N2, &QAction::triggered, this, &Thmain::N2Click);
     connect(N3, &QAction::triggered, this, &Thmain::N3Click);
     connect(N4, &QAction::triggered, this, &Thmain::N4Click);
+    connect(N6, &QAction::triggered, this, &Thmain::N6Click);
+    connect(N7, &QAction::triggered, this, &Thmain::N7Click);
+    connect(N8, &QAction::triggered, this, &Thmain::N8Click);
 
     // The client area below the menu is 792 x 546 and the window cannot be resized.
     auto* client = new QWidget(this);
@@ -71,7 +86,7 @@ void Thmain::openWork(const std::function<std::unique_ptr<QDialog>()>& create) {
 }
 
 void Thmain::giveCommand(const QString& caption) {
-    for (QMenu* menu : {N1, logMenu})
+    for (QMenu* menu : {N1, N5, logMenu})
         for (QAction* command : menu->actions())
             if (command->text() == caption && command->isEnabled()) {
                 command->trigger();
@@ -101,6 +116,21 @@ void Thmain::logCommandClick() {
     openWork([this] {
         return std::make_unique<history::Tchangelog>(dataModule_->session().database(engine::kMainAlias), QString(), this);
     });
+}
+
+void Thmain::N6Click() {
+    Q_ASSERT(dataModule_);
+    openWork([this] { return std::make_unique<payments::Thbillset>(dataModule_->session(), this); });
+}
+
+void Thmain::N7Click() {
+    Q_ASSERT(dataModule_);
+    openWork([this] { return std::make_unique<payments::Thbillissue>(dataModule_->session(), this); });
+}
+
+void Thmain::N8Click() {
+    Q_ASSERT(dataModule_);
+    openWork([this] { return std::make_unique<payments::Tharrears>(dataModule_->session(), this); });
 }
 
 }  // namespace app

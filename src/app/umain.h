@@ -36,6 +36,10 @@ public:
     QAction* N4;   // 繳費: the receipts window
     QMenu* logMenu;        // 紀錄
     QAction* logCommand;   // 異動紀錄: the whole change log
+    QMenu* N5;     // "收費": monthly bills
+    QAction* N6;   // 收費設定: the billing settings
+    QAction* N7;   // 開立帳單: a month's bills
+    QAction* N8;   // 欠費查詢: the arrears list
 
     // Menu commands: each creates its window, shows it modally and frees it when it closes.
     // At most one work window exists at a time: a command given while one is open (the modal
@@ -44,8 +48,11 @@ public:
     void N3Click();
     void N4Click();
     void logCommandClick();
+    void N6Click();
+    void N7Click();
+    void N8Click();
 
-    // Gives the enabled menu command with this caption, if there is one.
+    // Gives the enabled menu command with this caption (in either menu), if there is one.
     void giveCommand(const QString& caption);
 
 private:

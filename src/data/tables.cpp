@@ -1,6 +1,6 @@
 #include "data/tables.h"
 
-#include "data/change_log_table.h"
+#include "data/own_tables.h"
 
 namespace data {
 namespace {
@@ -151,7 +151,7 @@ engine::Schema build() {
         text("K014", 4, "沖", 2),
         unitKey(text("K015", 20, "索引")),
     }});
-    s.setChangeLog(changeLogTable());
+    addOwnTables(s);
     return s;
 }
 

@@ -125,7 +125,8 @@ void ChangeLog::write(const TableDef* table, qint64 rowId, const QVector<QString
                 rowKey = keys->at(i);
         }
     }
-    db_.ensureChangeLog();
+    // A database made before the log gets its table now (in this transaction, if one runs).
+    db_.upgradeSchema();
     const TableDef& log = *db_.schema().changeLog();
     Statement& q = insertStatement();
     int p = 0;

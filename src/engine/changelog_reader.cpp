@@ -9,11 +9,9 @@ namespace {
 const TableDef& logTable(Database& db) {
     if (!db.schema().changeLog())
         throw Error(QStringLiteral("這個資料庫沒有異動紀錄"));
-    db.ensureChangeLog();
+    db.upgradeSchema();
     return db.table(kTable);
 }
-
-QVariant textValue(const QString& v) { return v.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v); }
 
 }  // namespace
 

@@ -22,11 +22,15 @@
 namespace engine {
 namespace {
 
-// Whether the storage behind the connection holds any table of the schema.
+// Whether the storage behind the connection holds any table of the schema (its steps' too).
 bool holdsAnyTable(const Dialect& dialect, const QSqlDatabase& db, const Schema& schema) {
     for (const auto& table : schema.tables())
         if (!dialect.columns(db, table.name()).isEmpty())
             return true;
+    for (const auto& step : schema.steps())
+        for (const auto& table : step.tables)
+            if (!dialect.columns(db, table.name()).isEmpty())
+                return true;
     return false;
 }
 
@@ -134,40 +138,52 @@ void Database::makeTables(const std::function<void(Database&)>& fill) {
     for (const auto& table : schema_.tables())
         for (const QString& sql : dialect_->createTable(table))
             exec(sql);
-    makeChangeLog();
+    for (const QString& sql : dialect_->beginSchemaSteps())
+        exec(sql);
+    applySteps(0);
     if (fill)
         fill(*this);
     tx.commit();
+    version_ = schema_.version();
 }
 
-void Database::ensureChangeLog() {
-    const TableDef* log = schema_.changeLog();
-    if (!log || changeLogFound_)
+void Database::applySteps(int from) {
+    const auto& steps = schema_.steps();
+    for (size_t i = size_t(from); i < steps.size(); ++i) {
+        for (const TableDef& table : steps[i].tables)
+            for (const QString& sql : dialect_->createTable(table))
+                exec(sql);
+        for (const IndexDef& index : steps[i].indexes) {
+            const TableDef* table = schema_.find(index.table);
+            if (!table)
+                throw Error(QStringLiteral("找不到資料表：%1").arg(index.table));
+            exec(dialect_->createIndex(*table, index));
+        }
+        if (steps[i].fill)
+            steps[i].fill(*this);
+    }
+    for (const QString& sql : dialect_->writeSchemaVersion(schema_.version()))
+        exec(sql);
+}
+
+void Database::upgradeSchema() {
+    const int target = schema_.version();
+    if (version_ >= target)
         return;
     reconnectIfLost();
-    if (!dialect_->columns(connection(), log->name()).isEmpty()) {
-        changeLogFound_ = true;
+    version_ = dialect_->schemaVersion(connection());
+    if (version_ >= target)
         return;
-    }
-    // Made in the transaction under way, if any: a rollback takes it back with the rest, and
-    // the next entry looks again.
     Transaction tx(*this);
-    // Another desk may have made it meanwhile (the server's lock makes the second one wait).
-    for (const QString& sql : dialect_->lockSchemaChange())
+    // Read again under the lock: another connection may have applied the steps meanwhile.
+    for (const QString& sql : dialect_->beginSchemaSteps())
         exec(sql);
-    if (dialect_->columns(connection(), log->name()).isEmpty())
-        makeChangeLog();
+    const int stored = dialect_->schemaVersion(connection());
+    if (stored < target)
+        applySteps(stored);
     tx.commit();
-}
-
-void Database::makeChangeLog() {
-    const TableDef* log = schema_.changeLog();
-    if (!log)
-        return;
-    for (const QString& sql : dialect_->createTable(*log))
-        exec(sql);
-    for (const QString& sql : dialect_->appendOnly(*log))
-        exec(sql);
+    // Inside an outer transaction the steps are stored only when that one commits.
+    version_ = depth_ == 0 ? std::max(stored, target) : -1;
 }
 
 void Database::requireOurTables() {

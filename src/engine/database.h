@@ -59,10 +59,6 @@ public:
     // The change log this connection writes (see changelog.h): the desk is handed over once at
     // start-up, through the session or here.
     ChangeLog& changeLog() { return *changeLog_; }
-    // Makes the change log's table when the schema has one and the storage does not yet (a
-    // database made before the log, or imported), in one transaction; the log's writer and
-    // readers call it before they first use the table.
-    void ensureChangeLog();
 
     // The definition of a table named as the windows name it ("house1.DB"). An engine::Error
     // names the table when the schema or the storage lacks it or one of its fields.
@@ -75,6 +71,12 @@ public:
     // Runs a statement; a failure is an engine::Error with the storage's reason.
     void exec(Statement& statement, const TableDef* table = nullptr);
     void exec(const QString& sql);
+
+    // Brings the storage up to the schema's version: the steps it has not had yet (the
+    // program's own tables, added to a database made earlier or imported) are applied in one
+    // transaction, which another connection doing the same waits for. Cheap once done; call it
+    // before using a table of a step. A database of a later version is left as it is.
+    void upgradeSchema();
 
     // Inside a transaction that reads which keys of a table are free and then writes one:
     // another connection doing the same for the table waits until this transaction ends.
@@ -105,7 +107,9 @@ private:
     // transaction on this fresh, empty storage.
     void makeTables(const std::function<void(Database&)>& fill);
     void requireOurTables();
-    void makeChangeLog();
+    // Applies the schema's steps from `from` on and records the version, inside a transaction
+    // that has run the dialect's beginSchemaSteps().
+    void applySteps(int from);
     QSqlDatabase connection() const;
     void connect();
     // At the start of an action outside a transaction: opens the connection again when the
@@ -123,13 +127,13 @@ private:
     std::vector<std::shared_ptr<Statement>> retired_;  // of a lost connection
     QHash<QString, bool> checkedTables_;
     QHash<QString, const TableDef*> byFileName_;  // names as views give them, once checked
+    int version_ = -1;  // the schema version known to be in storage; -1 until read
     int depth_ = 0;
     bool rollbackPending_ = false;
     quint64 rollbacks_ = 0;
     std::vector<TransactionParticipant*> participants_;
     std::vector<TransactionParticipant*> announcing_;
     std::unique_ptr<ChangeLog> changeLog_;
-    bool changeLogFound_ = false;  // the change log's table is known to be in storage
 };
 
 // Commits on commit(), rolls back when left without it (an exception on the way out).

@@ -1,5 +1,8 @@
 #include "engine/decimal.h"
 
+#include <limits>
+#include <vector>
+
 namespace engine::decimal {
 namespace {
 
@@ -85,6 +88,38 @@ std::optional<QString> canonical(const QString& input) {
     if (negative && out != QLatin1String("0"))
         out.prepend(u'-');
     return out;
+}
+
+std::optional<qint64> roundedProduct(QStringView a, QStringView b) {
+    if (a.isEmpty() || b.isEmpty())
+        return std::nullopt;
+    const Parts pa = split(a), pb = split(b);
+    const QString da = pa.whole + pa.fraction, db = pb.whole + pb.fraction;
+    const qsizetype scale = pa.fraction.size() + pb.fraction.size();
+    // Schoolbook multiplication, least significant digit first.
+    std::vector<int> digits(size_t(da.size() + db.size() + 1), 0);
+    for (qsizetype i = 0; i < da.size(); ++i)
+        for (qsizetype j = 0; j < db.size(); ++j)
+            digits[size_t((da.size() - 1 - i) + (db.size() - 1 - j))] +=
+                (da[i].unicode() - u'0') * (db[j].unicode() - u'0');
+    for (size_t k = 0; k + 1 < digits.size(); ++k) {
+        digits[k + 1] += digits[k] / 10;
+        digits[k] %= 10;
+    }
+    // The whole part, then one more when the first dropped digit is 5 or more.
+    using Wide = unsigned __int128;
+    Wide whole = 0;
+    for (size_t k = digits.size(); k-- > size_t(scale);) {
+        whole = whole * 10 + unsigned(digits[k]);
+        if (whole > Wide(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+    }
+    if (scale > 0 && digits[size_t(scale - 1)] >= 5)
+        ++whole;
+    if (whole > Wide(std::numeric_limits<qint64>::max()))
+        return std::nullopt;
+    const qint64 out = qint64(whole);
+    return pa.negative != pb.negative ? -out : out;
 }
 
 int compare(QStringView a, QStringView b) {

@@ -3,6 +3,7 @@
 // no binary floating point ever touches the value, so 35.1 stays 35.1.
 
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 
 namespace engine::decimal {
@@ -19,5 +20,10 @@ std::optional<QString> canonical(const QString& text);
 
 // Numeric comparison of two canonical texts (empty sorts first).
 int compare(QStringView a, QStringView b);
+
+// The exact product of two canonical texts, rounded half up (away from zero) to a whole number
+// once, at the end: 47.45 x 10 = 474.5 -> 475. Nothing when a text is empty or the result does
+// not fit 64 bits.
+std::optional<qint64> roundedProduct(QStringView a, QStringView b);
 
 }  // namespace engine::decimal

@@ -121,6 +121,36 @@ QStringList Dialect::createIndexes(const TableDef& table) const {
     return out;
 }
 
+QString Dialect::createIndex(const TableDef& table, const IndexDef& index) const {
+    QStringList fields;
+    for (const QString& f : index.fields)
+        fields << quote(table.field(table.require(f)).name);
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(quote(index.name), quote(table.name()), fields.join(u','));
+}
+
+QString Dialect::selectFields(const TableDef& table, const std::vector<int>& fields,
+                              const std::vector<int>& whereFields, bool tableOrder) const {
+    QStringList cols, conditions;
+    for (int f : fields)
+        cols << quote(table.field(f).name);
+    for (int f : whereFields)
+        conditions << quote(table.field(f).name) + QStringLiteral(" = ?");
+    return QStringLiteral("SELECT %1 FROM %2%3%4")
+        .arg(cols.join(u','), quote(table.name()),
+             conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND ")),
+             tableOrder ? QStringLiteral(" ORDER BY ") + kRowId : QString());
+}
+
+QString Dialect::sumOpenAmounts(const TableDef& table, const std::vector<int>& groupFields, int amountField,
+                                int markField) const {
+    QStringList groups;
+    for (int f : groupFields)
+        groups << quote(table.field(f).name);
+    return QStringLiteral("SELECT %1, sum(%2) FROM %3 WHERE %2 > 0 AND %4 GROUP BY %1")
+        .arg(groups.join(u','), quote(table.field(amountField).name), quote(table.name()),
+             emptyCondition(table.field(markField)));
+}
+
 QString Dialect::emptyCondition(const FieldDef& field) const {
     return QStringLiteral("(%1 = '' OR %1 IS NULL)").arg(quote(field.name));
 }

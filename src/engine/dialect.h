@@ -69,13 +69,31 @@ public:
     // Statements that make a table append-only for the program's connections (its rows may be
     // deleted only by whoever holds the pruning role); none where storage has no roles.
     virtual QStringList appendOnly(const TableDef&) const { return {}; }
-    // Statements that make another connection changing the schema wait until this transaction
-    // ends; none where a transaction holds the storage's one write lock anyway.
-    virtual QStringList lockSchemaChange() const { return {}; }
     // The condition "the column contains the one parameter's text" (case as typed).
     virtual QString contains(const QString& column) const { return QStringLiteral("instr(%1, ?) > 0").arg(column); }
     // The column names (lower case) of a table in storage; empty when it has no such table.
     virtual QStringList columns(QSqlDatabase db, const QString& table) const = 0;
+    // The statement that makes an index of several fields (a schema step's).
+    virtual QString createIndex(const TableDef& table, const IndexDef& index) const;
+
+    // The schema version: how many of the schema's steps the storage has had (0 for a database
+    // made before there were steps). Read outside a transaction, or inside the one that writes it.
+    virtual int schemaVersion(QSqlDatabase db) const = 0;
+    // Statements run first in the transaction that applies steps: another connection applying
+    // them waits until it ends, and the place the version is kept exists.
+    virtual QStringList beginSchemaSteps() const { return {}; }
+    // The statements that record the version, inside the steps' transaction.
+    virtual QStringList writeSchemaVersion(int version) const = 0;
+
+    // select groups..., sum(amount) from table where amount > 0 and mark is empty group by
+    // groups...: the open amounts (a receipt item not yet settled) summed per group.
+    QString sumOpenAmounts(const TableDef& table, const std::vector<int>& groupFields, int amountField,
+                           int markField) const;
+    // select fields... from table [where f1 = ? and f2 = ? ...] [order by rid]: the named
+    // fields only, each compared field taking one parameter; in table order, or in whatever
+    // order storage finds quickest (an index that holds every named field).
+    QString selectFields(const TableDef& table, const std::vector<int>& fields,
+                         const std::vector<int>& whereFields = {}, bool tableOrder = true) const;
 
     // select rid, fields... from table [where field = ?] order by ...
     // With a where field the statement takes the compared text as its one parameter; with

@@ -190,6 +190,8 @@ QString quoted(const QString& value) {
 
 // The role whose members may delete old change-log entries (nobody may change them).
 const QString kPruneRole = QStringLiteral("dalou_log_pruner");
+// The one-row table that holds the schema version.
+const QString kVersionTable = QStringLiteral("dalou_schema_version");
 
 // The order function's name; it lives beside the tables.
 const QString kOrderFunction = QStringLiteral("dalou_big5");
@@ -336,11 +338,28 @@ public:
         };
     }
 
-    QStringList lockSchemaChange() const override {
-        return {QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(current_schema() || '.dalou_schema'))")};
-    }
-
     QString contains(const QString& column) const override { return QStringLiteral("strpos(%1, ?) > 0").arg(column); }
+
+    // The version lives in a one-row table of its own beside the tables.
+    int schemaVersion(QSqlDatabase db) const override {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT to_regclass('%1') IS NOT NULL").arg(kVersionTable)) || !q.next())
+            throw Error(describe(errorText(q.lastError()), nullptr));
+        if (!q.value(0).toBool())
+            return 0;
+        if (!q.exec(QStringLiteral("SELECT coalesce(max(version), 0) FROM %1").arg(kVersionTable)) || !q.next())
+            throw Error(describe(errorText(q.lastError()), nullptr));
+        return q.value(0).toInt();
+    }
+    QStringList beginSchemaSteps() const override {
+        return {QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(current_schema() || '.%1'))").arg(kVersionTable),
+                QStringLiteral("DO $body$ BEGIN IF to_regclass('%1') IS NULL THEN "
+                               "CREATE TABLE %1 (version integer NOT NULL); END IF; END $body$").arg(kVersionTable)};
+    }
+    QStringList writeSchemaVersion(int version) const override {
+        return {QStringLiteral("DELETE FROM %1").arg(kVersionTable),
+                QStringLiteral("INSERT INTO %1 (version) VALUES (%2)").arg(kVersionTable).arg(version)};
+    }
 
     // A lock of this transaction on a number made of the schema and the table's name.
     QString lockForNewKeys(const TableDef& table) const override {

@@ -244,6 +244,17 @@ public:
         return out;
     }
 
+    // The version lives in the file's header (user_version), written in the same transaction.
+    int schemaVersion(QSqlDatabase db) const override {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+            throw Error(describe(q.lastError().databaseText(), nullptr));
+        return q.value(0).toInt();
+    }
+    QStringList writeSchemaVersion(int version) const override {
+        return {QStringLiteral("PRAGMA user_version = %1").arg(version)};
+    }
+
     std::unique_ptr<Statement> prepare(QSqlDatabase& db, const QString& sql) const override {
         return std::make_unique<SqliteStatement>(handleOf(db), sql, *this);
     }

@@ -1,5 +1,6 @@
 #include "engine/tabledef.h"
 
+#include "engine/changelog.h"
 #include "engine/error.h"
 
 namespace engine {
@@ -34,6 +35,10 @@ int TableDef::require(QStringView fieldName) const {
 
 void Schema::add(TableDef table) { tables_.push_back(std::move(table)); }
 
+const TableDef* Schema::changeLog() const { return find(changelog::kTable); }
+
+void Schema::addStep(SchemaStep step) { steps_.push_back(std::move(step)); }
+
 QString Schema::tableNameOf(QStringView tableOrFileName) {
     QString name = tableOrFileName.trimmed().toString().toLower();
     if (name.endsWith(QLatin1String(".db")))
@@ -46,8 +51,10 @@ const TableDef* Schema::find(QStringView tableOrFileName) const {
     for (const auto& t : tables_)
         if (t.name().compare(name, Qt::CaseInsensitive) == 0)
             return &t;
-    if (changeLog_.name().compare(name, Qt::CaseInsensitive) == 0 && !name.isEmpty())
-        return &changeLog_;
+    for (const auto& step : steps_)
+        for (const auto& t : step.tables)
+            if (t.name().compare(name, Qt::CaseInsensitive) == 0)
+                return &t;
     return nullptr;
 }
 

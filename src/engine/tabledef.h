@@ -3,10 +3,14 @@
 // with, and what grids take their titles and widths from.
 
 #include <QList>
+#include <QStringList>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace engine {
+
+class Database;
 
 enum class FieldKind {
     Text,     // at most `size` bytes in code page 950
@@ -57,16 +61,37 @@ private:
     std::vector<FieldDef> fields_;
 };
 
+// An index of several fields of one table, made by a schema step.
+struct IndexDef {
+    QString name;
+    QString table;
+    QStringList fields;
+};
+
+// One step that brings a database made earlier up to this version: the tables and indexes of
+// the program's own that it adds, and the first rows it writes into them (run inside the
+// step's transaction). A database's version is the number of steps it has had.
+struct SchemaStep {
+    std::vector<TableDef> tables;
+    std::vector<IndexDef> indexes;
+    std::function<void(Database&)> fill;
+};
+
 // The tables a database is expected to hold. Storage is created from it and every view
 // converts values through it.
 class Schema {
 public:
     void add(TableDef table);
+    // The base tables every database of the schema holds (the eleven).
     const std::vector<TableDef>& tables() const { return tables_; }
-    // The change log's table (engine/changelog.h names the fields it must have): not one of the
-    // tables above, made beside them by init and added to a database made without it.
-    void setChangeLog(TableDef table) { changeLog_ = std::move(table); }
-    const TableDef* changeLog() const { return changeLog_.name().isEmpty() ? nullptr : &changeLog_; }
+    // The change log's table (engine/changelog.h names its fields), made by a step like the
+    // program's other own tables; null when the schema has none.
+    const TableDef* changeLog() const;
+    // The steps that add the program's own tables, in order. A new database has them all;
+    // one made earlier gets the missing ones when Database::upgradeSchema() is first called.
+    void addStep(SchemaStep step);
+    const std::vector<SchemaStep>& steps() const { return steps_; }
+    int version() const { return int(steps_.size()); }
     // The definition of a table from a file name as the windows write it: "house1.DB",
     // "house9.db" and "HOUSE9" all name house1/house9. Null when the schema has no such table.
     const TableDef* find(QStringView tableOrFileName) const;
@@ -76,7 +101,7 @@ public:
 
 private:
     std::vector<TableDef> tables_;
-    TableDef changeLog_;
+    std::vector<SchemaStep> steps_;
 };
 
 }  // namespace engine

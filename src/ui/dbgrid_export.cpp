@@ -1,16 +1,12 @@
 // The grid's context menu and the CSV file it saves.
 #include "ui/dbgrid.h"
 
+#include "ui/csvfile.h"
 #include "ui/datasetmodel.h"
-#include "ui/dialogs.h"
 
 #include "engine/csv.h"
-#include "engine/error.h"
 
 #include <QContextMenuEvent>
-#include <QDir>
-#include <QFileDialog>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 
@@ -50,28 +46,7 @@ void DBGrid::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void DBGrid::saveAsCsvAsked() {
-    // Suggested: the window's caption as the file name, in the home folder.
-    QString name = window()->windowTitle().trimmed();
-    name.replace(u'/', u'_');
-    if (name.isEmpty())
-        name = QStringLiteral("dalou");
-    QFileDialog dialog(this, QStringLiteral("另存為 CSV 檔"),
-                       QDir::home().filePath(name + QStringLiteral(".csv")),
-                       QStringLiteral("CSV 檔 (*.csv)"));
-    dialog.setObjectName(QStringLiteral("saveAsCsvDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString path = dialog.selectedFiles().constFirst();
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        saveAsCsv(path);
-        QGuiApplication::restoreOverrideCursor();
-    } catch (const engine::Error& e) {
-        QGuiApplication::restoreOverrideCursor();
-        dialogs().error(this, e.message());
-    }
+    saveCsvAsked(this, [this](const QString& path) { saveAsCsv(path); });
 }
 
 }  // namespace ui

@@ -42,6 +42,10 @@ Result admin(const TempDatabase& t, const QStringList& args) {
 void dropOurTables(TempDatabase& t) {
     for (int i = 1; i <= 11; ++i)
         t.sql(QStringLiteral("drop table house%1").arg(i));
+    // and the program's own tables beside them
+    t.sql(QStringLiteral("drop table billing_settings"));
+    t.sql(QStringLiteral("drop table change_log"));
+    t.sql(QStringLiteral("drop table dalou_schema_version"));
 }
 
 }  // namespace
@@ -51,7 +55,8 @@ TEST(AdminServer, InitDemoAndCheckWorkOnAServerAndFileCopiesAreRefused) {
     if (!t.onServer())
         GTEST_SKIP() << "needs a PostgreSQL server";
     dropOurTables(t);
-    const QString tables = QStringLiteral("select count(*) from information_schema.tables where table_schema = current_schema()");
+    const QString tables = QStringLiteral("select count(*) from information_schema.tables where table_schema = current_schema() "
+                                          "and table_name like 'house%'");
 
     Result r = admin(t, {"init"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();

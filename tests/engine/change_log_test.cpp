@@ -258,7 +258,9 @@ TEST(ChangeLog, ValuesComeBackExactlyAndTheFiltersFindThem) {
 TEST(ChangeLog, ADatabaseMadeWithoutTheLogGetsItAtItsFirstStoreAndARolledBackStoreTakesItBack) {
     TempDatabase t;
     fillUnit(t);
+    // As a database of the version before the log: its table and its step are not there.
     t.sql("drop table change_log");
+    t.sql(t.onServer() ? "update dalou_schema_version set version = 1" : "pragma user_version = 1");
     {
         // The store fails after its row: the table made for its entry goes with it.
         Dataset d(t.db(), "house2.DB");

@@ -69,12 +69,12 @@ TEST(Aliases, ConfiguredAliasPointsElsewhereAndMissingPiecesAreNamed) {
 TEST(Aliases, MissingTableOrFieldIsNamedWhenAViewOpens) {
     TempDatabase t;
     t.sql("drop table house10");
-    t.sql("alter table house11 drop column K014");
+    t.sql("alter table house11 drop column K012");
     Dataset receipts(t.db(), "house10.DB");
     EXPECT_TRUE(errorOf([&] { receipts.open(); }).contains("house10.DB"));
     EXPECT_FALSE(receipts.isOpen());
     Dataset items(t.db(), "house11.db");
-    EXPECT_TRUE(errorOf([&] { items.open(); }).contains("K014"));
+    EXPECT_TRUE(errorOf([&] { items.open(); }).contains("K012"));
     Dataset stranger(t.db(), "house12.db");
     EXPECT_TRUE(errorOf([&] { stranger.open(); }).contains("house12.db"));
 }

@@ -8,11 +8,14 @@
 //   dalou-admin check [--repair] [ALIAS] | backup FILE [ALIAS] | restore FILE [ALIAS]
 //   dalou-admin export [--force] TABLE FILE [ALIAS]
 //   dalou-admin log [--since DAY] [--unit UNIT] [--table TABLE] [--csv FILE] [--prune-before DAY] [--yes] [ALIAS]
+//   dalou-admin billing show|set [KEY VALUE] [ALIAS] | bill MONTH [--dry-run] [ALIAS]
+//   dalou-admin arrears [--as-of MONTH] [--csv FILE] [ALIAS]
 //   dalou-admin --help | help [COMMAND]
 //   dalou-admin --version
 //
 // Exit codes: 0 done, 1 the work failed (message on stderr), 2 the command line is wrong.
 
+#include "billing_commands.h"
 #include "commands.h"
 #include "export.h"
 #include "import_command.h"
@@ -52,6 +55,13 @@ const char kUsage[] =
     "  log [--since DAY] [--unit UNIT] [--table TABLE] [--csv FILE] [--prune-before DAY] [--yes] [ALIAS]\n"
     "                            list who changed what, when and at which desk;\n"
     "                            or delete the entries older than a day\n"
+    // Monthly bills.
+    "  billing show|set [KEY VALUE] [ALIAS]\n"
+    "                            show or change the billing settings\n"
+    "  bill MONTH [--dry-run] [ALIAS]\n"
+    "                            issue a month's bills (MONTH such as 115/01)\n"
+    "  arrears [--as-of MONTH] [--csv FILE] [ALIAS]\n"
+    "                            list the units with outstanding items\n"
     "  help [COMMAND]            explain a command\n"
     "\n"
     "ALIAS is a database name from the alias table (default: 大樓).\n"
@@ -106,6 +116,12 @@ int usageError(const QString& reason, const char* help = kUsage) {
     return 2;
 }
 
+const char* billingHelp(const QString& command) {
+    return command == QLatin1String("billing") ? admin::kBillingHelp
+           : command == QLatin1String("bill")  ? admin::kBillHelp
+                                               : admin::kArrearsHelp;
+}
+
 int help(const QStringList& args) {
     if (args.isEmpty()) {
         print(stdout, QString::fromUtf8(kUsage));
@@ -130,6 +146,8 @@ int help(const QStringList& args) {
         print(stdout, QString::fromUtf8(kExportHelp));
     else if (args[0] == QLatin1String("log"))
         print(stdout, QString::fromUtf8(admin::kLogHelp));
+    else if (args[0] == QLatin1String("billing") || args[0] == QLatin1String("bill") || args[0] == QLatin1String("arrears"))
+        print(stdout, QString::fromUtf8(billingHelp(args[0])));
     else
         return usageError(QStringLiteral("unknown command '%1'").arg(args[0]));
     return 0;
@@ -264,6 +282,15 @@ int main(int argc, char** argv) {
                 if (isHelp(arg))
                     return help({command});
             return admin::logCommand(args);
+        }
+        // Monthly bills.
+        if (command == QLatin1String("billing") || command == QLatin1String("bill") || command == QLatin1String("arrears")) {
+            for (const QString& arg : args)
+                if (isHelp(arg))
+                    return help({command});
+            return command == QLatin1String("billing") ? admin::billingCommand(args)
+                   : command == QLatin1String("bill")  ? admin::billCommand(args)
+                                                       : admin::arrearsCommand(args);
         }
         return usageError(QStringLiteral("unknown command '%1'").arg(command));
     } catch (const engine::Error& e) {

@@ -1,0 +1,239 @@
+// A month's bills at 20k and 100k units (a fee row each, 70% by area, a parking row for every
+// second unit) beside raw SQLite inserting the same receipts and items into the same tables in
+// one transaction; the program's resident memory while billing 100k units; and the arrears list
+// of 100k units with 12 months billed, beside one raw SQL statement giving the same sums.
+//
+//   build-bench/bench/billing_bench --benchmark_repetitions=3 --benchmark_display_aggregates_only=true
+
+#include "bench_summary.h"
+#include "proc_status.h"
+#include "raw_insert.h"
+
+#include "billing/arrears.h"
+#include "billing/monthbills.h"
+#include "billing/settings.h"
+#include "data/row_writer.h"
+#include "data/tables.h"
+#include "engine/database.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <cstring>
+#include <map>
+
+namespace {
+
+const engine::Location at(const QString& path) { return {engine::Location::Backend::Sqlite, path}; }
+
+QTemporaryDir& folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// A community of `units` units, made once per size and copied for every run.
+QString community(int units) {
+    static std::map<int, QString> made;
+    if (auto it = made.find(units); it != made.end())
+        return it->second;
+    const QString path = folder().filePath(QStringLiteral("community-%1.sqlite").arg(units));
+    engine::Database::create(at(path), data::schema(), [units](engine::Database& db) {
+        data::RowWriter w(db);
+        auto s = [](const char* t) { return QString::fromUtf8(t); };
+        for (int i = 0; i < units; ++i) {
+            const QString key = QStringLiteral("2005%1").arg(i, 10, 10, QLatin1Char('0'));
+            const QString number = QStringLiteral("%1-%2").arg(QChar(u'A' + i % 4)).arg(i, 6, 10, QLatin1Char('0'));
+            w.add(1, {key, s("大樓社區"), s("A棟"), QString::number(i % 15 + 1), number, s("自住"), s("住宅"),
+                      s("台北市信義區信義路五段七號"), QStringLiteral("%1.%2").arg(20 + i % 40).arg(i % 100), s("110")});
+            w.add(2, {key, s("陳大明"), "", "", "", "", "", "", "", "", ""});
+            w.add(4, {key, s("94年6月19日"), s("2005"), s("6"), s("19"), s("2005/06/19"), s("30"),
+                      i % 10 < 7 ? s("面積(坪)") : s("每戶"), i % 3 == 0 ? s("300") : QString(), "", ""});
+            if (i % 2 == 0)
+                w.add(5, {key, s("94年6月19日"), QStringLiteral("P-%1").arg(i), number, "", "", s("汽車位"),
+                          i % 4 == 0 ? s("承租") : s("私有"), s("500"), s("3000"), "", "", "", s("2005/06/19"), s("6"), ""});
+        }
+    });
+    auto db = engine::Database::open(at(path), data::schema());
+    billing::setSetting(*db, "rate-per-ping", "60");
+    billing::setSetting(*db, "per-unit", "1500");
+    made[units] = path;
+    return path;
+}
+
+// A fresh copy of the community, its time not measured.
+QString freshCopy(benchmark::State& state, int units) {
+    state.PauseTiming();
+    const QString copy = folder().filePath(QStringLiteral("run.sqlite"));
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(copy + QLatin1String(suffix));
+    QFile::copy(community(units), copy);
+    state.ResumeTiming();
+    return copy;
+}
+
+struct Rows {
+    std::vector<QStringList> receipts, items;
+};
+
+// What one month's bills write, read back from a billed copy: the raw side inserts these.
+const Rows& billedRows(int units) {
+    static std::map<int, Rows> made;
+    if (auto it = made.find(units); it != made.end())
+        return it->second;
+    const QString path = folder().filePath(QStringLiteral("billed.sqlite"));
+    QFile::remove(path);
+    QFile::copy(community(units), path);
+    Rows rows;
+    {
+        auto db = engine::Database::open(at(path), data::schema());
+        billing::issueMonth(*db, {115, 1}, QDate(2026, 1, 5));
+        for (auto [table, out] : {std::pair{"house10", &rows.receipts}, std::pair{"house11", &rows.items}}) {
+            const engine::TableDef& def = db->table(QString::fromLatin1(table));
+            std::vector<int> all;
+            for (int i = 0; i < def.fieldCount(); ++i)
+                all.push_back(i);
+            engine::Statement& st = db->statement(db->dialect().selectFields(def, all));
+            db->exec(st);
+            while (st.next()) {
+                QStringList row;
+                for (int i = 0; i < def.fieldCount(); ++i)
+                    row << st.text(i);
+                out->push_back(row);
+            }
+            st.finish();
+        }
+    }
+    return made[units] = rows;
+}
+
+void billOurs(benchmark::State& state) {
+    const int units = int(state.range(0));
+    community(units);
+    for (auto _ : state) {
+        const QString copy = freshCopy(state, units);
+        auto db = engine::Database::open(at(copy), data::schema());
+        benchmark::DoNotOptimize(billing::issueMonth(*db, {115, 1}, QDate(2026, 1, 5)));
+    }
+}
+
+void billRaw(benchmark::State& state) {
+    const int units = int(state.range(0));
+    const Rows& rows = billedRows(units);
+    const engine::TableDef& receipts = *data::schema().find(u"house10");
+    const engine::TableDef& items = *data::schema().find(u"house11");
+    for (auto _ : state) {
+        const QString copy = freshCopy(state, units);
+        sqlite3* db = nullptr;
+        sqlite3_open(copy.toUtf8().constData(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        bench::rawInsert(db, receipts, rows.receipts);
+        bench::rawInsert(db, items, rows.items);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+}
+
+// 100k units with twelve months billed, nothing paid.
+QString yearBilled() {
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    path = folder().filePath(QStringLiteral("year.sqlite"));
+    QFile::copy(community(100000), path);
+    auto db = engine::Database::open(at(path), data::schema());
+    for (int month = 1; month <= 12; ++month)
+        billing::issueMonth(*db, {115, month}, QDate(2026, month, 5));
+    return path;
+}
+
+void arrearsOurs(benchmark::State& state) {
+    auto db = engine::Database::open(at(yearBilled()), data::schema());
+    for (auto _ : state) {
+        const billing::Arrears list = billing::arrears(*db, billing::Month{115, 12});
+        if (list.rows.size() != 100000)
+            state.SkipWithError("not every unit owes");
+        benchmark::DoNotOptimize(list.total);
+    }
+}
+
+// The same sums per unit and month, with the unit's number, building and owner, in one statement.
+void arrearsRaw(benchmark::State& state) {
+    sqlite3* db = nullptr;
+    sqlite3_open(yearBilled().toUtf8().constData(), &db);
+    const char* sql =
+        "SELECT h1.A005, h1.A003, h2.B002, i.K003, i.K004, i.owed FROM "
+        "(SELECT K015, K003, K004, sum(K013) AS owed FROM house11 WHERE K013 > 0 AND (K014 IS NULL OR K014 = '') "
+        "AND K003 * 12 + K004 <= 115 * 12 + 12 GROUP BY K015, K003, K004) i "
+        "LEFT JOIN house1 h1 ON h1.A001 = i.K015 LEFT JOIN house2 h2 ON h2.B001 = i.K015";
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        qint64 total = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            total += sqlite3_column_int64(st, 5);
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(total);
+    }
+    sqlite3_close(db);
+}
+
+constexpr const char* kMemoryOption = "--peak-memory-billing=";
+
+// In a fresh run of this program: bills one month of the database and prints the peak resident memory.
+int measurePeak(const QString& path) {
+    auto db = engine::Database::open(at(path), data::schema());
+    billing::issueMonth(*db, {115, 1}, QDate(2026, 1, 5));
+    std::printf("%ld\n", bench::statusKiB("VmHWM"));
+    return 0;
+}
+
+void printSummary(const std::map<std::string, double>& t) {
+    auto best = [&t](const std::string& prefix) {
+        for (const auto& [name, ms] : t)
+            if (name.rfind(prefix, 0) == 0)
+                return ms;
+        return 0.0;
+    };
+    std::printf("\nA month's bills (CPU time, best run), ours beside raw SQLite inserting the same rows:\n");
+    for (int units : {20000, 100000}) {
+        const double ours = best("bill/ours/" + std::to_string(units)), raw = best("bill/raw/" + std::to_string(units));
+        if (ours > 0 && raw > 0)
+            std::printf("  %6d units: ours %.0f ms, raw %.0f ms, ours / raw = %.2f (target at most 2)\n", units, ours, raw,
+                        ours / raw);
+    }
+    const double small = best("bill/ours/20000"), large = best("bill/ours/100000");
+    if (small > 0 && large > 0)
+        std::printf("  100k / 20k = %.2f (target at most 5.5)\n", large / small);
+    // The peak resident memory of a fresh process billing 100k units.
+    const QString copy = folder().filePath(QStringLiteral("memory.sqlite"));
+    QFile::remove(copy);
+    QFile::copy(community(100000), copy);
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kMemoryOption) + copy});
+    if (child.waitForFinished(600000) && child.exitCode() == 0)
+        std::printf("  peak resident memory billing 100k units: %.0f MB (target under 200 MB)\n",
+                    child.readAllStandardOutput().trimmed().toLong() / 1024.0);
+    const double ours = best("arrears/ours"), raw = best("arrears/raw");
+    if (ours > 0 && raw > 0)
+        std::printf("Arrears of 100k units with 12 months billed: ours %.0f ms (target under 1000), raw %.0f ms, "
+                    "ours / raw = %.2f\n", ours, raw, ours / raw);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc == 2 && std::strncmp(argv[1], kMemoryOption, std::strlen(kMemoryOption)) == 0)
+        return measurePeak(QString::fromLocal8Bit(argv[1] + std::strlen(kMemoryOption)));
+    using Fn = void (*)(benchmark::State&);
+    for (auto [name, fn] : {std::pair<const char*, Fn>{"bill/ours", billOurs}, {"bill/raw", billRaw}})
+        benchmark::RegisterBenchmark(name, fn)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)
+            ->ComputeStatistics("min", bench::smallest);
+    for (auto [name, fn] : {std::pair<const char*, Fn>{"arrears/ours", arrearsOurs}, {"arrears/raw", arrearsRaw}})
+        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->Iterations(1)
+            ->ComputeStatistics("min", bench::smallest);
+    return bench::runWithSummary(argc, argv, printSummary);
+}

@@ -1,0 +1,85 @@
+#include "billing/month.h"
+
+#include <QRegularExpression>
+
+namespace billing {
+namespace {
+
+constexpr int kRocOffset = 1911;
+
+std::optional<Month> fromGregorian(int year, int month) {
+    if (year <= kRocOffset || month < 1 || month > 12)
+        return std::nullopt;
+    return Month{year - kRocOffset, month};
+}
+
+// "yyyy/mm/dd" (also with one-digit month and day), a real day.
+std::optional<Month> fromGregorianText(const QString& text) {
+    static const QRegularExpression form(QStringLiteral("^\\s*(\\d{4})/(\\d{1,2})/(\\d{1,2})\\s*$"));
+    const auto m = form.match(text);
+    if (!m.hasMatch() || !QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).isValid())
+        return std::nullopt;
+    return fromGregorian(m.captured(1).toInt(), m.captured(2).toInt());
+}
+
+// "93年3月15日": the ROC year, month and day, a real day.
+std::optional<Month> fromRocText(const QString& text) {
+    static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,3})年(\\d{1,2})月(\\d{1,2})日\\s*$"));
+    const auto m = form.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int year = m.captured(1).toInt();
+    if (year < 1 || !QDate(year + kRocOffset, m.captured(2).toInt(), m.captured(3).toInt()).isValid())
+        return std::nullopt;
+    return Month{year, m.captured(2).toInt()};
+}
+
+}  // namespace
+
+QString Month::text() const { return QStringLiteral("%1年%2月").arg(year).arg(month); }
+
+QString Month::slashText() const { return QStringLiteral("%1/%2").arg(year).arg(month, 2, 10, QLatin1Char('0')); }
+
+QDate Month::firstDay() const { return QDate(year + kRocOffset, month, 1); }
+
+std::optional<Month> parseMonth(const QString& text) {
+    static const QRegularExpression slash(QStringLiteral("^\\s*(\\d{1,3})/(\\d{1,2})\\s*$"));
+    static const QRegularExpression roc(QStringLiteral("^\\s*(\\d{1,3})年(\\d{1,2})月\\s*$"));
+    auto m = slash.match(text);
+    if (!m.hasMatch())
+        m = roc.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int year = m.captured(1).toInt(), month = m.captured(2).toInt();
+    if (year < 1 || month < 1 || month > 12)
+        return std::nullopt;
+    return Month{year, month};
+}
+
+QString rocDateText(const QDate& day) {
+    return QStringLiteral("%1年%2月%3日").arg(day.year() - kRocOffset).arg(day.month()).arg(day.day());
+}
+
+QDate dueDate(Month month, int dueDay) {
+    const QDate first = month.firstDay();
+    return dueDay <= 0 ? first.addDays(first.daysInMonth() - 1) : first.addDays(dueDay - 1);
+}
+
+std::optional<Month> feeStartMonth(const QString& d006, const QString& d003, const QString& d004, const QString& d002) {
+    if (auto m = fromGregorianText(d006))
+        return m;
+    static const QRegularExpression year(QStringLiteral("^\\s*\\d{4}\\s*$"));
+    static const QRegularExpression month(QStringLiteral("^\\s*\\d{1,2}\\s*$"));
+    if (year.match(d003).hasMatch() && month.match(d004).hasMatch())
+        if (auto m = fromGregorian(d003.trimmed().toInt(), d004.trimmed().toInt()))
+            return m;
+    return fromRocText(d002);
+}
+
+std::optional<Month> spaceStartMonth(const QString& e014, const QString& e002) {
+    if (auto m = fromGregorianText(e014))
+        return m;
+    return fromRocText(e002);
+}
+
+}  // namespace billing

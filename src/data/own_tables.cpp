@@ -1,0 +1,82 @@
+#include "data/own_tables.h"
+
+#include "data/change_log_table.h"
+
+#include "engine/database.h"
+#include "engine/fieldvalue.h"
+
+namespace data {
+namespace {
+
+using engine::FieldDef;
+using engine::FieldKind;
+
+FieldDef text(const char* name, int size, const char* label) {
+    return FieldDef{QString::fromLatin1(name), FieldKind::Text, size, QString::fromUtf8(label), 0, FieldDef::Index::None};
+}
+
+// Every setting is kept as text and checked by the billing rules, which name the setting in
+// their refusals. Fields are wider than the values allowed, so that an over-long value reaches
+// the rules and is refused rather than silently cut.
+engine::TableDef billingSettings() {
+    return {"billing_settings", {
+        text("rate_per_ping", 40, "每坪月費"),   // a number, at most 2 decimal places
+        text("per_unit", 40, "每戶月費"),        // whole dollars
+        text("due_day", 8, "繳費期限日"),        // 1 to 28, or 月底
+        text("bill_rent", 8, "收承租車位租金"),  // 是 or 否
+        // For each kind of item: its income-account code (K006) and name (K007, 40 bytes).
+        text("fee_code", 40, "管理費科目代號"),
+        text("fee_name", 80, "管理費科目名稱"),
+        text("internet_code", 40, "網路費科目代號"),
+        text("internet_name", 80, "網路費科目名稱"),
+        text("cable_code", 40, "有線電視費科目代號"),
+        text("cable_name", 80, "有線電視費科目名稱"),
+        text("other_code", 40, "其它費用科目代號"),
+        text("other_name", 80, "其它費用科目名稱"),
+        text("space_fee_code", 40, "車位管理費科目代號"),
+        text("space_fee_name", 80, "車位管理費科目名稱"),
+        text("space_rent_code", 40, "車位租金科目代號"),
+        text("space_rent_name", 80, "車位租金科目名稱"),
+    }};
+}
+
+void writeDefaultSettings(engine::Database& db) {
+    const engine::TableDef& def = *db.schema().find(QStringLiteral("billing_settings"));
+    engine::Statement& insert = db.statement(db.dialect().insertRow(def));
+    QHash<QString, QString> values;
+    for (const auto& [field, value] : defaultBillingSettings())
+        values.insert(field, value);
+    for (int i = 0; i < def.fieldCount(); ++i)
+        insert.bind(i, engine::storageValue(def.field(i), values.value(def.field(i).name)));
+    db.exec(insert, &def);
+    insert.finish();
+}
+
+}  // namespace
+
+QList<QPair<QString, QString>> defaultBillingSettings() {
+    return {
+        {"rate_per_ping", "0"}, {"per_unit", "0"}, {"due_day", "月底"}, {"bill_rent", "是"},
+        // The codes the demo community's receipts use, and one more for the rent.
+        {"fee_code", "4101"}, {"fee_name", "管理費"},
+        {"internet_code", "4103"}, {"internet_name", "網路費"},
+        {"cable_code", "4104"}, {"cable_name", "有線電視費"},
+        {"other_code", "4109"}, {"other_name", "其它費用"},
+        {"space_fee_code", "4102"}, {"space_fee_name", "車位管理費"},
+        {"space_rent_code", "4105"}, {"space_rent_name", "車位租金"},
+    };
+}
+
+void addOwnTables(engine::Schema& schema) {
+    schema.addStep({{billingSettings()},
+                    {{QStringLiteral("house11_month_unit"), QStringLiteral("house11"),
+                      {"K003", "K004", "K015", "K006", "K013", "K014"}}},
+                    writeDefaultSettings});
+    // Step 2: the change log, append-only where storage has roles.
+    schema.addStep({{changeLogTable()}, {}, [](engine::Database& db) {
+                        for (const QString& sql : db.dialect().appendOnly(*db.schema().changeLog()))
+                            db.exec(sql);
+                    }});
+}
+
+}  // namespace data

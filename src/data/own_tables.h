@@ -1,0 +1,20 @@
+#pragma once
+// The tables of the program's own, beside the eleven (which keep their fields exactly): each
+// later version adds its tables as one more schema step, so a database made earlier, or
+// imported, gets them the first time they are needed.
+//
+// Step 1: billing_settings (one row: how a month's bills are reckoned) and an index of the
+// receipt items by month and unit, which billing and the arrears list read by.
+// Step 2: change_log, the log of every insert, store and delete (data/change_log_table.h).
+
+#include "engine/tabledef.h"
+
+namespace data {
+
+// Adds the steps, in order, to the schema of the eleven tables.
+void addOwnTables(engine::Schema& schema);
+
+// The one row billing_settings starts with, as field name -> text.
+QList<QPair<QString, QString>> defaultBillingSettings();
+
+}  // namespace data

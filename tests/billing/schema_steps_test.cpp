@@ -1,0 +1,87 @@
+// The schema steps: a database made before a step (by the step before it) gets the step the
+// first time it is needed, in one transaction, keeping its rows.
+
+#include "support/temp_database.h"
+
+#include "billing/settings.h"
+#include "data/tables.h"
+
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The schema as it was after its first `steps` steps.
+engine::Schema schemaAfter(int steps) {
+    engine::Schema s;
+    for (const engine::TableDef& t : data::schema().tables())
+        s.add(t);
+    for (int i = 0; i < steps; ++i)
+        s.addStep(data::schema().steps()[size_t(i)]);
+    return s;
+}
+
+// A place for a database of its own: a file, or a schema of its own on the test server.
+struct Place {
+    QTemporaryDir dir;
+    std::unique_ptr<testing_support::ServerSchema> server;
+    engine::Location where;
+    Place() {
+        if (testing_support::TempDatabase::testServer().isEmpty()) {
+            where = {engine::Location::Backend::Sqlite, dir.path() + QStringLiteral("/old.sqlite")};
+        } else {
+            server = std::make_unique<testing_support::ServerSchema>();
+            where = {engine::Location::Backend::Postgres, server->location()};
+        }
+    }
+};
+
+TEST(SchemaSteps, EachStepUpgradesADatabaseMadeByTheStepBefore) {
+    const int latest = data::schema().version();
+    ASSERT_GE(latest, 1);
+    for (int from = 0; from < latest; ++from) {
+        SCOPED_TRACE(from);
+        Place place;
+        engine::Database::create(place.where, schemaAfter(from), [](engine::Database& db) {
+            db.exec(QStringLiteral("INSERT INTO house1 (A001, A005) VALUES ('k1', 'A-1')"));
+        });
+        {
+            // The older program's view of it: no table of a later step.
+            auto old = engine::Database::open(place.where, schemaAfter(from));
+            EXPECT_THAT(testing_support::errorOf([&] { old->table(u"billing_settings"); }).toStdString(),
+                        ::testing::HasSubstr(from == 0 ? "找不到資料表" : "(no error)"));
+        }
+        auto db = engine::Database::open(place.where, data::schema());
+        db->upgradeSchema();
+        db->upgradeSchema();  // once done, nothing more
+        auto again = engine::Database::open(place.where, data::schema());
+        again->upgradeSchema();
+        EXPECT_EQ(billing::readSettings(*again).account(billing::Kind::Fee).code, 4101);
+        EXPECT_EQ(billing::settingsRow(*again).size(), 16);
+        engine::Statement& st = again->statement(QStringLiteral("SELECT count(*) FROM billing_settings"));
+        again->exec(st);
+        ASSERT_TRUE(st.next());
+        EXPECT_EQ(st.integer(0), 1);  // one row, written once
+        st.finish();
+        engine::Statement& unit = again->statement(QStringLiteral("SELECT A005 FROM house1 WHERE A001 = 'k1'"));
+        again->exec(unit);
+        ASSERT_TRUE(unit.next());
+        EXPECT_EQ(unit.text(0), QStringLiteral("A-1"));
+        unit.finish();
+    }
+}
+
+TEST(SchemaSteps, AStepThatFailsLeavesTheDatabaseAsItWas) {
+    Place place;
+    engine::Database::create(place.where, schemaAfter(0), [](engine::Database& db) {
+        // Something in the way of the step's index.
+        db.exec(QStringLiteral("CREATE TABLE house11_month_unit (x integer)"));
+    });
+    auto db = engine::Database::open(place.where, data::schema());
+    EXPECT_NE(testing_support::errorOf([&] { db->upgradeSchema(); }), QStringLiteral("(no error)"));
+    EXPECT_THAT(testing_support::errorOf([&] { db->table(u"billing_settings"); }).toStdString(),
+                ::testing::HasSubstr("找不到資料表"));
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// The three billing windows and the main menu that opens them.
+#include "billing/billing_fixture.h"
+#include "support/scripted_dialogs.h"
+
+#include "app/umain.h"
+#include "billing/monthbills.h"
+#include "engine/dataset.h"
+#include "payments/uarrears.h"
+#include "payments/ubillissue.h"
+#include "payments/ubillset.h"
+#include "payments/upaymoney1.h"
+#include "ui/datasetmodel.h"
+#include "ui/dbedit.h"
+#include "ui/dbgrid.h"
+#include "ui/recordtoolbar.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+using namespace billing_test;
+
+class BillingWindows : public ::testing::Test {
+protected:
+    void show(QWidget* w) {
+        w->show();
+        QApplication::setActiveWindow(w);
+        QApplication::processEvents();
+    }
+    void type(QWidget* into, const QString& text) {
+        into->setFocus();
+        for (QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, into, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QApplication::processEvents();
+    }
+    // Saves a picture of the window when DALOU_SHOT_DIR names a folder.
+    void shot(QWidget* w, const QString& name) {
+        const QString dir = qEnvironmentVariable("DALOU_SHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        EXPECT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
+    }
+    int count(const char* table) { return t.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
+
+    testing_support::TempDatabase t;
+    testing_support::ScriptedDialogs boxes;
+};
+
+TEST_F(BillingWindows, MainMenuKeepsAaaAndGainsTheBillingMenu) {
+    app::Thmain main;
+    const QList<QAction*> menus = main.MainMenu1->actions();
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[0]->text(), "aaa");
+    EXPECT_EQ(menus[1]->text(), "收費");
+    QStringList aaa, billingMenu;
+    for (QAction* a : main.N1->actions())
+        aaa << a->text();
+    for (QAction* a : main.N5->actions())
+        billingMenu << a->text();
+    EXPECT_EQ(aaa, QStringList({"房屋資料", "停車場管理", "繳費"}));
+    EXPECT_EQ(billingMenu, QStringList({"收費設定", "開立帳單", "欠費查詢"}));
+}
+
+TEST_F(BillingWindows, SettingsRefuseABadValueNamingItAndKeepTheTyping) {
+    payments::Thbillset w(t.session());
+    show(&w);
+    shot(&w, "hbillset");
+    EXPECT_EQ(w.windowTitle(), "收費設定");
+    ui::DBEdit* rate = w.field("rate_per_ping");
+    ASSERT_TRUE(rate);
+    EXPECT_EQ(rate->text(), "0");
+    rate->selectAll();
+    type(rate, "12.345");
+    EXPECT_EQ(w.settings().mode(), engine::Mode::Edit);
+    w.toolbar()->perform(ui::RecordAction::Post);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains("每坪月費最多兩位小數")) << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(boxes.shown[0].caption, "輸入錯誤");
+    EXPECT_EQ(w.settings().mode(), engine::Mode::Edit);
+    EXPECT_EQ(rate->text(), "12.345");
+    EXPECT_EQ(t.scalar("SELECT rate_per_ping FROM billing_settings"), "0");
+
+    // Escape undoes the typing and never closes the window.
+    QTest::keyClick(rate, Qt::Key_Escape);
+    QTest::keyClick(rate, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isVisible());
+
+    rate->selectAll();
+    type(rate, "60.5");
+    w.toolbar()->perform(ui::RecordAction::Post);
+    EXPECT_EQ(w.settings().mode(), engine::Mode::Browse);
+    EXPECT_EQ(t.scalar("SELECT rate_per_ping FROM billing_settings"), "60.5");
+}
+
+TEST_F(BillingWindows, IssuePreviewsThenWritesTheMonthAndShowsTheOutcomeAfterTheTransaction) {
+    setSettings(t.db(), {{"per-unit", "1500"}});
+    std::vector<TestUnit> units;
+    for (int i = 0; i < 300; ++i)
+        units.push_back(plainUnit(QStringLiteral("k%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("A-%1").arg(i, 3, 10, QLatin1Char('0'))));
+    TestUnit later = plainUnit("later", "Z-1");
+    later.d006 = "2026/03/01";
+    units.push_back(later);
+    addUnits(t.db(), units);
+
+    payments::Thbillissue w(t.session());
+    show(&w);
+    w.editMonth->setText("115/01");
+    w.btnPreviewClick();
+    EXPECT_EQ(w.labelSummary->text(), "115年1月帳單：300 戶，300 張收據，300 個項目，合計 450,000 元");
+    EXPECT_TRUE(w.memoNotes->toPlainText().contains("Z-1 未開立：115年3月才開始繳費"));
+    EXPECT_TRUE(w.btnIssue->isEnabled());
+    shot(&w, "hbillissue");
+
+    // No box is on screen while the month's transaction is open.
+    boxes.onShow = [&] { EXPECT_EQ(t.db().transactionDepth(), 0); };
+    // 取消 pressed while the bills are being written: nothing is written.
+    QTimer::singleShot(0, &w, [&] {
+        EXPECT_TRUE(w.issuing());
+        EXPECT_FALSE(w.btnPreview->isEnabled());
+        w.btnCancel->click();
+    });
+    w.btnIssueClick();
+    EXPECT_EQ(boxes.texts(), QStringList({"已取消，沒有開立任何帳單"}));
+    EXPECT_EQ(count("house10"), 0);
+    EXPECT_EQ(count("house11"), 0);
+
+    boxes.clear();
+    w.btnIssueClick();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith("115年1月帳單已開立：300 張收據（流水號 1 到 300）")) << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(count("house10"), 300);
+    EXPECT_EQ(w.progress->value(), w.progress->maximum());
+    // The preview now shows what storage holds: nothing more to bill.
+    EXPECT_FALSE(w.btnIssue->isEnabled());
+    EXPECT_TRUE(w.labelSummary->text().startsWith("115年1月帳單：0 戶"));
+
+    // A month that is not a month.
+    boxes.clear();
+    w.editMonth->setText("115/13");
+    w.btnPreviewClick();
+    EXPECT_EQ(boxes.texts(), QStringList({"請輸入帳單月份，例如 115/01"}));
+    EXPECT_EQ(w.editMonth->text(), "115/13");
+}
+
+TEST_F(BillingWindows, TheReceiptsWindowShowsBilledReceiptsAsTypedOnes) {
+    setSettings(t.db(), {{"per-unit", "1500"}});
+    TestUnit u = plainUnit("k1", "A-101");
+    u.d009 = "300";
+    addUnits(t.db(), {u});
+    ASSERT_TRUE(billing::issueMonth(t.db(), {115, 1}, QDate(2026, 1, 5)));
+    payments::Thpaymoney1 w(t.session());
+    show(&w);
+    const ui::DatasetModel* items = w.findChild<ui::DBGrid*>("DBGrid1")->datasetModel();
+    const ui::DatasetModel* receipts = w.findChild<ui::DBGrid*>("DBGrid2")->datasetModel();
+    ASSERT_EQ(items->rowCount(), 2);
+    QStringList second;
+    for (int c = 0; c < items->columnCount(); ++c)
+        second << items->textAt(1, c);
+    EXPECT_EQ(second.join(u'|'), "1|2|115|1||4103|網路費|115年1月網路費|1|300|300|0|300|");
+    ASSERT_EQ(receipts->rowCount(), 1);
+    EXPECT_EQ(receipts->textAt(0, 0) + u'|' + receipts->textAt(0, 1) + u'|' + receipts->textAt(0, 2) + u'|'
+                  + receipts->textAt(0, 3),
+              "1|115年1月5日|A-101|王小明");
+}
+
+TEST_F(BillingWindows, ArrearsListTheUnitsOwingWithATotalAndSaveAsCsv) {
+    setSettings(t.db(), {{"per-unit", "1500"}});
+    addUnits(t.db(), {plainUnit("k2", "A-102"), plainUnit("k1", "A-101"), plainUnit("k3", "A-103")});
+    ASSERT_TRUE(billing::issueMonth(t.db(), {115, 1}, QDate(2026, 1, 5)));
+    ASSERT_TRUE(billing::issueMonth(t.db(), {115, 2}, QDate(2026, 2, 5)));
+    // A-102 paid January.
+    t.sql("UPDATE house11 SET K012 = K010, K013 = 0, K014 = '沖' WHERE K015 = 'k2' AND K004 = 1");
+
+    payments::Tharrears w(t.session());
+    show(&w);
+    w.editAsOf->setText("115/02");
+    w.btnQueryClick();
+    shot(&w, "harrears");
+    ASSERT_EQ(w.gridArrears->rowCount(), 4);
+    auto row = [&](int r) {
+        QStringList cells;
+        for (int c = 0; c < 5; ++c)
+            cells << w.gridArrears->item(r, c)->text();
+        return cells.join(u'|');
+    };
+    EXPECT_EQ(row(0), "A-101|A棟|王小明|115/01 1,500、115/02 1,500|3,000");
+    EXPECT_EQ(row(1), "A-102|A棟|王小明|115/02 1,500|1,500");
+    EXPECT_EQ(row(3), "合計||3 戶||7,500");
+    EXPECT_EQ(w.labelTotal->text(), "欠費 3 戶，合計 7,500 元");
+
+    w.editAsOf->setText("115/01");
+    w.btnQueryClick();
+    EXPECT_EQ(w.gridArrears->rowCount(), 3);  // and the totals line
+
+    const QString file = t.dir() + "/arrears.csv";
+    w.saveAsCsv(file);
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(csv.readAll().mid(3)),
+              "\"戶號\",\"棟別\",\"所有權人\",\"欠費月份\",\"欠費合計\"\r\n"
+              "\"A-101\",\"A棟\",\"王小明\",\"115/01 1,500\",\"1500\"\r\n"
+              "\"A-103\",\"A棟\",\"王小明\",\"115/01 1,500\",\"1500\"\r\n"
+              "\"合計\",\"\",\"2 戶\",\"\",\"3000\"\r\n");
+}
+
+}  // namespace
