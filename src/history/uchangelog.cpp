@@ -2,7 +2,7 @@
 
 #include "history/logmodel.h"
 #include "pickers/pickdate.h"
-#include "ui/dialogs.h"
+#include "ui/csvfile.h"
 #include "ui/escapekey.h"
 
 #include "engine/csv.h"
@@ -11,9 +11,6 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDir>
-#include <QFileDialog>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -189,21 +186,7 @@ void Tchangelog::saveAsCsv(const QString& path) const {
 }
 
 void Tchangelog::saveAsCsvAsked() {
-    QFileDialog dialog(this, QStringLiteral("另存為 CSV 檔"), QDir::home().filePath(windowTitle() + QStringLiteral(".csv")),
-                       QStringLiteral("CSV 檔 (*.csv)"));
-    dialog.setObjectName(QStringLiteral("saveAsCsvDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        saveAsCsv(dialog.selectedFiles().constFirst());
-        QGuiApplication::restoreOverrideCursor();
-    } catch (const engine::Error& e) {
-        QGuiApplication::restoreOverrideCursor();
-        ui::dialogs().error(this, e.message());
-    }
+    ui::saveCsvAsked(this, [this](const QString& path) { saveAsCsv(path); });
 }
 
 }  // namespace history
