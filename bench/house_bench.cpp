@@ -13,7 +13,8 @@
 //                unit's changed field is written, the residents and parking pages are read again
 //                (a value given to the same unit re-reads no page); against the same rows
 //                written in one transaction (the unit's update between BEGIN IMMEDIATE and
-//                COMMIT) and the same reads.
+//                COMMIT) and the same reads. store_unit/nolog is the same store with the change
+//                log switched off, run beside it: the log's cost is ours / nolog.
 //
 // Times are CPU time per iteration, best of the repetitions; painting is left to Qt's event
 // loop and not counted. After the runs a summary prints ours / raw for each case and size, the
@@ -209,6 +210,15 @@ void storeOurs(benchmark::State& state) {
         state.SkipWithError("the unit or its parking row was not stored");
 }
 
+// The same store with the change log switched off: the log's own cost is ours / this.
+void storeOursWithoutLog(benchmark::State& state) {
+    Community& c = community(int(state.range(0)));
+    engine::ChangeLog& log = c.dm->session().database(engine::kMainAlias).changeLog();
+    log.setEnabled(false);
+    storeOurs(state);
+    log.setEnabled(true);
+}
+
 void storeRaw(benchmark::State& state) {
     Community& c = community(int(state.range(0)));
     const std::string& key = c.inOrder[c.inOrder.size() / 2];
@@ -274,6 +284,12 @@ void printSummary(const std::map<std::string, double>& t) {
                 std::printf("  (target <= %.0f: %s)", c.target, ours / raw <= c.target ? "met" : "MISSED");
             std::printf("\n");
         }
+    for (int units : kSizes) {
+        const double on = find(bench::runName("store_unit", "ours", units)), off = find(bench::runName("store_unit", "nolog", units));
+        if (on > 0 && off > 0)
+            std::printf("  storing an edited unit, change log on / off, %6d units: %10.1f us / %10.1f us  ratio %6.2f  "
+                        "(target <= 1.25: %s)\n", units, on, off, on / off, on / off <= 1.25 ? "met" : "MISSED");
+    }
     const double small = find(bench::runName("next_unit", "ours", 20000)), large = find(bench::runName("next_unit", "ours", 100000));
     if (small > 0 && large > 0)
         std::printf("  moving to the next unit, ours at 100000 units / at 20000 units: %.2f  (target <= 1.5: %s)\n",
@@ -308,6 +324,7 @@ int main(int argc, char** argv) {
     }
     for (int units : kSizes) {
         add("store_unit/ours", storeOurs, units);
+        add("store_unit/nolog", storeOursWithoutLog, units);
         add("store_unit/raw", storeRaw, units);
     }
     for (int units : kSizes) {

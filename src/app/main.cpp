@@ -2,6 +2,8 @@
 #include "app/application.h"
 #include "app/startup.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <cstring>
 
@@ -31,5 +33,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     app::Application application(argc, argv);
+    // The change log names this program's version at every desk.
+    QCoreApplication::setApplicationVersion(QStringLiteral(DALOU_VERSION));
     return app::run(application);
 }

@@ -63,6 +63,9 @@ int run(QApplication& application) {
         hmain = std::make_unique<Thmain>();
         // Step 3: the data module connects "house" to 大樓 and opens the shared views.
         session = std::make_unique<engine::Session>(engine::AliasTable::load(), data::schema());
+        // Every change this desk stores is logged with its name: this computer, this user, and
+        // the program with its version.
+        session->setDesk(engine::Desk::local(QStringLiteral("dalou"), QCoreApplication::applicationVersion()));
         checkDatabaseAtStart(session->database(engine::kMainAlias));
         pageCheck = startPageCheck(session->database(engine::kMainAlias));
         DataModule1 = std::make_unique<data::TDataModule1>(*session);

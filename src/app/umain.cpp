@@ -2,6 +2,9 @@
 
 #include "app/workwindow.h"
 #include "data/udatamodule1.h"
+#include "engine/aliases.h"
+#include "engine/database.h"
+#include "history/uchangelog.h"
 #include "house/uhouse1.h"
 #include "parking/ucar1.h"
 #include "payments/uarrears.h"
@@ -50,6 +53,12 @@ Thmain::Thmain(QWidget* parent) : QMainWindow(parent) {
     N7->setObjectName(QStringLiteral("N7"));
     N8 = N5->addAction(QStringLiteral("欠費查詢"));
     N8->setObjectName(QStringLiteral("N8"));
+    // The change log, in a menu of its own beside "aaa".
+    logMenu = MainMenu1->addMenu(QStringLiteral("紀錄"));
+    logMenu->setObjectName(QStringLiteral("logMenu"));
+    logCommand = logMenu->addAction(QStringLiteral("異動紀錄"));
+    logCommand->setObjectName(QStringLiteral("logCommand"));
+    connect(logCommand, &QAction::triggered, this, &Thmain::logCommandClick);
 
     connect(N2, &QAction::triggered, this, &Thmain::N2Click);
     connect(N3, &QAction::triggered, this, &Thmain::N3Click);
@@ -100,7 +109,7 @@ void Thmain::openWork(const std::function<std::unique_ptr<QDialog>()>& create) {
 }
 
 void Thmain::giveCommand(const QString& caption) {
-    for (QMenu* menu : {N1, N5})
+    for (QMenu* menu : {N1, N5, logMenu})
         for (QAction* command : menu->actions())
             if (command->text() == caption && command->isEnabled()) {
                 command->trigger();
@@ -134,6 +143,13 @@ void Thmain::N4Click() {
     Q_ASSERT(dataModule_);
     openWork([this] {
         return std::make_unique<payments::Thpaymoney1>(dataModule_->session(), this);
+    });
+}
+
+void Thmain::logCommandClick() {
+    Q_ASSERT(dataModule_);
+    openWork([this] {
+        return std::make_unique<history::Tchangelog>(dataModule_->session().database(engine::kMainAlias), QString(), this);
     });
 }
 

@@ -34,6 +34,8 @@ public:
     QAction* N2;   // 房屋資料: the house window
     QAction* N3;   // 停車場管理: the parking window
     QAction* N4;   // 繳費: the receipts window
+    QMenu* logMenu;        // 紀錄
+    QAction* logCommand;   // 異動紀錄: the whole change log
     QMenu* N5;     // "收費": monthly bills, collecting and printing
     QAction* N6;   // 收費設定: the billing settings
     QAction* N7;   // 開立帳單: a month's bills
@@ -50,6 +52,7 @@ public:
     void N2Click();
     void N3Click();
     void N4Click();
+    void logCommandClick();
     void N6Click();
     void N7Click();
     void N8Click();

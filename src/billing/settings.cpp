@@ -175,6 +175,7 @@ void setSetting(engine::Database& db, const QString& key, const QString& value) 
     }
     engine::Transaction tx(db);
     auto row = settingsRow(db);
+    const auto before = row;
     for (auto& [f, old] : row)
         if (f == field)
             old = v;
@@ -194,6 +195,14 @@ void setSetting(engine::Database& db, const QString& key, const QString& value) 
     update.bind(def.fieldCount(), rid);
     db.exec(update, &def);
     update.finish();
+    // The change log keeps the setting as it was and as it is now.
+    QVector<QString> was(def.fieldCount()), now(def.fieldCount());
+    for (int i = 0; i < def.fieldCount(); ++i) {
+        was[i] = valueOf(before, def.field(i).name);
+        const QString text = valueOf(row, def.field(i).name);
+        now[i] = def.field(i).name.endsWith(QLatin1String("_name")) ? text : text.trimmed();
+    }
+    db.changeLog().updated(def, rid, was, now, {def.indexOf(field)});
     tx.commit();
 }
 

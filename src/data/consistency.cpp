@@ -319,6 +319,13 @@ std::vector<Finding> repairConsistency(engine::Database& db) {
                 update.bind(f, engine::storageValue(def.field(f), f == sf ? c.to : c.rows->at(c.row, f)));
             update.bind(def.fieldCount(), c.rows->ids[c.row]);
             db.exec(update, &def);
+            // The change log keeps the status as it was and as it is now, like any store.
+            QVector<QString> before(def.fieldCount()), after(def.fieldCount());
+            for (int f = 0; f < def.fieldCount(); ++f)
+                before[f] = after[f] = c.rows->at(c.row, f);
+            before[sf] = c.from;
+            after[sf] = c.to;
+            db.changeLog().updated(def, c.rows->ids[c.row], before, after, {sf});
             const QString was = c.from.trimmed();
             const Kind kind = was == c.to                        ? Kind::BadStatusWord
                               : was == kIdle                     ? Kind::HeldButIdle

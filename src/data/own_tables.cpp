@@ -1,5 +1,7 @@
 #include "data/own_tables.h"
 
+#include "data/change_log_table.h"
+
 #include "engine/database.h"
 #include "engine/fieldvalue.h"
 
@@ -123,6 +125,11 @@ void addOwnTables(engine::Schema& schema) {
                      {QStringLiteral("house10_unit"), QStringLiteral("house10"), {"J015"}},
                      {QStringLiteral("house11_serial"), QStringLiteral("house11"), {"K001", "K002"}}},
                     {}});
+    // Step 3: the change log, append-only where storage has roles.
+    schema.addStep({{changeLogTable()}, {}, [](engine::Database& db) {
+                        for (const QString& sql : db.dialect().appendOnly(*db.schema().changeLog()))
+                            db.exec(sql);
+                    }});
 }
 
 }  // namespace data

@@ -7,6 +7,7 @@
 // receipt items by month and unit, which billing and the arrears list read by.
 // Step 2: billing_payments and billing_payment_items (every payment taken on a bill, and what
 // it did to each item, so that the last one can be taken back exactly).
+// Step 3: change_log, the log of every insert, store and delete (data/change_log_table.h).
 
 #include "engine/tabledef.h"
 

@@ -30,6 +30,8 @@ DemoCounts writeDemoCommunity(engine::Database& db, int units, const std::functi
     engine::Transaction tx(db);
     RowWriter writer(db);
     const DemoCounts counts = buildDemoCommunity(units, writer, progress);
+    // One entry in the change log for the whole demo, not one per row.
+    db.changeLog().summary(QStringLiteral("示範"), QStringLiteral("寫入示範社區 %1 戶").arg(counts.units));
     tx.commit();
     return counts;
 }

@@ -20,6 +20,15 @@ FieldDef trimmedLookups(FieldDef f) {
     f.trimmedLookups = true;
     return f;
 }
+// The unit key and a row's own second key: the change log names rows by them.
+FieldDef unitKey(FieldDef f) {
+    f.logKey = FieldDef::LogKey::Unit;
+    return f;
+}
+FieldDef rowKey(FieldDef f) {
+    f.logKey = FieldDef::LogKey::Row;
+    return f;
+}
 FieldDef integer(const char* name, const char* label, int width = 0) {
     return FieldDef{QString::fromLatin1(name), FieldKind::Integer, 4, QString::fromUtf8(label), width, Index::None};
 }
@@ -27,7 +36,7 @@ FieldDef integer(const char* name, const char* label, int width = 0) {
 engine::Schema build() {
     engine::Schema s;
     s.add({"house1", {
-        text("A001", 20, "索引", 0, Index::Unique),  // one key, one unit
+        unitKey(text("A001", 20, "索引", 0, Index::Unique)),  // one key, one unit
         // The unit picker sorts the units by each of the others.
         sorted(text("A002", 50, "社區別", 24)),
         sorted(text("A003", 40, "棟別", 26)),
@@ -40,7 +49,7 @@ engine::Schema build() {
         sorted(text("A010", 10, "郵遞區號", 8)),
     }});
     s.add({"house2", {
-        text("B001", 20, "索引", 0, Index::Plain),
+        unitKey(text("B001", 20, "索引", 0, Index::Plain)),
         text("B002", 20, "所有權人", 12),
         text("B003", 11, "身份証字號", 10),
         text("B004", 2, "性別"),
@@ -53,7 +62,7 @@ engine::Schema build() {
         text("B011", 20, "連絡人電話", 14),
     }});
     s.add({"house3", {
-        text("C001", 20, "索引", 0, Index::Plain),
+        unitKey(text("C001", 20, "索引", 0, Index::Plain)),
         text("C002", 20, "住戶姓名", 12),
         text("C003", 11, "身份証字號", 10),
         text("C004", 2, "性別", 5),
@@ -65,10 +74,10 @@ engine::Schema build() {
         text("C010", 10, "郵遞區號", 8),
         text("C011", 20, "連絡人", 12),
         text("C012", 20, "連絡人電話", 12),
-        text("C013", 20, "索引二"),
+        rowKey(text("C013", 20, "索引二")),
     }});
     s.add({"house4", {
-        text("D001", 20, "索引", 0, Index::Plain),
+        unitKey(text("D001", 20, "索引", 0, Index::Plain)),
         text("D002", 14, "開繳時間(民國全)"),
         text("D003", 14, "開繳時間(民國年)"),
         text("D004", 14, "開繳時間(民國月)"),
@@ -81,7 +90,7 @@ engine::Schema build() {
         integer("D011", "其它費用"),
     }});
     s.add({"house5", {
-        text("E001", 20, "索引", 0, Index::Plain),
+        unitKey(text("E001", 20, "索引", 0, Index::Plain)),
         text("E002", 14, "開繳時間", 16),
         text("E003", 20, "車位編號", 10, Index::Plain),
         text("E004", 20, "使用戶號", 10),
@@ -96,20 +105,20 @@ engine::Schema build() {
         text("E013", 10, "車牌", 10),
         text("E014", 14, ""),
         text("E015", 14, ""),
-        text("E016", 20, "索引二"),
+        rowKey(text("E016", 20, "索引二")),
     }});
     s.add({"house6", {text("F001", 50, "社區名稱")}});
-    s.add({"house7", {text("G001", 50, "社區棟別")}});
+    s.add({"house7", {rowKey(text("G001", 50, "社區棟別"))}});
     s.add({"house8", {
-        text("H001", 20, "車位編號", 0, Index::Plain),
+        rowKey(text("H001", 20, "車位編號", 0, Index::Plain)),
         trimmedLookups(text("H002", 10, "使用狀態", 10)),  // the pickers list 閒置 or 使用中
     }});
     s.add({"house9", {
-        text("I001", 20, "戶號", 0, Index::Plain),
+        rowKey(text("I001", 20, "戶號", 0, Index::Plain)),
         trimmedLookups(text("I002", 10, "使用狀態", 10)),
     }});
     s.add({"house10", {
-        integer("J001", "單據流水號"),
+        rowKey(integer("J001", "單據流水號")),
         text("J002", 20, "日期"),
         text("J003", 10, "戶號"),
         text("J004", 20, "所有權人"),
@@ -123,10 +132,10 @@ engine::Schema build() {
         text("J012", 12, "支票號碼"),
         text("J013", 30, "支票帳號"),
         text("J014", 14, "到期日"),
-        text("J015", 20, "索引"),
+        unitKey(text("J015", 20, "索引")),
     }});
     s.add({"house11", {
-        integer("K001", "單據流水號"),
+        rowKey(integer("K001", "單據流水號")),
         integer("K002", "項次", 4),
         integer("K003", "年", 3),
         integer("K004", "月", 2),
@@ -140,7 +149,7 @@ engine::Schema build() {
         integer("K012", "已收金額", 8),
         integer("K013", "未收金額", 8),
         text("K014", 4, "沖", 2),
-        text("K015", 20, "索引"),
+        unitKey(text("K015", 20, "索引")),
     }});
     addOwnTables(s);
     return s;

@@ -42,7 +42,8 @@ bool holdsAnyTable(const Dialect& dialect, const QSqlDatabase& db, const Schema&
 
 Database::Database(const Location& where, const Schema& schema)
     : schema_(schema), dialect_(makeDialect(where)), location_(where), path_(where.path),
-      connectionName_(QStringLiteral("dalou-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+      connectionName_(QStringLiteral("dalou-") + QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      changeLog_(std::make_unique<ChangeLog>(*this)) {}
 
 Database::~Database() {
     statements_.clear();
@@ -412,6 +413,12 @@ Session::Session(AliasTable aliases, Schema schema) : aliases_(std::move(aliases
 
 Session::~Session() = default;
 
+void Session::setDesk(const Desk& desk) {
+    desk_ = desk;
+    for (const auto& db : std::as_const(open_))
+        db->changeLog().setDesk(desk);
+}
+
 Database& Session::addLocalName(const QString& localName, const QString& alias) {
     Database& db = database(alias);
     localNames_.insert(localName, alias);
@@ -426,6 +433,8 @@ Database& Session::database(const QString& name) {
     if (it != open_.end())
         return **it;
     std::shared_ptr<Database> db = Database::open(where, schema_);
+    if (desk_)
+        db->changeLog().setDesk(*desk_);
     open_.insert(key, db);
     return *db;
 }

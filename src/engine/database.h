@@ -2,6 +2,7 @@
 // A connection to one storage location, with the schema it is expected to hold.
 
 #include "aliases.h"
+#include "changelog.h"
 #include "dialect.h"
 #include "tabledef.h"
 
@@ -10,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -57,6 +59,10 @@ public:
     // The file of an SQLite database, or the connection text of a server database.
     const QString& path() const { return path_; }
     const Location& location() const { return location_; }
+
+    // The change log this connection writes (see changelog.h): the desk is handed over once at
+    // start-up, through the session or here.
+    ChangeLog& changeLog() { return *changeLog_; }
 
     // The definition of a table named as the windows name it ("house1.DB"). An engine::Error
     // names the table when the schema or the storage lacks it or one of its fields.
@@ -131,6 +137,7 @@ private:
     quint64 rollbacks_ = 0;
     std::vector<TransactionParticipant*> participants_;
     std::vector<TransactionParticipant*> announcing_;
+    std::unique_ptr<ChangeLog> changeLog_;
 };
 
 // Commits on commit(), rolls back when left without it (an exception on the way out).
@@ -159,6 +166,9 @@ public:
     Session(AliasTable aliases, Schema schema);
     ~Session();
 
+    // The desk every database of the session writes into its change log, now and when opened.
+    void setDesk(const Desk& desk);
+
     // Gives `localName` to the storage of `alias` and connects it at once.
     Database& addLocalName(const QString& localName, const QString& alias);
     // The database a name reaches, connected on first use. Unknown names are an engine::Error.
@@ -170,6 +180,7 @@ private:
     Schema schema_;
     QHash<QString, QString> localNames_;               // local name -> alias
     QHash<QString, std::shared_ptr<Database>> open_;    // storage path -> connection
+    std::optional<Desk> desk_;
 };
 
 }  // namespace engine

@@ -86,6 +86,7 @@ void Dataset::writeRow(qint64& id) {
         db_.exec(q, &def);
         id = q.insertedRowId();
         q.finish();
+        db_.changeLog().inserted(def, id, buffer_);
         return;
     }
     // Only the fields this edit changed, and only while storage still holds in them what was
@@ -114,8 +115,10 @@ void Dataset::writeRow(qint64& id) {
     db_.exec(q, &def);
     const bool written = q.rowsAffected() > 0;
     q.finish();
-    if (written)
+    if (written) {
+        db_.changeLog().updated(def, id, stored_, buffer_, fields);
         return;
+    }
     QVector<QString> now;
     if (!readRow(id, now))
         throw Error(QStringLiteral("這筆資料已經被刪除，修改沒有寫入（資料表 %1）").arg(fileName_));
@@ -209,10 +212,16 @@ void Dataset::remove() {
         if (ids_.isEmpty())
             throw Error(QStringLiteral("資料表 %1 沒有資料可以刪除").arg(fileName_));
         const qint64 id = idAt(cur_);
+        // The log keeps what the row held, read now, inside the delete's transaction.
+        QVector<QString> held;
+        const bool logged = db_.changeLog().active() && readRow(id, held);
         engine::Statement& q = db_.statement(sql(Sql::Delete));
         q.bind(0, id);
         db_.exec(q, &def);
+        const bool deleted = q.rowsAffected() > 0;
         q.finish();
+        if (logged && deleted)
+            db_.changeLog().deleted(def, id, held);
         cache_.remove(id);
         ids_.remove(cur_);
         cur_ = std::clamp(cur_, 0, std::max(0, int(ids_.size()) - 1));

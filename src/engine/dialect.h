@@ -63,6 +63,14 @@ public:
     virtual QString lockForNewKeys(const TableDef&) const { return QString(); }
     // Statements that create a table with its row id and indexes.
     virtual QStringList createTable(const TableDef& table) const = 0;
+    // What the change log writes as the desk's address: the server's view of the client, or
+    // NULL where storage has no clients.
+    virtual QString clientAddress() const { return QStringLiteral("NULL"); }
+    // Statements that make a table append-only for the program's connections (its rows may be
+    // deleted only by whoever holds the pruning role); none where storage has no roles.
+    virtual QStringList appendOnly(const TableDef&) const { return {}; }
+    // The condition "the column contains the one parameter's text" (case as typed).
+    virtual QString contains(const QString& column) const { return QStringLiteral("instr(%1, ?) > 0").arg(column); }
     // The column names (lower case) of a table in storage; empty when it has no such table.
     virtual QStringList columns(QSqlDatabase db, const QString& table) const = 0;
     // The statement that makes an index of several fields (a schema step's).

@@ -188,6 +188,8 @@ QString quoted(const QString& value) {
     return u'\'' + v + u'\'';
 }
 
+// The role whose members may delete old change-log entries (nobody may change them).
+const QString kPruneRole = QStringLiteral("dalou_log_pruner");
 // The one-row table that holds the schema version.
 const QString kVersionTable = QStringLiteral("dalou_schema_version");
 
@@ -315,6 +317,28 @@ public:
             out << info.value(0).toString().toLower();
         return out;
     }
+
+    QString clientAddress() const override { return QStringLiteral("host(inet_client_addr())"); }
+
+    // Rows of the table can be neither changed nor emptied; deleted only by a member of the
+    // pruning role (dalou-admin log --prune-before), which the server's administrator grants.
+    QStringList appendOnly(const TableDef& table) const override {
+        const QString function = quote(table.name() + QStringLiteral("_append_only"));
+        return {
+            QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+                           "IF TG_OP = 'DELETE' AND EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%2') "
+                           "AND pg_has_role(current_user, '%2', 'MEMBER') THEN RETURN OLD; END IF; "
+                           "RAISE EXCEPTION '異動紀錄只能新增，不能修改或刪除（清除舊紀錄需要資料庫角色 %2）' "
+                           "USING ERRCODE = '42501'; END $body$")
+                .arg(function, kPruneRole),
+            QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OR DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %3()")
+                .arg(quote(table.name() + QStringLiteral("_append_only_rows")), quote(table.name()), function),
+            QStringLiteral("CREATE TRIGGER %1 BEFORE TRUNCATE ON %2 FOR EACH STATEMENT EXECUTE FUNCTION %3()")
+                .arg(quote(table.name() + QStringLiteral("_append_only_truncate")), quote(table.name()), function),
+        };
+    }
+
+    QString contains(const QString& column) const override { return QStringLiteral("strpos(%1, ?) > 0").arg(column); }
 
     // The version lives in a one-row table of its own beside the tables.
     int schemaVersion(QSqlDatabase db) const override {

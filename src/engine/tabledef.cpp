@@ -1,5 +1,6 @@
 #include "engine/tabledef.h"
 
+#include "engine/changelog.h"
 #include "engine/error.h"
 
 namespace engine {
@@ -33,6 +34,8 @@ int TableDef::require(QStringView fieldName) const {
 }
 
 void Schema::add(TableDef table) { tables_.push_back(std::move(table)); }
+
+const TableDef* Schema::changeLog() const { return find(changelog::kTable); }
 
 void Schema::addStep(SchemaStep step) { steps_.push_back(std::move(step)); }
 

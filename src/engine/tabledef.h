@@ -32,6 +32,10 @@ struct FieldDef {
     // Lists look rows up by this field with its blanks trimmed (a pool's status): a storage that
     // would trim every row keeps an index of the trimmed text.
     bool trimmedLookups = false;
+    // The change log names a row by its key fields: the unit it belongs to (the unit key, which
+    // a unit's log is looked up by) and the row's own second key where it has one.
+    enum class LogKey { None, Unit, Row };
+    LogKey logKey = LogKey::None;
 
     // The width grids use: the display width, or the size when none is given.
     int gridWidth() const;
@@ -80,6 +84,9 @@ public:
     void add(TableDef table);
     // The base tables every database of the schema holds (the eleven).
     const std::vector<TableDef>& tables() const { return tables_; }
+    // The change log's table (engine/changelog.h names its fields), made by a step like the
+    // program's other own tables; null when the schema has none.
+    const TableDef* changeLog() const;
     // The steps that add the program's own tables, in order. A new database has them all;
     // one made earlier gets the missing ones when Database::upgradeSchema() is first called.
     void addStep(SchemaStep step);

@@ -4,6 +4,7 @@
 #include "data/udatamodule1.h"
 #include "engine/database.h"
 #include "engine/dataset.h"
+#include "history/uchangelog.h"
 #include "house/feepage.h"
 #include "house/ownerpage.h"
 #include "house/pageblock.h"
@@ -143,6 +144,9 @@ void Thhouse1::buildControls() {
     BitBtn3->setGeometry(170, 3, 64, 24);
     BitBtn2 = ui::makeSmallButton(QStringLiteral("編號"), QStringLiteral("BitBtn2"), this);
     BitBtn2->setGeometry(238, 3, 64, 24);
+    BitBtnLog = ui::makeSmallButton(QStringLiteral("異動紀錄"), QStringLiteral("BitBtnLog"), this);
+    BitBtnLog->setGeometry(306, 3, 76, 24);
+    connect(BitBtnLog, &QPushButton::clicked, this, &Thhouse1::BitBtnLogClick);
     connect(sbname1, &QToolButton::clicked, this, &Thhouse1::sbname1Click);
     connect(sbname2, &QToolButton::clicked, this, &Thhouse1::sbname2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &Thhouse1::BitBtn3Click);
@@ -282,6 +286,16 @@ void Thhouse1::sbname1Click() {
     ui::guarded(this, [this] {
         auto hname1 = std::make_unique<pickers::Thname1>(dm_, this);
         hname1->exec();
+    });
+}
+
+void Thhouse1::BitBtnLogClick() {
+    ui::guarded(this, [this] {
+        const QString key = currentUnitKey();
+        if (key.isEmpty())
+            return;  // a unit not stored yet has no changes
+        auto log = std::make_unique<history::Tchangelog>(db_, key, this);
+        log->exec();
     });
 }
 

@@ -97,6 +97,8 @@ public:
     void BitBtn3Click();
     void sbname1Click();
     void sbname2Click();
+    // 異動紀錄: the change log of the current unit and its rows.
+    void BitBtnLogClick();
 
     // --- the building column's pick list (refilled by the building list window) ---
     void clearBuildingPickList() override;
@@ -123,6 +125,7 @@ public:
     QToolButton* sbname2 = nullptr;     // 棟別管理
     QPushButton* BitBtn3 = nullptr;     // 閒置
     QPushButton* BitBtn2 = nullptr;     // 編號
+    QPushButton* BitBtnLog = nullptr;   // 異動紀錄
     ui::DBGrid* dbgridhouse1 = nullptr;
     ui::RecordToolbar* toolbar1 = nullptr;  // sbinsert1 ... sbclose1 and Label1
     QLabel* Label1 = nullptr;

@@ -56,7 +56,8 @@ TEST(AdminInit, KilledAtAnyMomentLeavesNoFileOrAWholeDatabase) {
     for (int n = 1; n <= 11; ++n)
         dropAll << QStringLiteral("DROP TABLE IF EXISTS house%1").arg(n);
     // and the program's own tables beside them
-    dropAll << QStringLiteral("DROP TABLE IF EXISTS billing_settings") << QStringLiteral("DROP TABLE IF EXISTS dalou_schema_version");
+    dropAll << QStringLiteral("DROP TABLE IF EXISTS billing_settings") << QStringLiteral("DROP TABLE IF EXISTS change_log")
+            << QStringLiteral("DROP TABLE IF EXISTS dalou_schema_version");
     auto* random = QRandomGenerator::global();
     int whole = 0, none = 0;
     // An init on a server takes longer (and its runs cost more): fewer kills over a longer time.

@@ -39,10 +39,12 @@ TEST(Thmain, CaptionSizeBorderAndMenu) {
 
     auto* menu = hmain.findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
     ASSERT_NE(menu, nullptr);
-    // "aaa" as before, then the billing menu (its commands: payments/billing_windows_test.cpp).
-    ASSERT_EQ(menu->actions().size(), 2);
+    // "aaa" as before, then the billing menu (its commands: payments/billing_windows_test.cpp)
+    // and the change log's menu.
+    ASSERT_EQ(menu->actions().size(), 3);
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("aaa"));
     EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("收費"));
+    EXPECT_EQ(menu->actions()[2]->text(), QStringLiteral("紀錄"));
     auto* n1 = hmain.findChild<QMenu*>(QStringLiteral("N1"));
     ASSERT_NE(n1, nullptr);
     const QList<QAction*> commands = n1->actions();

@@ -97,6 +97,8 @@ TEST(Consistency, RepairSetsStatusesFromTheHoldersAndLeavesWhatNeedsAPerson) {
     if (t.onServer())
         changes.erase(Key{Kind::Permissions, QString(), 0});  // no file
     EXPECT_EQ(keys(changed), changes) << listed(changed);
+    // Each status set is in the change log with its word before and after.
+    EXPECT_EQ(t.scalar("select count(*) from change_log where action = '修改' and table_name in ('house8', 'house9')"), "5");
 
     // What is left needs a person; nothing left can be repaired, and a second repair changes nothing.
     const std::vector<Finding> left = data::checkConsistency(t.db());

@@ -6,6 +6,7 @@
 #include "data/consistency.h"
 #include "data/tables.h"
 #include "engine/aliases.h"
+#include "engine/changelog_reader.h"
 #include "engine/database.h"
 
 namespace admin {
@@ -19,7 +20,9 @@ const char kCheckHelp[] =
     "twice, status words with blanks or other words, owner, resident, fee and parking\n"
     "rows of no unit, more than one owner or fee row for a unit, unit keys shared,\n"
     "text that does not fit its field in code page 950, numbers that are not numbers,\n"
-    "SQLite's integrity check, and a file or folder others can read or write.\n"
+    "SQLite's integrity check, a file or folder others can read or write, and\n"
+    "change-log entries that name a table the program does not have or a row that\n"
+    "is gone without a delete in the log (never repaired).\n"
     "\n"
     "With --repair, first mends what has one safe answer, in one transaction: each\n"
     "pool status set from the records that hold its number (blanks trimmed), and the\n"
@@ -56,7 +59,10 @@ int checkCommand(const QStringList& args) {
     report(QStringLiteral("Checked %1 (%2): %3 finding(s)").arg(alias, where.path).arg(findings.size()));
     for (const data::Finding& f : findings)
         report((f.repairable ? QStringLiteral("  [repairable] ") : QStringLiteral("  ")) + data::describe(f));
-    return findings.empty() ? 0 : 1;
+    const QStringList stray = db->schema().changeLog() ? engine::changelog::strayEntries(*db) : QStringList();
+    for (const QString& line : stray)
+        report(QStringLiteral("  ") + line);
+    return findings.empty() && stray.isEmpty() ? 0 : 1;
 }
 
 }  // namespace admin

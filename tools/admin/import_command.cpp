@@ -186,6 +186,10 @@ int runImport(const ImportOptions& o) {
     const auto write = [&](engine::Database& db) {
         TableProgress progress(QStringLiteral("writing"));
         const auto ids = import::writeRows(db, source, progress.callback());
+        // One entry in the change log for the whole import, not one per row.
+        db.changeLog().summary(QStringLiteral("匯入"), QStringLiteral("%1匯入舊系統資料 %2 筆（%3）")
+                                                           .arg(o.replace ? QStringLiteral("取代原有資料，") : QString())
+                                                           .arg(source.rowCount()).arg(o.dir));
         say(import::consistencyLines(data::checkConsistency(db), source, ids));
     };
     try {

@@ -9,6 +9,7 @@
 //   dalou-admin export [--force] TABLE FILE [ALIAS]
 //   dalou-admin print bills MONTH [--unit NUMBER] | receipt SERIAL | arrears [--as-of MONTH]
 //                     --pdf FILE [--force] [ALIAS]
+//   dalou-admin log [--since DAY] [--unit UNIT] [--table TABLE] [--csv FILE] [--prune-before DAY] [--yes] [ALIAS]
 //   dalou-admin billing show|set [KEY VALUE] [ALIAS] | bill MONTH [--dry-run] [ALIAS]
 //   dalou-admin arrears [--as-of MONTH] [--csv FILE] [ALIAS]
 //   dalou-admin pay SERIAL AMOUNT [--date D] [--method M] [--collector N] [--cheque N --account A] [ALIAS]
@@ -22,6 +23,7 @@
 #include "commands.h"
 #include "export.h"
 #include "import_command.h"
+#include "log_command.h"
 #include "maintenance.h"
 #include "pay_command.h"
 #include "print_command.h"
@@ -60,6 +62,9 @@ const char kUsage[] =
     "                            write a table to a CSV file for a spreadsheet\n"
     "  print PAPER --pdf FILE [--force] [ALIAS]\n"
     "                            bills, a receipt or arrears notices as a PDF\n"
+    "  log [--since DAY] [--unit UNIT] [--table TABLE] [--csv FILE] [--prune-before DAY] [--yes] [ALIAS]\n"
+    "                            list who changed what, when and at which desk;\n"
+    "                            or delete the entries older than a day\n"
     // Monthly bills.
     "  billing show|set [KEY VALUE] [ALIAS]\n"
     "                            show or change the billing settings\n"
@@ -159,6 +164,8 @@ int help(const QStringList& args) {
         print(stdout, QString::fromUtf8(admin::kPayHelp));
     else if (args[0] == QLatin1String("unpay"))
         print(stdout, QString::fromUtf8(admin::kUnpayHelp));
+    else if (args[0] == QLatin1String("log"))
+        print(stdout, QString::fromUtf8(admin::kLogHelp));
     else if (args[0] == QLatin1String("billing") || args[0] == QLatin1String("bill") || args[0] == QLatin1String("arrears"))
         print(stdout, QString::fromUtf8(billingHelp(args[0])));
     else
@@ -271,6 +278,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<QCoreApplication> app =
         printing ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dalou-admin"));
+    // The desk the change log names: this program and its version.
+    QCoreApplication::setApplicationVersion(QStringLiteral(DALOU_VERSION));
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return usageError(QStringLiteral("no command given"));
@@ -298,6 +307,12 @@ int main(int argc, char** argv) {
                 if (isHelp(arg))
                     return help({command});
             return admin::printCommand(args);
+        }
+        if (command == QLatin1String("log")) {
+            for (const QString& arg : args)
+                if (isHelp(arg))
+                    return help({command});
+            return admin::logCommand(args);
         }
         // Monthly bills.
         if (command == QLatin1String("billing") || command == QLatin1String("bill") || command == QLatin1String("arrears")) {

@@ -1,0 +1,31 @@
+#include "data/change_log_table.h"
+
+#include "engine/changelog.h"
+
+namespace data {
+
+engine::TableDef changeLogTable() {
+    using engine::FieldDef;
+    using engine::FieldKind;
+    namespace cl = engine::changelog;
+    auto text = [](const QString& name, int size, const char* label, int width, FieldDef::Index index = FieldDef::Index::None) {
+        return FieldDef{name, FieldKind::Text, size, QString::fromUtf8(label), width, index};
+    };
+    return {cl::kTable, {
+        text(cl::kAt, 19, "時間", 18),
+        text(cl::kHost, 64, "電腦", 12),
+        text(cl::kUser, 32, "使用者", 10),
+        text(cl::kProgram, 32, "程式", 12),
+        text(cl::kClient, 46, "位址", 14),
+        text(cl::kTableName, 16, "資料表", 8),
+        // A unit's log is looked up by its unit key.
+        text(cl::kUnitKey, 20, "索引", 14, FieldDef::Index::Plain),
+        text(cl::kRowKey, 20, "索引二", 14),
+        FieldDef{cl::kRowNumber, FieldKind::Integer, 4, QStringLiteral("列號"), 8, FieldDef::Index::None},
+        text(cl::kAction, 8, "動作", 6),
+        // Each changed field with its old and new value; never cut.
+        text(cl::kChanges, 1 << 20, "異動內容", 60),
+    }};
+}
+
+}  // namespace data

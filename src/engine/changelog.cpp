@@ -1,0 +1,188 @@
+#include "engine/changelog.h"
+
+#include "engine/database.h"
+#include "engine/fieldvalue.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStringList>
+
+namespace engine {
+
+using changelog::Change;
+
+namespace changelog {
+
+QString encode(const std::vector<Change>& changes) {
+    QJsonArray out;
+    for (const Change& c : changes)
+        out.append(QJsonArray{c.field, c.before, c.after});
+    return QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact));
+}
+
+std::vector<Change> decode(const QString& text) {
+    std::vector<Change> out;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    if (!doc.isArray())
+        return out;
+    for (const QJsonValue& v : doc.array()) {
+        const QJsonArray a = v.toArray();
+        if (a.size() == 3)
+            out.push_back({a.at(0).toString(), a.at(1).toString(), a.at(2).toString()});
+    }
+    return out;
+}
+
+QString encodedValue(const QString& value) {
+    // A one-element array, written as the entries are, without its brackets and quotes.
+    const QString whole = QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+    return whole.mid(2, whole.size() - 4);
+}
+
+namespace {
+const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+}  // namespace
+
+QString nowUtc() { return QDateTime::currentDateTimeUtc().toString(kTimeFormat); }
+
+QString utcOfLocalDay(const QDate& day) {
+    return day.isValid() ? QDateTime(day, QTime(0, 0)).toUTC().toString(kTimeFormat) : QString();
+}
+
+QString utcOfRocDay(const QString& roc) {
+    const QStringList parts = roc.trimmed().split(u'/');
+    if (parts.size() != 3)
+        return QString();
+    bool okY = false, okM = false, okD = false;
+    const int y = parts[0].toInt(&okY), m = parts[1].toInt(&okM), d = parts[2].toInt(&okD);
+    if (!okY || !okM || !okD || y < 1)
+        return QString();
+    return utcOfLocalDay(QDate(y + 1911, m, d));
+}
+
+QString localRocTime(const QString& atUtc) {
+    QDateTime t = QDateTime::fromString(atUtc, kTimeFormat);
+    if (!t.isValid())
+        return atUtc;
+    t.setTimeSpec(Qt::UTC);
+    const QDateTime local = t.toLocalTime();
+    const QDate d = local.date();
+    return QStringLiteral("%1/%2/%3 %4")
+        .arg(d.year() - 1911, 3, 10, QLatin1Char('0'))
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(d.day(), 2, 10, QLatin1Char('0'))
+        .arg(local.time().toString(QStringLiteral("HH:mm:ss")));
+}
+
+QString describe(const TableDef* table, const QString& action, const std::vector<Change>& changes) {
+    QStringList parts;
+    for (const Change& c : changes) {
+        if (c.field.isEmpty()) {
+            parts << c.after;
+            continue;
+        }
+        QString title = c.field;
+        if (table) {
+            if (const int i = table->indexOf(c.field); i >= 0 && !table->field(i).label.trimmed().isEmpty())
+                title = table->field(i).label.trimmed();
+        }
+        if (action == kInsert)
+            parts << QStringLiteral("%1：%2").arg(title, c.after);
+        else if (action == kDelete)
+            parts << QStringLiteral("%1：%2").arg(title, c.before);
+        else
+            parts << QStringLiteral("%1：%2 → %3").arg(title, c.before, c.after);
+    }
+    return parts.join(QStringLiteral("；"));
+}
+
+}  // namespace changelog
+
+bool ChangeLog::active() const { return enabled_ && db_.schema().changeLog(); }
+
+Statement& ChangeLog::insertStatement() {
+    if (insertSql_.isEmpty()) {
+        using namespace changelog;
+        // The client's address is the server's own view of the connection (nothing on a file).
+        insertSql_ = QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12) "
+                                    "VALUES (?, ?, ?, ?, %13, ?, ?, ?, ?, ?, ?)")
+                         .arg(kTable, kAt, kHost, kUser, kProgram, kClient, kTableName, kUnitKey, kRowKey)
+                         .arg(kRowNumber, kAction, kChanges, db_.dialect().clientAddress());
+    }
+    return db_.statement(insertSql_);
+}
+
+void ChangeLog::write(const TableDef* table, qint64 rowId, const QVector<QString>* keys, const QString& action,
+                      const std::vector<Change>& changes) {
+    QString unitKey, rowKey;
+    if (table && keys) {
+        for (int i = 0; i < table->fieldCount() && i < keys->size(); ++i) {
+            const FieldDef::LogKey k = table->field(i).logKey;
+            if (k == FieldDef::LogKey::Unit && unitKey.isEmpty())
+                unitKey = keys->at(i);
+            else if (k == FieldDef::LogKey::Row && rowKey.isEmpty())
+                rowKey = keys->at(i);
+        }
+    }
+    // A database made before the log gets its table now (in this transaction, if one runs).
+    db_.upgradeSchema();
+    const TableDef& log = *db_.schema().changeLog();
+    Statement& q = insertStatement();
+    int p = 0;
+    auto text = [&](const QString& v) { q.bind(p++, v.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v)); };
+    text(changelog::nowUtc());
+    text(desk_.host);
+    text(desk_.user);
+    text(desk_.version.isEmpty() ? desk_.program : desk_.program + u' ' + desk_.version);
+    text(table ? table->name() : QString());
+    text(unitKey);
+    text(rowKey);
+    q.bind(p++, rowId > 0 ? QVariant(rowId) : QVariant(QMetaType(QMetaType::LongLong)));
+    text(action);
+    text(changelog::encode(changes));
+    db_.exec(q, &log);
+    q.finish();
+}
+
+void ChangeLog::inserted(const TableDef& table, qint64 rowId, const QVector<QString>& values) {
+    if (!active() || table.name() == changelog::kTable)
+        return;
+    std::vector<Change> changes;
+    for (int i = 0; i < table.fieldCount() && i < values.size(); ++i)
+        if (!values[i].isEmpty())
+            changes.push_back({table.field(i).name, QString(), values[i]});
+    write(&table, rowId, &values, changelog::kInsert, changes);
+}
+
+void ChangeLog::updated(const TableDef& table, qint64 rowId, const QVector<QString>& before,
+                        const QVector<QString>& after, const std::vector<int>& fields) {
+    if (!active() || table.name() == changelog::kTable)
+        return;
+    std::vector<Change> changes;
+    for (int f : fields)
+        if (before.value(f) != after.value(f))
+            changes.push_back({table.field(f).name, before.value(f), after.value(f)});
+    if (changes.empty())
+        return;
+    write(&table, rowId, &after, changelog::kUpdate, changes);
+}
+
+void ChangeLog::deleted(const TableDef& table, qint64 rowId, const QVector<QString>& values) {
+    if (!active() || table.name() == changelog::kTable)
+        return;
+    std::vector<Change> changes;
+    for (int i = 0; i < table.fieldCount() && i < values.size(); ++i)
+        if (!values[i].isEmpty())
+            changes.push_back({table.field(i).name, values[i], QString()});
+    write(&table, rowId, &values, changelog::kDelete, changes);
+}
+
+void ChangeLog::summary(const QString& action, const QString& text, const QString& table) {
+    if (!active())
+        return;
+    const TableDef* def = table.isEmpty() ? nullptr : db_.schema().find(table);
+    write(def, 0, nullptr, action, {{QString(), QString(), text}});
+}
+
+}  // namespace engine

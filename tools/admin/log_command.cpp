@@ -1,0 +1,187 @@
+// dalou-admin log: lists the change log (who changed what, when, at which desk) and prunes
+// entries older than a day.
+
+#include "log_command.h"
+
+#include "maintenance.h"
+
+#include "data/tables.h"
+#include "engine/aliases.h"
+#include "engine/changelog_reader.h"
+#include "engine/csv.h"
+#include "engine/database.h"
+#include "engine/error.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+namespace admin {
+
+const char kLogHelp[] =
+    "Usage: dalou-admin log [--since DAY] [--unit UNIT] [--table TABLE] [--csv FILE] [--prune-before DAY] [--yes] [ALIAS]\n"
+    "\n"
+    "Lists the change log of the database that ALIAS (default 大樓) names, newest\n"
+    "first: when (local time, ROC date), the desk (computer, user, program and\n"
+    "version; on a server also its address), the table, the row's keys, the action\n"
+    "and every changed field with its old and new value.\n"
+    "\n"
+    "  --since DAY      entries from that day on (ROC date, e.g. 115/01/01)\n"
+    "  --unit UNIT      entries of one unit's rows (unit, owner, residents, fees,\n"
+    "                   parking): its unit number (戶號, e.g. A-0101) or its key\n"
+    "  --table TABLE    entries of one table (house1 to house11)\n"
+    "  --csv FILE       write the entries to FILE as CSV instead (refuses an\n"
+    "                   existing FILE)\n"
+    "\n"
+    "With --prune-before DAY, deletes the entries written before that day (ROC date)\n"
+    "and writes one entry saying how many went. It asks first when standard input is\n"
+    "a terminal; --yes answers for it (and is needed when it is not a terminal). On a\n"
+    "PostgreSQL server only a member of the role dalou_log_pruner may prune.\n";
+
+namespace {
+
+const QString kUnitTables[] = {QStringLiteral("house1"), QStringLiteral("house2"), QStringLiteral("house3"),
+                               QStringLiteral("house4"), QStringLiteral("house5")};
+
+// The unit keys a unit number or key names: the units holding the number now, units the log
+// saw holding it (a deleted unit), and the text itself as a key.
+QStringList unitKeysOf(engine::Database& db, const QString& unit) {
+    QSet<QString> keys{unit};
+    const engine::TableDef& house1 = db.table(u"house1");
+    engine::Statement& q = db.statement(db.dialect().selectRows(house1, house1.require(u"A005"), false, {}));
+    q.bind(0, unit);
+    db.exec(q, &house1);
+    while (q.next())
+        keys.insert(q.text(1));
+    engine::changelog::Filter seen;
+    seen.tables = {QStringLiteral("house1")};
+    seen.text = unit;
+    for (const auto& e : engine::changelog::read(db, seen))
+        for (const auto& c : e.changes)
+            if (c.field.compare(QLatin1String("A005"), Qt::CaseInsensitive) == 0 && (c.before == unit || c.after == unit))
+                keys.insert(e.unitKey);
+    keys.remove(QString());
+    return QStringList(keys.begin(), keys.end());
+}
+
+QString deskOf(const engine::changelog::Entry& e) {
+    QString d = e.host + u'/' + e.user;
+    if (!e.client.isEmpty())
+        d += u'@' + e.client;
+    return d;
+}
+
+bool askYes(const QString& question) {
+    std::fputs((question + QStringLiteral(" [y/N] ")).toUtf8().constData(), stdout);
+    std::fflush(stdout);
+    std::string answer;
+    if (!std::getline(std::cin, answer))
+        return false;
+    return answer == "y" || answer == "Y" || answer == "yes";
+}
+
+int prune(engine::Database& db, const QString& alias, const QString& day, bool yes) {
+    const QString before = engine::changelog::utcOfRocDay(day);
+    const int count = engine::changelog::countBefore(db, before);
+    if (!yes) {
+        if (!::isatty(STDIN_FILENO)) {
+            std::fputs("dalou-admin: log --prune-before asks first; not on a terminal, give --yes\n", stderr);
+            return 1;
+        }
+        if (!askYes(QStringLiteral("Delete %1 change-log entries of %2 written before %3?").arg(count).arg(alias, day))) {
+            report(QStringLiteral("Nothing deleted."));
+            return 0;
+        }
+    }
+    const int gone = engine::changelog::prune(db, before);
+    report(QStringLiteral("Deleted %1 change-log entries written before %2.").arg(gone).arg(day));
+    return 0;
+}
+
+}  // namespace
+
+int logCommand(const QStringList& args) {
+    QString alias = engine::kMainAlias, since, unit, table, csv, pruneBefore;
+    bool aliasGiven = false, yes = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        auto value = [&](QString& into) {
+            if (i + 1 >= args.size())
+                return false;
+            into = args[++i];
+            return true;
+        };
+        if (arg == QLatin1String("--yes")) {
+            yes = true;
+        } else if (arg == QLatin1String("--since") || arg == QLatin1String("--unit") || arg == QLatin1String("--table")
+                   || arg == QLatin1String("--csv") || arg == QLatin1String("--prune-before")) {
+            QString& into = arg == QLatin1String("--since") ? since
+                            : arg == QLatin1String("--unit") ? unit
+                            : arg == QLatin1String("--table") ? table
+                            : arg == QLatin1String("--csv")   ? csv
+                                                              : pruneBefore;
+            if (!value(into))
+                return commandLineError(QStringLiteral("log: %1 needs a value").arg(arg), kLogHelp);
+        } else if (arg.startsWith(u'-')) {
+            return commandLineError(QStringLiteral("log: unknown option '%1'").arg(arg), kLogHelp);
+        } else if (aliasGiven) {
+            return commandLineError(QStringLiteral("log: too many arguments"), kLogHelp);
+        } else {
+            alias = arg;
+            aliasGiven = true;
+        }
+    }
+    for (const QString& day : {since, pruneBefore})
+        if (!day.isEmpty() && engine::changelog::utcOfRocDay(day).isEmpty())
+            return commandLineError(QStringLiteral("log: '%1' is not a day (ROC date, e.g. 115/01/01)").arg(day), kLogHelp);
+    if (!table.isEmpty() && !data::schema().find(table))
+        return commandLineError(QStringLiteral("log: unknown table '%1' (house1 to house11)").arg(table), kLogHelp);
+    if (!pruneBefore.isEmpty() && (!since.isEmpty() || !unit.isEmpty() || !table.isEmpty() || !csv.isEmpty()))
+        return commandLineError(QStringLiteral("log: --prune-before takes no other option but --yes"), kLogHelp);
+    if (!csv.isEmpty() && QFileInfo::exists(csv))
+        throw engine::Error(QStringLiteral("檔案已經存在，不會覆寫：%1").arg(csv));
+
+    const engine::Location where = engine::AliasTable::load().resolve(alias);
+    std::unique_ptr<engine::Database> db = engine::Database::open(where, data::schema());
+    if (!pruneBefore.isEmpty())
+        return prune(*db, alias, pruneBefore, yes);
+
+    engine::changelog::Filter filter;
+    filter.fromUtc = since.isEmpty() ? QString() : engine::changelog::utcOfRocDay(since);
+    if (!table.isEmpty())
+        filter.tables = {engine::Schema::tableNameOf(table)};
+    if (!unit.isEmpty()) {
+        filter.unitKeys = unitKeysOf(*db, unit);
+        if (filter.tables.isEmpty())
+            for (const QString& t : kUnitTables)
+                filter.tables << t;
+    }
+    const std::vector<engine::changelog::Entry> entries = engine::changelog::read(*db, filter);
+    auto fields = [&](const engine::changelog::Entry& e) {
+        return QStringList{engine::changelog::localRocTime(e.at), deskOf(e), e.program, e.table, e.unitKey, e.rowKey,
+                           e.rowId > 0 ? QString::number(e.rowId) : QString(), e.action,
+                           engine::changelog::describe(db->schema().find(e.table), e.action, e.changes)};
+    };
+    if (!csv.isEmpty()) {
+        engine::writeCsvFile(csv, [&](engine::CsvWriter& out) {
+            out.writeRow({QStringLiteral("時間"), QStringLiteral("工作站"), QStringLiteral("程式"), QStringLiteral("資料表"),
+                          QStringLiteral("索引"), QStringLiteral("索引二"), QStringLiteral("列號"), QStringLiteral("動作"),
+                          QStringLiteral("異動內容")});
+            for (const auto& e : entries)
+                out.writeRow(fields(e));
+        });
+        report(QStringLiteral("Wrote %1 entries to %2").arg(entries.size()).arg(csv));
+        return 0;
+    }
+    for (const auto& e : entries) {
+        QStringList f = fields(e);
+        f.removeAll(QString());
+        report(f.join(QStringLiteral("  ")));
+    }
+    return 0;
+}
+
+}  // namespace admin
