@@ -3,6 +3,7 @@
 // database is open, and small demos with numbers to pick. Backup, restore and what is about the
 // file itself skip when the tests run on a server.
 #include "admin_process.h"
+#include "data/tables.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,8 +57,10 @@ TEST(AdminInit, KilledAtAnyMomentLeavesNoFileOrAWholeDatabase) {
     for (int n = 1; n <= 11; ++n)
         dropAll << QStringLiteral("DROP TABLE IF EXISTS house%1").arg(n);
     // and the program's own tables beside them
-    dropAll << QStringLiteral("DROP TABLE IF EXISTS billing_settings") << QStringLiteral("DROP TABLE IF EXISTS change_log")
-            << QStringLiteral("DROP TABLE IF EXISTS dalou_schema_version");
+    for (const engine::SchemaStep& step : data::schema().steps())
+        for (const engine::TableDef& table : step.tables)
+            dropAll << QStringLiteral("DROP TABLE IF EXISTS ") + table.name();
+    dropAll << QStringLiteral("DROP TABLE IF EXISTS dalou_schema_version");
     auto* random = QRandomGenerator::global();
     int whole = 0, none = 0;
     // An init on a server takes longer (and its runs cost more): fewer kills over a longer time.
