@@ -3,7 +3,9 @@
 #include "billing/month.h"
 #include "billing/monthbills.h"
 
+#include "engine/changelog.h"
 #include "engine/cp950.h"
+#include "engine/database.h"
 #include "engine/error.h"
 #include "engine/fieldvalue.h"
 #include "engine/tableread.h"
@@ -73,8 +75,9 @@ CheckedPayment check(const Payment& p, const BillState& bill) {
 
 // Writes fields of one row only while each still holds what it held when read (`before`);
 // fields whose value does not change are left out. A row that no longer holds them is another
-// desk's change: engine::Conflict, and the caller's transaction writes nothing.
-void writeIfUnchanged(engine::Database& db, const engine::TableDef& def, qint64 row,
+// desk's change: engine::Conflict, and the caller's transaction writes nothing. The change log
+// gets the row's old and new values, under the bill's unit (`unitKey`).
+void writeIfUnchanged(engine::Database& db, const engine::TableDef& def, qint64 row, const QString& unitKey,
                       const std::vector<std::pair<const char*, std::pair<QString, QString>>>& changes) {
     std::vector<int> fields;
     QStringList after, before;
@@ -99,6 +102,15 @@ void writeIfUnchanged(engine::Database& db, const engine::TableDef& def, qint64 
     st.finish();
     if (!written)
         engine::changedElsewhere(def.name());
+    QVector<QString> was(def.fieldCount()), now(def.fieldCount());
+    for (int i = 0; i < def.fieldCount(); ++i)
+        if (def.field(i).logKey == engine::FieldDef::LogKey::Unit)
+            was[i] = now[i] = unitKey;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        was[fields[i]] = before[qsizetype(i)];
+        now[fields[i]] = after[qsizetype(i)];
+    }
+    db.changeLog().updated(def, row, was, now, fields);
 }
 
 // Inserts a row of one of the payment tables (field -> text; the others empty) and gives its id.
@@ -109,6 +121,10 @@ qint64 insert(engine::Database& db, const engine::TableDef& def, const QHash<QSt
     db.exec(st, &def);
     const qint64 id = st.insertedRowId();
     st.finish();
+    QVector<QString> logged(def.fieldCount());
+    for (int i = 0; i < def.fieldCount(); ++i)
+        logged[i] = values.value(def.field(i).name);
+    db.changeLog().inserted(def, id, logged);
     return id;
 }
 
@@ -203,7 +219,7 @@ PaymentTaken pay(engine::Database& db, qint64 serial, const Payment& payment, co
         requireFits(paid);
         const bool closed = outstanding == 0;
         const QString mark = closed ? kSettled : item.mark, settledOn = closed ? c.date : item.settledOn;
-        writeIfUnchanged(db, items, item.row,
+        writeIfUnchanged(db, items, item.row, bill.unitKey,
                          {{"K012", {number(item.paid), number(paid)}},
                           {"K013", {number(item.outstanding), number(outstanding)}},
                           {"K014", {item.mark, mark}},
@@ -214,7 +230,7 @@ PaymentTaken pay(engine::Database& db, qint64 serial, const Payment& payment, co
                            {"settled_on_before", item.settledOn}, {"mark_after", mark}, {"settled_on_after", settledOn}});
         out.items.push_back({item.row, item.number, take, closed});
     }
-    writeIfUnchanged(db, receipts, bill.row,
+    writeIfUnchanged(db, receipts, bill.row, bill.unitKey,
                      {{"J010", {bill.method, c.method}}, {"J011", {bill.collector, c.collector}},
                       {"J012", {bill.cheque, c.cheque}}, {"J013", {bill.account, c.account}}});
     out.outstanding = bill.outstanding() - c.amount;
@@ -247,16 +263,16 @@ PaymentTakenBack unpay(engine::Database& db, qint64 serial, const QString& desk)
             throw engine::Error(QStringLiteral("單據 %1 的項次 %2 已經不在，收款無法取消")
                                     .arg(serial).arg(r.integer(r.column("item_number"))));
         // The item must still hold what the payment left in it.
-        writeIfUnchanged(db, items, row,
+        writeIfUnchanged(db, items, row, bill.unitKey,
                          {{"K012", {number(paidBefore + amount), number(paidBefore)}},
                           {"K013", {number(outstandingBefore - amount), number(outstandingBefore)}},
                           {"K014", {r.text(r.column("mark_after")), r.text(r.column("mark_before"))}},
                           {"K005", {r.text(r.column("settled_on_after")), r.text(r.column("settled_on_before"))}}});
     }
-    writeIfUnchanged(db, db.table(u"house10"), bill.row,
+    writeIfUnchanged(db, db.table(u"house10"), bill.row, bill.unitKey,
                      {{"J010", {last.method, last.methodBefore}}, {"J011", {last.collector, last.collectorBefore}},
                       {"J012", {last.cheque, last.chequeBefore}}, {"J013", {last.account, last.accountBefore}}});
-    writeIfUnchanged(db, payments, id,
+    writeIfUnchanged(db, payments, id, bill.unitKey,
                      {{"undone_at", {QString(), now()}},
                       {"undone_desk", {QString(), engine::cp950::truncate(desk.isEmpty() ? thisDesk() : desk, 60)}}});
     PaymentTakenBack out{last.sequence, last.amount, bill.outstanding() + last.amount};

@@ -7,6 +7,8 @@
 #include "billing/month.h"
 #include "billing/payments.h"
 
+#include "engine/changelog.h"
+#include "engine/changelog_reader.h"
 #include "engine/error.h"
 
 #include <gmock/gmock.h>
@@ -215,6 +217,38 @@ TEST_F(Payments, TakingBackRestoresEveryAmountAndMarkExactly) {
                 ::testing::HasSubstr("單據 7 沒有可以取消的收款"));
     EXPECT_EQ(snapshot(), now);
     EXPECT_EQ(billing::pay(t.db(), kSerial, cash("100")).sequence, 3);
+}
+
+TEST_F(Payments, APaymentAndItsTakingBackAreLoggedUnderTheUnitAndARefusalIsNot) {
+    const auto entries = [&](const char* table) {
+        engine::changelog::Filter f;
+        f.unitKeys = {QStringLiteral("k1")};
+        f.tables = {QString::fromLatin1(table)};
+        return engine::changelog::read(t.db(), f);
+    };
+    using Change = engine::changelog::Change;
+    billing::pay(t.db(), kSerial, cash("650"));
+    // Item 1 settled, item 2 in part (newest entry first), and the bill's method and collector.
+    auto items = entries("house11");
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].changes, (std::vector<Change>{{"K012", "0", "500"}, {"K013", "500", "0"}, {"K014", "", "沖"},
+                                                    {"K005", "", "115年3月20日"}}));
+    EXPECT_EQ(items[0].changes, (std::vector<Change>{{"K012", "0", "150"}, {"K013", "300", "150"}}));
+    ASSERT_EQ(entries("house10").size(), 1u);
+    EXPECT_EQ(entries("house10")[0].changes, (std::vector<Change>{{"J010", "", "現金"}, {"J011", "", "陳會計"}}));
+
+    EXPECT_THROW(billing::pay(t.db(), kSerial, cash("5000")), engine::Refusal);
+    EXPECT_EQ(entries("house11").size(), 2u);
+
+    billing::unpay(t.db(), kSerial);
+    items = entries("house11");
+    ASSERT_EQ(items.size(), 4u);
+    std::vector<std::vector<Change>> back{items[0].changes, items[1].changes};
+    EXPECT_THAT(back, ::testing::UnorderedElementsAre(
+                          std::vector<Change>{{"K012", "150", "0"}, {"K013", "150", "300"}},
+                          std::vector<Change>{{"K012", "500", "0"}, {"K013", "0", "500"}, {"K014", "沖", ""},
+                                              {"K005", "115年3月20日", ""}}));
+    EXPECT_EQ(entries("house10").size(), 2u);
 }
 
 TEST_F(Payments, AnItemChangedSinceThePaymentIsNotTakenBack) {
