@@ -114,17 +114,22 @@ void writeIfUnchanged(engine::Database& db, const engine::TableDef& def, qint64 
 }
 
 // Inserts a row of one of the payment tables (field -> text; the others empty) and gives its id.
-qint64 insert(engine::Database& db, const engine::TableDef& def, const QHash<QString, QString>& values) {
+// `logged`: whether the change log gets the row (a payment's per-item lines repeat what the
+// entries of the items themselves say, so they are not logged again).
+qint64 insert(engine::Database& db, const engine::TableDef& def, const QHash<QString, QString>& values,
+              bool logged = true) {
     engine::Statement& st = db.statement(db.dialect().insertRow(def));
     for (int i = 0; i < def.fieldCount(); ++i)
         st.bind(i, engine::storageValue(def.field(i), values.value(def.field(i).name)));
     db.exec(st, &def);
     const qint64 id = st.insertedRowId();
     st.finish();
-    QVector<QString> logged(def.fieldCount());
-    for (int i = 0; i < def.fieldCount(); ++i)
-        logged[i] = values.value(def.field(i).name);
-    db.changeLog().inserted(def, id, logged);
+    if (logged) {
+        QVector<QString> row(def.fieldCount());
+        for (int i = 0; i < def.fieldCount(); ++i)
+            row[i] = values.value(def.field(i).name);
+        db.changeLog().inserted(def, id, row);
+    }
     return id;
 }
 
@@ -227,7 +232,8 @@ PaymentTaken pay(engine::Database& db, qint64 serial, const Payment& payment, co
         insert(db, lines, {{"payment", number(id)}, {"item", number(item.row)}, {"item_number", number(item.number)},
                            {"amount", number(take)}, {"paid_before", number(item.paid)},
                            {"outstanding_before", number(item.outstanding)}, {"mark_before", item.mark},
-                           {"settled_on_before", item.settledOn}, {"mark_after", mark}, {"settled_on_after", settledOn}});
+                           {"settled_on_before", item.settledOn}, {"mark_after", mark}, {"settled_on_after", settledOn}},
+               false);
         out.items.push_back({item.row, item.number, take, closed});
     }
     writeIfUnchanged(db, receipts, bill.row, bill.unitKey,
