@@ -35,6 +35,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QStringList>
 #include <cstdio>
 #include <exception>
@@ -302,33 +303,24 @@ int main(int argc, char** argv) {
             return run;
         if (command == QLatin1String("export"))
             return exportTable(args);
-        if (command == QLatin1String("print")) {
+        // The commands that read every argument themselves: --help anywhere explains the command.
+        using Command = int (*)(const QStringList&);
+        static const QHash<QString, Command> commands{
+            {QStringLiteral("print"), admin::printCommand},
+            {QStringLiteral("log"), admin::logCommand},
+            // Monthly bills.
+            {QStringLiteral("billing"), admin::billingCommand},
+            {QStringLiteral("bill"), admin::billCommand},
+            {QStringLiteral("arrears"), admin::arrearsCommand},
+            // Collecting.
+            {QStringLiteral("pay"), admin::payCommand},
+            {QStringLiteral("unpay"), admin::unpayCommand},
+        };
+        if (const Command run = commands.value(command)) {
             for (const QString& arg : args)
                 if (isHelp(arg))
                     return help({command});
-            return admin::printCommand(args);
-        }
-        if (command == QLatin1String("log")) {
-            for (const QString& arg : args)
-                if (isHelp(arg))
-                    return help({command});
-            return admin::logCommand(args);
-        }
-        // Monthly bills.
-        if (command == QLatin1String("billing") || command == QLatin1String("bill") || command == QLatin1String("arrears")) {
-            for (const QString& arg : args)
-                if (isHelp(arg))
-                    return help({command});
-            return command == QLatin1String("billing") ? admin::billingCommand(args)
-                   : command == QLatin1String("bill")  ? admin::billCommand(args)
-                                                       : admin::arrearsCommand(args);
-        }
-        // Collecting.
-        if (command == QLatin1String("pay") || command == QLatin1String("unpay")) {
-            for (const QString& arg : args)
-                if (isHelp(arg))
-                    return help({command});
-            return command == QLatin1String("pay") ? admin::payCommand(args) : admin::unpayCommand(args);
+            return run(args);
         }
         return usageError(QStringLiteral("unknown command '%1'").arg(command));
     } catch (const engine::Error& e) {
