@@ -22,16 +22,20 @@ std::optional<Month> fromGregorianText(const QString& text) {
     return fromGregorian(m.captured(1).toInt(), m.captured(2).toInt());
 }
 
-// "93年3月15日": the ROC year, month and day, a real day.
-std::optional<Month> fromRocText(const QString& text) {
+// "93年3月15日": the ROC year, month and day.
+const QRegularExpression& rocDayForm() {
     static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,3})年(\\d{1,2})月(\\d{1,2})日\\s*$"));
-    const auto m = form.match(text);
-    if (!m.hasMatch())
+    return form;
+}
+
+// The month of a day written in that form, a real day.
+std::optional<Month> fromRocText(const QString& text) {
+    if (!rocDayForm().match(text).hasMatch())
         return std::nullopt;
-    const int year = m.captured(1).toInt();
-    if (year < 1 || !QDate(year + kRocOffset, m.captured(2).toInt(), m.captured(3).toInt()).isValid())
+    const std::optional<QDate> day = parseRocDate(text);
+    if (!day)
         return std::nullopt;
-    return Month{year, m.captured(2).toInt()};
+    return Month{day->year() - kRocOffset, day->month()};
 }
 
 }  // namespace
@@ -62,10 +66,9 @@ QString rocDateText(const QDate& day) {
 
 std::optional<QDate> parseRocDate(const QString& text) {
     static const QRegularExpression slash(QStringLiteral("^\\s*(\\d{1,3})/(\\d{1,2})/(\\d{1,2})\\s*$"));
-    static const QRegularExpression roc(QStringLiteral("^\\s*(\\d{1,3})年(\\d{1,2})月(\\d{1,2})日\\s*$"));
     auto m = slash.match(text);
     if (!m.hasMatch())
-        m = roc.match(text);
+        m = rocDayForm().match(text);
     if (!m.hasMatch() || m.captured(1).toInt() < 1)
         return std::nullopt;
     const QDate day(m.captured(1).toInt() + kRocOffset, m.captured(2).toInt(), m.captured(3).toInt());

@@ -6,12 +6,12 @@
 #include "engine/changelog.h"
 #include "engine/cp950.h"
 #include "engine/database.h"
+#include "engine/desk.h"
 #include "engine/error.h"
 #include "engine/fieldvalue.h"
 #include "engine/tableread.h"
 
 #include <QDateTime>
-#include <QSysInfo>
 #include <algorithm>
 #include <limits>
 
@@ -149,10 +149,8 @@ const QStringList& paymentMethods() {
 }
 
 QString thisDesk() {
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty())
-        user = qEnvironmentVariable("LOGNAME");
-    return user + u'@' + QSysInfo::machineHostName();
+    const engine::Desk desk = engine::Desk::local();
+    return desk.user + u'@' + desk.host;
 }
 
 std::vector<PaymentRecord> paymentsOf(engine::Database& db, qint64 serial) {

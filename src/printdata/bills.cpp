@@ -3,12 +3,11 @@
 #include "printdata/headings.h"
 #include "engine/tableread.h"
 
+#include "billing/month.h"
 #include "billing/payments.h"
 #include "engine/error.h"
 
-#include <QRegularExpression>
 #include <algorithm>
-#include <array>
 #include <optional>
 
 namespace printdata {
@@ -71,25 +70,15 @@ void readHeader(const engine::TableRead& r, printing::Bill& bill, QString& unitK
     unitKey = r.text(r.column("J015"));
 }
 
-// A stored ROC date, "115年1月20日" or "115/01/20", as year, month and day.
-std::optional<std::array<int, 3>> rocDate(const QString& text) {
-    static const QRegularExpression form(
-        QStringLiteral("^\\s*(\\d{1,3})\\s*[年/]\\s*(\\d{1,2})\\s*[月/]\\s*(\\d{1,2})\\s*日?\\s*$"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    return std::array<int, 3>{m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()};
-}
-
 // The latest of the items' settling dates, as stored; a date that does not read as one only
 // counts when no other does.
 QString latestRocDate(const std::vector<printing::BillItem>& items) {
     QString latest;
-    std::optional<std::array<int, 3>> latestDate;
+    std::optional<QDate> latestDate;
     for (const printing::BillItem& item : items) {
         if (item.settledOn.isEmpty())
             continue;
-        const auto date = rocDate(item.settledOn);
+        const std::optional<QDate> date = billing::parseRocDate(item.settledOn);
         if (date ? (!latestDate || *date > *latestDate) : !latestDate) {
             latest = item.settledOn;
             if (date)
