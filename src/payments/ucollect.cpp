@@ -188,7 +188,7 @@ void Thcollect::btnFindClick() {
     if (showBill(serial)) {
         BillList->setRowCount(0);
         listed_.clear();
-        LabelUnit->setText(QStringLiteral("戶號 %1").arg(bill_->unitNumber));
+        LabelUnit->setText(QStringLiteral("戶號 %1").arg(bill_->heading.unitNumber));
     }
 }
 
@@ -235,7 +235,7 @@ void Thcollect::fillBills(const std::vector<billing::BillState>& bills, qint64 s
     for (size_t i = 0; i < bills.size(); ++i) {
         const billing::BillState& b = bills[i];
         listed_.push_back(b.serial);
-        setRow(BillList, int(i), {QString::number(b.serial), b.issuedOn, b.unitNumber, b.owner, billing::dollars(b.outstanding())}, 4);
+        setRow(BillList, int(i), {QString::number(b.serial), b.issuedOn, b.heading.unitNumber, b.heading.owner, billing::dollars(b.outstanding())}, 4);
         if (b.serial == selected)
             BillList->selectRow(int(i));
     }
@@ -319,7 +319,7 @@ void Thcollect::btnPayClick() {
         reread();
         ui::dialogs().message(this, QStringLiteral("單據 %1 第 %2 次收款 %3 元，沖銷 %4 個項目；尚欠 %5 元")
                                         .arg(bill_ ? bill_->serial : 0).arg(taken.sequence).arg(billing::dollars(taken.amount))
-                                        .arg(taken.items.size()).arg(billing::dollars(taken.outstanding)),
+                                        .arg(taken.settled()).arg(billing::dollars(taken.outstanding)),
                               kCaption);
     } catch (const engine::Refusal& r) {
         ui::dialogs().message(this, r.text(), r.caption());
@@ -339,10 +339,15 @@ void Thcollect::btnUnpayClick() {
         ui::dialogs().message(this, QStringLiteral("請先查詢單據或選擇戶號"), kCaption);
         return;
     }
-    if (!ui::dialogs().question(this, QStringLiteral("確定取消單據 %1 的最後一次收款？").arg(bill_->serial)))
+    if (bill_->lastPayment == 0) {
+        ui::dialogs().message(this, QStringLiteral("單據 %1 沒有可以取消的收款").arg(bill_->serial), QStringLiteral("取消收款"));
+        return;
+    }
+    if (!ui::dialogs().question(this, QStringLiteral("確定取消單據 %1 的第 %2 次收款？").arg(bill_->serial).arg(bill_->lastPayment)))
         return;
     try {
-        const billing::PaymentTakenBack back = billing::unpay(db_, bill_->serial);
+        // The payment the window showed: one taken since by another desk is a conflict, never undone here.
+        const billing::PaymentTakenBack back = billing::unpay(db_, bill_->serial, QString(), bill_->lastPayment);
         reread();
         ui::dialogs().message(this, QStringLiteral("已取消第 %1 次收款 %2 元；尚欠 %3 元")
                                         .arg(back.sequence).arg(billing::dollars(back.amount)).arg(billing::dollars(back.outstanding)),

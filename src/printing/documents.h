@@ -5,6 +5,7 @@
 
 #include "billing/month.h"
 
+#include <QDate>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -69,7 +70,7 @@ struct MonthOwed {
 // A unit in arrears: the months with something outstanding, oldest first.
 struct ArrearsNotice {
     UnitHeading heading;
-    billing::Month asOf;  // months up to and including this one are counted
+    QDate asOf;  // the bills due before this day are counted
     std::vector<MonthOwed> months;
     qint64 total() const;
 };

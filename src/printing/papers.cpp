@@ -73,7 +73,7 @@ int drawArrearsNotice(Sheet& sheet, const ArrearsNotice& notice) {
     PaperShape p;
     p.community = notice.heading.community;
     p.title = QStringLiteral("催繳通知");
-    p.facts = {labelled(QStringLiteral("計至"), notice.asOf.text()),
+    p.facts = {labelled(QStringLiteral("計至"), billing::rocDateText(notice.asOf)),
                labelled(QStringLiteral("欠繳月數"), QString::number(notice.months.size()))};
     p.heading = &notice.heading;
     const double inner = innerWidth(sheet);

@@ -53,7 +53,7 @@ TEST(AdminBilling, BillDryRunThenBillThenArrears) {
     EXPECT_EQ(home.rows("SELECT count(*) FROM house11").front().front(), afterFirst);
 
     EXPECT_EQ(home.run({"bill", "115/13"}).exitCode, 2);
-    r = home.run({"arrears", "--as-of", "115/01", "--csv", home.path("arrears.csv")});
+    r = home.run({"arrears", "--as-of", "115/02/01", "--csv", home.path("arrears.csv")});  // January's bills are due on the 31st
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     QFile csv(home.path("arrears.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));

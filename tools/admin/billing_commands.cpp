@@ -49,12 +49,13 @@ const char kBillHelp[] =
     "the report is printed and nothing is written.\n";
 
 const char kArrearsHelp[] =
-    "Usage: dalou-admin arrears [--as-of MONTH] [--csv FILE] [ALIAS]\n"
+    "Usage: dalou-admin arrears [--as-of DAY|MONTH] [--csv FILE] [ALIAS]\n"
     "\n"
-    "Lists the units with outstanding items (未收金額 above 0, not settled) of MONTH\n"
-    "(such as 115/01) or earlier (every month without --as-of): unit number,\n"
-    "building, owner, the months owed with their amounts and the total, then a\n"
-    "totals line. With --csv the list goes to FILE as CSV for a spreadsheet\n"
+    "Lists the units with outstanding items (未收金額 above 0, not marked 沖 or 廢)\n"
+    "on bills due (繳費期限) before DAY, such as 115/01/20; a MONTH such as 115/01\n"
+    "means its last day; the default is today. Each line gives the unit number,\n"
+    "building, owner (a unit deleted since keeps those its bill carries), the\n"
+    "months owed with their amounts and the total, then a totals line. With --csv the list goes to FILE as CSV for a spreadsheet\n"
     "(an existing FILE is replaced; the file appears whole or not at all).\n";
 
 namespace {
@@ -128,7 +129,7 @@ int billCommand(const QStringList& args) {
     const auto issued = billing::issueMonth(*db, *month, QDate::currentDate(),
                                             [&bar](int done, int total) { bar.update(done, total); return true; });
     bar.finish();
-    if (issued->receipts == 0) {
+    if (!issued || issued->receipts == 0) {
         report(QStringLiteral("Nothing to bill: no receipt written"));
         return 0;
     }
@@ -139,7 +140,7 @@ int billCommand(const QStringList& args) {
 }
 
 int arrearsCommand(const QStringList& args) {
-    std::optional<billing::Month> asOf;
+    QDate asOf;
     QString csv, alias = engine::kMainAlias;
     bool aliasGiven = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -152,9 +153,10 @@ int arrearsCommand(const QStringList& args) {
                 csv = value;
                 continue;
             }
-            asOf = billing::parseMonth(value);
-            if (!asOf)
-                return commandLineError(QStringLiteral("arrears: '%1' is not a month such as 115/01").arg(value), kArrearsHelp);
+            const auto day = billing::parseAsOf(value);
+            if (!day)
+                return commandLineError(QStringLiteral("arrears: '%1' is not a day such as 115/01/20 or a month such as 115/01").arg(value), kArrearsHelp);
+            asOf = *day;
         } else if (arg.startsWith(u'-')) {
             return commandLineError(QStringLiteral("arrears: unknown option '%1'").arg(arg), kArrearsHelp);
         } else if (aliasGiven) {

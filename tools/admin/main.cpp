@@ -7,13 +7,13 @@
 //   dalou-admin import DIR [ALIAS] [--check] [--replace] [--lenient]
 //   dalou-admin check [--repair] [ALIAS] | backup FILE [ALIAS] | restore FILE [ALIAS]
 //   dalou-admin export [--force] TABLE FILE [ALIAS]
-//   dalou-admin print bills MONTH [--unit NUMBER] | receipt SERIAL | arrears [--as-of MONTH]
+//   dalou-admin print bills MONTH [--unit NUMBER] | receipt SERIAL | arrears [--as-of DAY|MONTH]
 //                     --pdf FILE [--force] [ALIAS]
 //   dalou-admin log [--since DAY] [--unit UNIT] [--table TABLE] [--csv FILE] [--prune-before DAY] [--yes] [ALIAS]
 //   dalou-admin billing show|set [KEY VALUE] [ALIAS] | bill MONTH [--dry-run] [ALIAS]
-//   dalou-admin arrears [--as-of MONTH] [--csv FILE] [ALIAS]
+//   dalou-admin arrears [--as-of DAY|MONTH] [--csv FILE] [ALIAS]
 //   dalou-admin pay SERIAL AMOUNT [--date D] [--method M] [--collector N] [--cheque N --account A] [ALIAS]
-//   dalou-admin unpay SERIAL [ALIAS]
+//   dalou-admin unpay SERIAL [--payment N] [ALIAS]
 //   dalou-admin --help | help [COMMAND]
 //   dalou-admin --version
 //
@@ -71,12 +71,13 @@ const char kUsage[] =
     "                            show or change the billing settings\n"
     "  bill MONTH [--dry-run] [ALIAS]\n"
     "                            issue a month's bills (MONTH such as 115/01)\n"
-    "  arrears [--as-of MONTH] [--csv FILE] [ALIAS]\n"
+    "  arrears [--as-of DAY|MONTH] [--csv FILE] [ALIAS]\n"
     "                            list the units with outstanding items\n"
     // Collecting.
     "  pay SERIAL AMOUNT [--date DATE] [--method METHOD] [--collector NAME] [--cheque NUMBER --account ACCOUNT] [ALIAS]\n"
     "                            take a payment on a bill\n"
-    "  unpay SERIAL [ALIAS]      take back a bill's last payment\n"
+    "  unpay SERIAL [--payment N] [ALIAS]\n"
+    "                            take back a bill's payment (the last one standing)\n"
     "  help [COMMAND]            explain a command\n"
     "\n"
     "ALIAS is a database name from the alias table (default: 大樓).\n"

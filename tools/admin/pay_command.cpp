@@ -27,13 +27,15 @@ const char kPayHelp[] =
     "without its number or account; a bill changed by another desk meanwhile.\n";
 
 const char kUnpayHelp[] =
-    "Usage: dalou-admin unpay SERIAL [ALIAS]\n"
+    "Usage: dalou-admin unpay SERIAL [--payment N] [ALIAS]\n"
     "\n"
-    "Takes back the last payment on the bill SERIAL that still stands: every item\n"
-    "and the bill's method, collector and cheque fields get back exactly what they\n"
-    "held before it. The payment stays on record, marked as taken back. Refused,\n"
-    "with nothing written and exit status 1: a bill without such a payment, or one\n"
-    "whose items were changed since the payment.\n";
+    "Takes back a payment on the bill SERIAL: every item and the bill's method,\n"
+    "collector and cheque fields get back exactly what they held before it. The\n"
+    "payment stays on record, marked as taken back. With --payment N it is the\n"
+    "bill's Nth payment (dalou-admin pay says which), taken back only while it is\n"
+    "the last one that stands; without it, the last one that stands. Refused, with\n"
+    "nothing written and exit status 1: a bill without such a payment, a payment\n"
+    "taken since or taken back by another desk, or items changed since the payment.\n";
 
 namespace {
 
@@ -104,26 +106,38 @@ int payCommand(const QStringList& args) {
     return refusedAsFailure([&] {
         const billing::PaymentTaken taken = billing::pay(*db, *serial, p);
         report(QStringLiteral("Bill %1: payment %2 of %3 taken, %4 item(s) settled; outstanding now %5")
-                   .arg(*serial).arg(taken.sequence).arg(billing::dollars(taken.amount)).arg(taken.items.size())
+                   .arg(*serial).arg(taken.sequence).arg(billing::dollars(taken.amount)).arg(taken.settled())
                    .arg(billing::dollars(taken.outstanding)));
         return 0;
     });
 }
 
 int unpayCommand(const QStringList& args) {
-    for (const QString& arg : args)
-        if (arg.startsWith(QLatin1String("--")))
+    QStringList operands;
+    int payment = 0;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == QLatin1String("--payment")) {
+            bool ok = false;
+            payment = i + 1 < args.size() ? args[++i].toInt(&ok) : 0;
+            if (!ok || payment < 1)
+                return commandLineError(QStringLiteral("unpay: --payment needs a payment number such as 2"), kUnpayHelp);
+        } else if (arg.startsWith(QLatin1String("--"))) {
             return commandLineError(QStringLiteral("unpay: unknown option '%1'").arg(arg), kUnpayHelp);
-    if (args.isEmpty())
+        } else {
+            operands << arg;
+        }
+    }
+    if (operands.isEmpty())
         return commandLineError(QStringLiteral("unpay: give the bill's serial number"), kUnpayHelp);
-    if (args.size() > 2)
+    if (operands.size() > 2)
         return commandLineError(QStringLiteral("unpay: too many arguments"), kUnpayHelp);
-    const auto serial = serialOf(args[0]);
+    const auto serial = serialOf(operands[0]);
     if (!serial)
-        return commandLineError(QStringLiteral("unpay: '%1' is not a serial number").arg(args[0]), kUnpayHelp);
-    auto db = openAlias(args.size() == 2 ? args[1] : engine::kMainAlias);
+        return commandLineError(QStringLiteral("unpay: '%1' is not a serial number").arg(operands[0]), kUnpayHelp);
+    auto db = openAlias(operands.size() == 2 ? operands[1] : engine::kMainAlias);
     return refusedAsFailure([&] {
-        const billing::PaymentTakenBack back = billing::unpay(*db, *serial);
+        const billing::PaymentTakenBack back = billing::unpay(*db, *serial, QString(), payment);
         report(QStringLiteral("Bill %1: payment %2 of %3 taken back; outstanding now %4")
                    .arg(*serial).arg(back.sequence).arg(billing::dollars(back.amount)).arg(billing::dollars(back.outstanding)));
         return 0;

@@ -30,9 +30,10 @@ const char kPrintHelp[] =
     "            the receipt (收據) for what has been received on the bill SERIAL;\n"
     "            with --payment, for the bill's Nth payment alone (dalou-admin pay\n"
     "            says which it was);\n"
-    "  arrears [--as-of MONTH]\n"
-    "            a notice (催繳通知) for each unit with items still outstanding up\n"
-    "            to and including MONTH (default: this month).\n"
+    "  arrears [--as-of DAY|MONTH]\n"
+    "            a notice (催繳通知) for each unit with items still outstanding on\n"
+    "            bills due before DAY (such as 115/01/20; a MONTH such as 115/01\n"
+    "            means its last day; default: today).\n"
     "An existing FILE is refused unless --force is given. The file appears whole or\n"
     "not at all, readable by its owner only (600). Nothing to print (no bills that\n"
     "month, nothing received on the bill, no unit in arrears) is an error: no file.\n";
@@ -49,7 +50,8 @@ namespace {
 struct PrintArgs {
     QString what, subject, pdf, alias = engine::kMainAlias, unit, asOf;
     bool force = false;
-    billing::Month month;  // of the bills, or the arrears' last month
+    billing::Month month;  // of the bills
+    QDate asOfDay;         // of the arrears
     qint64 serial = 0;         // of the receipt
     int payment = 0;           // the bill's payment the receipt is for; 0: the whole bill
 };
@@ -64,11 +66,6 @@ std::optional<QString> optionValue(const QStringList& args, qsizetype& i, const 
     return std::nullopt;
 }
 
-billing::Month thisMonth() {
-    const QDate today = QDate::currentDate();
-    return {today.year() - 1911, today.month()};
-}
-
 int run(const PrintArgs& a) {
     if (!a.force && (QFileInfo::exists(a.pdf) || QFileInfo(a.pdf).isSymLink()))
         throw engine::Error(QStringLiteral("%1 already exists; give --force to replace it").arg(a.pdf));
@@ -79,7 +76,7 @@ int run(const PrintArgs& a) {
         a.what == QLatin1String("bills")
             ? printdata::billsRun(*db, a.month, a.unit.isEmpty() ? QString() : printdata::unitKeyOfNumber(*db, a.unit))
         : a.what == QLatin1String("receipt") ? printdata::receiptRun(*db, a.serial, a.payment)
-                                             : printdata::arrearsRun(*db, a.month);
+                                             : printdata::arrearsRun(*db, a.asOfDay);
     int papers = 0;
     const int pages = printing::writePdf(a.pdf, a.force ? printing::Existing::Replace : printing::Existing::Refuse, run.title,
                                          [&](printing::Sheet& s) { papers = run.draw(s); });
@@ -115,7 +112,7 @@ int printCommand(const QStringList& args) {
         } else if (arg.startsWith(QLatin1String("--as-of"))) {
             const auto v = optionValue(args, i, QStringLiteral("--as-of"));
             if (!v || v->isEmpty())
-                return commandLineError(QStringLiteral("print: --as-of needs a month such as 115/01"), kPrintHelp);
+                return commandLineError(QStringLiteral("print: --as-of needs a day such as 115/01/20 or a month such as 115/01"), kPrintHelp);
             a.asOf = *v;
         } else if (arg.startsWith(u'-')) {
             return commandLineError(QStringLiteral("print: unknown option '%1'").arg(arg), kPrintHelp);
@@ -153,12 +150,16 @@ int printCommand(const QStringList& args) {
         a.serial = a.subject.toLongLong(&ok);
         if (!ok)
             return commandLineError(QStringLiteral("print receipt: '%1' is not a serial number").arg(a.subject), kPrintHelp);
-    } else {
-        const QString text = a.what == QLatin1String("bills") ? a.subject : a.asOf;
-        const auto m = text.isEmpty() ? std::optional(thisMonth()) : billing::parseMonth(text);
+    } else if (a.what == QLatin1String("bills")) {
+        const auto m = billing::parseMonth(a.subject);
         if (!m)
-            return commandLineError(QStringLiteral("print %1: '%2' is not a month such as 115/01").arg(a.what, text), kPrintHelp);
+            return commandLineError(QStringLiteral("print bills: '%1' is not a month such as 115/01").arg(a.subject), kPrintHelp);
         a.month = *m;
+    } else {
+        const auto day = a.asOf.isEmpty() ? std::optional(QDate::currentDate()) : billing::parseAsOf(a.asOf);
+        if (!day)
+            return commandLineError(QStringLiteral("print arrears: '%1' is not a day such as 115/01/20 or a month such as 115/01").arg(a.asOf), kPrintHelp);
+        a.asOfDay = *day;
     }
     return run(a);
 }

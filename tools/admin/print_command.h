@@ -12,7 +12,7 @@ extern const char kPrintHelp[];
 bool isPrintCommand(int argc, char** argv);
 void preparePrintPlatform();
 
-// print bills MONTH [--unit NUMBER] | receipt SERIAL | arrears [--as-of MONTH], each with
+// print bills MONTH [--unit NUMBER] | receipt SERIAL | arrears [--as-of DAY|MONTH], each with
 // --pdf FILE [--force] [ALIAS]. Returns the exit code (2 for a wrong command line).
 int printCommand(const QStringList& args);
 
