@@ -10,6 +10,7 @@
 #include "output.h"
 
 #include "engine/error.h"
+#include "gui/chinese.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -73,8 +74,10 @@ int main(int argc, char** argv) {
     const bool drawsText = command && command->drawsText;
     if (drawsText)
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    gui::quietRuntimeFolderWarning();
     std::unique_ptr<QCoreApplication> app =
         drawsText ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    gui::useTraditionalChinese();
     QCoreApplication::setApplicationName(QStringLiteral("dalou-admin"));
     // The desk the change log names: this program and its version.
     QCoreApplication::setApplicationVersion(QStringLiteral(DALOU_VERSION));
