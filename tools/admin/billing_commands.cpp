@@ -2,10 +2,13 @@
 
 #include "billing_commands.h"
 
+#include "channel_commands.h"
+
 #include "maintenance.h"
 #include "progress.h"
 
 #include "billing/arrears.h"
+#include "billing/channels.h"
 #include "billing/monthbills.h"
 #include "billing/settings.h"
 #include "data/tables.h"
@@ -19,10 +22,15 @@
 namespace admin {
 
 const char kBillingHelp[] =
-    "Usage: dalou-admin billing show|set [KEY VALUE] [ALIAS]\n"
+    "Usage: dalou-admin billing show|set|check-account|accounts [ARGS] [ALIAS]\n"
     "\n"
     "  billing show [ALIAS]             the settings\n"
     "  billing set KEY VALUE [ALIAS]    change one\n"
+    "  billing check-account NUMBER [ALIAS]\n"
+    "                                   whether a virtual account from the bank's sheet\n"
+    "                                   passes the set check digit (exit 1 when not)\n"
+    "  billing accounts [--csv FILE] [ALIAS]\n"
+    "                                   every unit's own number and virtual account\n"
     "\n"
     "Shows the billing settings of the database that ALIAS (default 大樓) names, one\n"
     "'key = value' line each, or sets one of them. The keys:\n"
@@ -33,6 +41,17 @@ const char kBillingHelp[] =
     "  fee-code, fee-name, internet-code, internet-name, cable-code, cable-name,\n"
     "  other-code, other-name, space-fee-code, space-fee-name, space-rent-code,\n"
     "  space-rent-name    the income account (code and name) of each kind of item\n"
+    "  va-code            the bank's corporate code (digits); empty: no virtual accounts\n"
+    "  va-length          the length of a virtual account: 14 or 16\n"
+    "  va-check           its check digit: none, mod11 (weights 1-9,0,1-5 from the left),\n"
+    "                     or weights=W,W,..;mod=M;digits=D,D,..[;from=right], one digit\n"
+    "                     for each remainder 0 to M-1\n"
+    "  store-item         the stores' item code (代收項目, 3 characters); empty: no store\n"
+    "                     barcodes\n"
+    "  store-customer     the bank's customer code (5 digits) that starts a 銷帳編號\n"
+    "  store-limit        the most a store takes (default 20000); a bill above it gets\n"
+    "                     no store barcodes\n"
+    "  store-check        the check letters: AB-XY (default) or XY\n"
     "A value that does not fit (negative, not a number, too many decimals, a code that\n"
     "is not a whole number, two kinds with one code, a name over 40 bytes of Big5) is\n"
     "refused and nothing is written. A database made by an earlier version gets its\n"
@@ -78,8 +97,15 @@ int billingCommand(const QStringList& args) {
             for (const auto& [field, value] : row)
                 if (field == k.field)
                     report(QStringLiteral("%1 = %2").arg(k.key, value));
+        const auto channels = billing::channelsRow(*db);
+        for (const billing::ChannelKey& k : billing::channelKeys())
+            report(QStringLiteral("%1 = %2").arg(k.key, billing::valueOf(channels, k.field)));
         return 0;
     }
+    if (what == QLatin1String("check-account"))
+        return checkAccountCommand(args.mid(1));
+    if (what == QLatin1String("accounts"))
+        return accountsCommand(args.mid(1));
     if (what == QLatin1String("set")) {
         if (args.size() < 3)
             return commandLineError(QStringLiteral("billing set: give a key and a value"), kBillingHelp);
@@ -88,6 +114,7 @@ int billingCommand(const QStringList& args) {
         bool known = false;
         for (const billing::SettingKey& k : billing::settingKeys())
             known = known || k.key == args[1];
+        known = known || billing::isChannelKey(args[1]);
         if (!known)
             return commandLineError(QStringLiteral("billing set: unknown key '%1'").arg(args[1]), kBillingHelp);
         auto db = openAlias(args.size() == 4 ? args[3] : engine::kMainAlias);

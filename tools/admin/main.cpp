@@ -10,7 +10,7 @@
 //   dalou-admin print bills MONTH [--unit NUMBER] | receipt SERIAL | arrears [--as-of MONTH]
 //                     --pdf FILE [--force] [ALIAS]
 //   dalou-admin log [--since DAY] [--unit UNIT] [--table TABLE] [--csv FILE] [--prune-before DAY] [--yes] [ALIAS]
-//   dalou-admin billing show|set [KEY VALUE] [ALIAS] | bill MONTH [--dry-run] [ALIAS]
+//   dalou-admin billing show|set|check-account|accounts [ARGS] [ALIAS] | bill MONTH [--dry-run] [ALIAS]
 //   dalou-admin arrears [--as-of MONTH] [--csv FILE] [ALIAS]
 //   dalou-admin pay SERIAL AMOUNT [--date D] [--method M] [--collector N] [--cheque N --account A] [ALIAS]
 //   dalou-admin unpay SERIAL [ALIAS]
@@ -67,8 +67,9 @@ const char kUsage[] =
     "                            list who changed what, when and at which desk;\n"
     "                            or delete the entries older than a day\n"
     // Monthly bills.
-    "  billing show|set [KEY VALUE] [ALIAS]\n"
-    "                            show or change the billing settings\n"
+    "  billing show|set|check-account|accounts [ARGS] [ALIAS]\n"
+    "                            show or change the billing settings, check a\n"
+    "                            virtual account, list the units' accounts\n"
     "  bill MONTH [--dry-run] [ALIAS]\n"
     "                            issue a month's bills (MONTH such as 115/01)\n"
     "  arrears [--as-of MONTH] [--csv FILE] [ALIAS]\n"
