@@ -2,11 +2,13 @@
 
 #include "billing_commands.h"
 
+#include "channel_commands.h"
 #include "command_line.h"
 #include "output.h"
 #include "progress.h"
 
 #include "billing/arrears.h"
+#include "billing/channels.h"
 #include "billing/monthbills.h"
 #include "billing/settings.h"
 #include "data/tables.h"
@@ -22,6 +24,11 @@ namespace admin {
 const char kBillingHelp[] =
     "  billing show [ALIAS]             the settings\n"
     "  billing set KEY VALUE [ALIAS]    change one\n"
+    "  billing check-account NUMBER [ALIAS]\n"
+    "                                   whether a virtual account from the bank's sheet\n"
+    "                                   passes the set check digit (exit 1 when not)\n"
+    "  billing accounts [--csv FILE] [ALIAS]\n"
+    "                                   every unit's own number and virtual account\n"
     "\n"
     "Shows the billing settings of the database that ALIAS (default 大樓) names, one\n"
     "'key = value' line each, or sets one of them. The keys:\n"
@@ -32,6 +39,17 @@ const char kBillingHelp[] =
     "  fee-code, fee-name, internet-code, internet-name, cable-code, cable-name,\n"
     "  other-code, other-name, space-fee-code, space-fee-name, space-rent-code,\n"
     "  space-rent-name    the income account (code and name) of each kind of item\n"
+    "  va-code            the bank's corporate code (digits); empty: no virtual accounts\n"
+    "  va-length          the length of a virtual account: 14 or 16\n"
+    "  va-check           its check digit: none, mod11 (weights 1-9,0,1-5 from the left),\n"
+    "                     or weights=W,W,..;mod=M;digits=D,D,..[;from=right], one digit\n"
+    "                     for each remainder 0 to M-1\n"
+    "  store-item         the stores' item code (代收項目, 3 characters); empty: no store\n"
+    "                     barcodes\n"
+    "  store-customer     the bank's customer code (5 digits) that starts a 銷帳編號\n"
+    "  store-limit        the most a store takes (default 20000); a bill above it gets\n"
+    "                     no store barcodes\n"
+    "  store-check        the check letters: AB-XY (default) or XY\n"
     "A value that does not fit (negative, not a number, too many decimals, a code that\n"
     "is not a whole number, two kinds with one code, a name over 40 bytes of Big5) is\n"
     "refused and nothing is written. A database made by an earlier version gets its\n"
@@ -71,14 +89,24 @@ int billingCommand(const Args& args) {
             for (const auto& [field, value] : row)
                 if (field == k.field)
                     say(QStringLiteral("%1 = %2").arg(k.key, value));
+        const auto channels = billing::channelsRow(*db);
+        for (const billing::ChannelKey& k : billing::channelKeys())
+            say(QStringLiteral("%1 = %2").arg(k.key, billing::valueOf(channels, k.field)));
         return 0;
     }
+    if (what == QLatin1String("check-account"))
+        return checkAccountCommand(args);
+    if (what == QLatin1String("accounts"))
+        return accountsCommand(args);
+    if (args.has("--csv"))
+        args.refuse(QStringLiteral("--csv goes with accounts only"));
     if (what == QLatin1String("set")) {
         if (args.operands().size() < 3)
             args.refuse(QStringLiteral("set: give a key and a value"));
         bool known = false;
         for (const billing::SettingKey& k : billing::settingKeys())
             known = known || k.key == args.operand(1);
+        known = known || billing::isChannelKey(args.operand(1));
         if (!known)
             args.refuse(QStringLiteral("set: unknown key '%1'").arg(args.operand(1)));
         auto db = openAlias(args.alias(3));
@@ -86,7 +114,7 @@ int billingCommand(const Args& args) {
         say(QStringLiteral("%1 = %2").arg(args.operand(1), args.operand(2)));
         return 0;
     }
-    args.refuse(QStringLiteral("unknown subcommand '%1' (show or set)").arg(what));
+    args.refuse(QStringLiteral("unknown subcommand '%1' (show, set, check-account or accounts)").arg(what));
 }
 
 int billCommand(const Args& args) {

@@ -70,8 +70,10 @@ const std::vector<Command>& commands() {
           {"--yes", nullptr, "answer yes to --prune-before's question"}},
          0, 1, kLogHelp, logCommand},
         // Monthly bills.
-        {"billing", "show|set [KEY VALUE] [ALIAS]", "show or change the billing settings", {}, 1, 4, kBillingHelp,
-         billingCommand},
+        {"billing", "show|set|check-account|accounts [ARGS] [ALIAS]",
+         "show or change the billing settings, check a virtual account, list the units' accounts",
+         {{"--csv", "FILE", "accounts: write the list to FILE as CSV"}},
+         1, 4, kBillingHelp, billingCommand},
         {"bill", "MONTH [ALIAS]", "issue a month's bills (MONTH such as 115/01)",
          {{"--dry-run", nullptr, "print the report only; write nothing"}},
          1, 2, kBillHelp, billCommand},
