@@ -1,5 +1,7 @@
 #include "printdata/papersource.h"
 
+#include "printdata/slips.h"
+
 #include "billing/month.h"
 #include "billing/payments.h"
 #include "engine/error.h"
@@ -62,10 +64,13 @@ printing::Bill billPaper(const billing::BillState& b, billing::Month month) {
 int forEachBill(engine::Database& db, billing::Month month, const std::function<void(const printing::Bill&)>& each,
                 const QString& unitKey) {
     billing::MonthBillCursor bills(db, month, unitKey);
+    const Slips slips(db);
     billing::BillState bill;
     int count = 0;
     while (bills.next(bill)) {
-        each(billPaper(bill, month));
+        printing::Bill paper = billPaper(bill, month);
+        slips.fill(paper, bill.unitKey);
+        each(paper);
         ++count;
     }
     return count;
