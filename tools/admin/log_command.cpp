@@ -30,8 +30,8 @@ const char kLogHelp[] =
     "and every changed field with its old and new value.\n"
     "\n"
     "  --since DAY      entries from that day on (ROC date, e.g. 115/01/01)\n"
-    "  --unit UNIT      entries of one unit's rows (unit, owner, residents, fees,\n"
-    "                   parking): its unit number (戶號, e.g. A-0101) or its key\n"
+    "  --unit UNIT      entries of one unit (its unit, owner, residents, fees, parking,\n"
+    "                   bills, items and payments): its number (戶號, e.g. A-0101) or key\n"
     "  --table TABLE    entries of one table (house1 to house11)\n"
     "  --csv FILE       write the entries to FILE as CSV instead (refuses an\n"
     "                   existing FILE)\n"
@@ -42,9 +42,6 @@ const char kLogHelp[] =
     "PostgreSQL server only a member of the role dalou_log_pruner may prune.\n";
 
 namespace {
-
-const QString kUnitTables[] = {QStringLiteral("house1"), QStringLiteral("house2"), QStringLiteral("house3"),
-                               QStringLiteral("house4"), QStringLiteral("house5")};
 
 // The unit keys a unit number or key names: the units holding the number now, units the log
 // saw holding it (a deleted unit), and the text itself as a key.
@@ -153,12 +150,9 @@ int logCommand(const QStringList& args) {
     filter.fromUtc = since.isEmpty() ? QString() : engine::changelog::utcOfRocDay(since);
     if (!table.isEmpty())
         filter.tables = {engine::Schema::tableNameOf(table)};
-    if (!unit.isEmpty()) {
+    // A unit's entries: everything logged under its key (its rows, bills, items and payments).
+    if (!unit.isEmpty())
         filter.unitKeys = unitKeysOf(*db, unit);
-        if (filter.tables.isEmpty())
-            for (const QString& t : kUnitTables)
-                filter.tables << t;
-    }
     const std::vector<engine::changelog::Entry> entries = engine::changelog::read(*db, filter);
     auto fields = [&](const engine::changelog::Entry& e) {
         return QStringList{engine::changelog::localRocTime(e.at), deskOf(e), e.program, e.table, e.unitKey, e.rowKey,
