@@ -1,5 +1,6 @@
 #include "data/own_tables.h"
 
+#include "data/books_tables.h"
 #include "data/change_log_table.h"
 
 #include "engine/database.h"
@@ -130,6 +131,8 @@ void addOwnTables(engine::Schema& schema) {
                         for (const QString& sql : db.dialect().appendOnly(*db.schema().changeLog()))
                             db.exec(sql);
                     }});
+    // Step 4: the committee's books (data/books_tables.h).
+    schema.addStep({booksTables(), {}, writeBooksDefaults});
 }
 
 }  // namespace data
