@@ -12,12 +12,12 @@ std::vector<Taken> takenByDay(engine::Database& db) {
     db.upgradeSchema();
     // Summed by storage: a year of payments reads as a few thousand groups.
     engine::Statement& st = db.statement(QStringLiteral(
-        "SELECT p.paid_on, p.method, h.\"K006\", h.\"K003\", h.\"K004\", SUM(i.amount)"
+        "SELECT p.paid_on, p.method, h.K006, h.K003, h.K004, SUM(i.amount)"
         " FROM billing_payment_items i"
         " JOIN billing_payments p ON p.rid = i.payment"
         " JOIN house11 h ON h.rid = i.item"
         " WHERE COALESCE(p.undone_at, '') = ''"
-        " GROUP BY p.paid_on, p.method, h.\"K006\", h.\"K003\", h.\"K004\""));
+        " GROUP BY p.paid_on, p.method, h.K006, h.K003, h.K004"));
     db.exec(st);
     std::vector<Taken> out;
     QHash<QString, QDate> days;  // each settling text parsed once

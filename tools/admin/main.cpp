@@ -29,6 +29,7 @@
 #include "print_command.h"
 
 #include "data/tables.h"
+#include "gui/chinese.h"
 
 #include "engine/aliases.h"
 #include "engine/error.h"
@@ -276,8 +277,10 @@ int main(int argc, char** argv) {
     const bool printing = admin::isPrintCommand(argc, argv);
     if (printing)
         admin::preparePrintPlatform();
+    gui::quietRuntimeFolderWarning();
     std::unique_ptr<QCoreApplication> app =
         printing ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    gui::useTraditionalChinese();
     QCoreApplication::setApplicationName(QStringLiteral("dalou-admin"));
     // The desk the change log names: this program and its version.
     QCoreApplication::setApplicationVersion(QStringLiteral(DALOU_VERSION));

@@ -9,7 +9,7 @@
 #include "printdata/paperruns.h"
 #include "printdata/papersource.h"
 #include "printing/pdffile.h"
-#include "ui/look.h"
+#include "gui/fonts.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -74,7 +74,7 @@ int run(const PrintArgs& a) {
         throw engine::Error(QStringLiteral("%1 already exists; give --force to replace it").arg(a.pdf));
     const engine::Location where = engine::AliasTable::load().resolve(a.alias);
     std::unique_ptr<engine::Database> db = engine::Database::open(where, data::schema());
-    ui::installFontSubstitutions();
+    gui::installFontSubstitutions();
     const printdata::PaperRun run =
         a.what == QLatin1String("bills")
             ? printdata::billsRun(*db, a.month, a.unit.isEmpty() ? QString() : printdata::unitKeyOfNumber(*db, a.unit))
