@@ -59,3 +59,34 @@ std::vector<PaymentRecord> paymentsOn(engine::Database& db, const QDate& day) {
 }
 
 }  // namespace billing
+
+namespace billing {
+
+std::vector<PaymentRecord> paymentsBetween(engine::Database& db, const QDate& from, const QDate& to) {
+    db.upgradeSchema();
+    std::vector<qint64> serials;
+    {
+        engine::TableRead r(db, "billing_payments");
+        const int paidOn = r.column("paid_on"), serial = r.column("serial");
+        QHash<QString, bool> inside;
+        while (r.next()) {
+            const QString text = r.text(paidOn);
+            auto it = inside.constFind(text);
+            if (it == inside.constEnd()) {
+                const auto day = parseRocDate(text);
+                it = inside.insert(text, day && *day >= from && *day <= to);
+            }
+            if (*it && std::find(serials.begin(), serials.end(), r.integer(serial)) == serials.end())
+                serials.push_back(r.integer(serial));
+        }
+    }
+    std::vector<PaymentRecord> out;
+    for (qint64 serial : serials)
+        for (PaymentRecord& p : paymentsOf(db, serial))
+            if (const auto day = parseRocDate(p.paidOn); day && *day >= from && *day <= to)
+                out.push_back(std::move(p));
+    std::sort(out.begin(), out.end(), [](const PaymentRecord& a, const PaymentRecord& b) { return a.id < b.id; });
+    return out;
+}
+
+}  // namespace billing

@@ -30,3 +30,11 @@ std::vector<Taken> takenByDay(engine::Database& db);
 std::vector<PaymentRecord> paymentsOn(engine::Database& db, const QDate& day);
 
 }  // namespace billing
+
+namespace billing {
+
+// Every payment (those taken back too) whose settling date falls between the two days, in the
+// order they were taken.
+std::vector<PaymentRecord> paymentsBetween(engine::Database& db, const QDate& from, const QDate& to);
+
+}  // namespace billing

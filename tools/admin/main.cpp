@@ -25,6 +25,7 @@
 #include "import_command.h"
 #include "log_command.h"
 #include "maintenance.h"
+#include "books_command.h"
 #include "pay_command.h"
 #include "print_command.h"
 
@@ -78,6 +79,16 @@ const char kUsage[] =
     "  pay SERIAL AMOUNT [--date DATE] [--method METHOD] [--collector NAME] [--cheque NUMBER --account ACCOUNT] [ALIAS]\n"
     "                            take a payment on a bill\n"
     "  unpay SERIAL [ALIAS]      take back a bill's last payment\n"
+    // The committee's books.
+    "  books place add|list, books method, books code\n"
+    "                            the money places, where payments land, funds of codes\n"
+    "  expense add|list|void, income add, transfer\n"
+    "                            expenses, other income and transfers with voucher numbers\n"
+    "  statement MONTH|YEAR [--csv FILE] [--pdf FILE]\n"
+    "                            the month's or year's statement of the books\n"
+    "  cash-report DAY           a day's payments by method and collector\n"
+    "  handover --from M --to M DIR | handover --verify DIR\n"
+    "                            the hand-over pack with its SHA-256 list, and its check\n"
     "  help [COMMAND]            explain a command\n"
     "\n"
     "ALIAS is a database name from the alias table (default: 大樓).\n"
@@ -138,6 +149,17 @@ const char* billingHelp(const QString& command) {
                                                : admin::kArrearsHelp;
 }
 
+// The help of the books' commands, or null for another command.
+const char* booksHelp(const QString& command) {
+    static const QHash<QString, const char*> helps{
+        {QStringLiteral("books"), admin::kBooksHelp},         {QStringLiteral("expense"), admin::kExpenseHelp},
+        {QStringLiteral("income"), admin::kIncomeHelp},       {QStringLiteral("transfer"), admin::kTransferHelp},
+        {QStringLiteral("statement"), admin::kStatementHelp}, {QStringLiteral("cash-report"), admin::kCashReportHelp},
+        {QStringLiteral("handover"), admin::kHandoverHelp},
+    };
+    return helps.value(command);
+}
+
 int help(const QStringList& args) {
     if (args.isEmpty()) {
         print(stdout, QString::fromUtf8(kUsage));
@@ -166,6 +188,8 @@ int help(const QStringList& args) {
         print(stdout, QString::fromUtf8(admin::kPayHelp));
     else if (args[0] == QLatin1String("unpay"))
         print(stdout, QString::fromUtf8(admin::kUnpayHelp));
+    else if (const char* books = booksHelp(args[0]))
+        print(stdout, QString::fromUtf8(books));
     else if (args[0] == QLatin1String("log"))
         print(stdout, QString::fromUtf8(admin::kLogHelp));
     else if (args[0] == QLatin1String("billing") || args[0] == QLatin1String("bill") || args[0] == QLatin1String("arrears"))
@@ -274,7 +298,7 @@ int exportTable(const QStringList& args) {
 
 int main(int argc, char** argv) {
     // Printing draws text, which takes Qt's GUI part (on the offscreen platform: no display).
-    const bool printing = admin::isPrintCommand(argc, argv);
+    const bool printing = admin::isPrintCommand(argc, argv) || (argc > 1 && admin::isBooksPaperCommand(argv[1]));
     if (printing)
         admin::preparePrintPlatform();
     gui::quietRuntimeFolderWarning();
@@ -318,6 +342,14 @@ int main(int argc, char** argv) {
             // Collecting.
             {QStringLiteral("pay"), admin::payCommand},
             {QStringLiteral("unpay"), admin::unpayCommand},
+            // The committee's books.
+            {QStringLiteral("books"), admin::booksCommand},
+            {QStringLiteral("expense"), admin::expenseCommand},
+            {QStringLiteral("income"), admin::incomeCommand},
+            {QStringLiteral("transfer"), admin::transferCommand},
+            {QStringLiteral("statement"), admin::statementCommand},
+            {QStringLiteral("cash-report"), admin::cashReportCommand},
+            {QStringLiteral("handover"), admin::handoverCommand},
         };
         if (const Command run = commands.value(command)) {
             for (const QString& arg : args)
