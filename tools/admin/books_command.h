@@ -10,9 +10,9 @@
 //   dalou-admin cash-report DAY [--csv F] [--pdf F] [--force]
 //   dalou-admin handover --from M --to M DIR | handover --verify DIR
 // Each takes an ALIAS as its last operand (default 大樓). Exit status 0 done, 1 refused or
-// failed (message on stderr, nothing written), 2 a wrong command line.
+// failed (message on stderr, nothing written), 2 a wrong command line. The usage lines and
+// options are in the command table (command_table.cpp); the help texts here explain them.
 
-#include <QHash>
 #include <QStringList>
 
 namespace admin {
@@ -25,23 +25,18 @@ extern const char kStatementHelp[];
 extern const char kCashReportHelp[];
 extern const char kHandoverHelp[];
 
-int booksCommand(const QStringList& args);
-int expenseCommand(const QStringList& args);
-int incomeCommand(const QStringList& args);
-int transferCommand(const QStringList& args);
-int statementCommand(const QStringList& args);
-int cashReportCommand(const QStringList& args);
-int handoverCommand(const QStringList& args);
+class Args;
 
-// Whether the command draws papers (and so needs Qt's GUI part on the offscreen platform).
-bool isBooksPaperCommand(const char* command);
+int booksCommand(const Args& args);
+int expenseCommand(const Args& args);
+int incomeCommand(const Args& args);
+int transferCommand(const Args& args);
+int statementCommand(const Args& args);
+int cashReportCommand(const Args& args);
+int handoverCommand(const Args& args);
 
-// The options of one command line: operands in order, and each option's value (flags get "").
-struct BooksArgs {
-    QStringList operands;
-    QHash<QString, QString> options;
-    QString error;  // a wrong command line, for the usage message
-};
-BooksArgs readBooksArgs(const QStringList& args, const QStringList& withValue, const QStringList& flags = {});
+// Refuses (usage error) every given option of the command but the ones named: a sub-command's
+// options are its own ("expense list --reason X" is a mistake, not something to ignore).
+void onlyOptions(const Args& args, const QStringList& allowed);
 
 }  // namespace admin

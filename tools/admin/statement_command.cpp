@@ -2,7 +2,8 @@
 
 #include "books_command.h"
 
-#include "maintenance.h"
+#include "command_line.h"
+#include "output.h"
 
 #include "billing/month.h"
 #include "billing/monthbills.h"
@@ -26,8 +27,6 @@
 namespace admin {
 
 const char kStatementHelp[] =
-    "Usage: dalou-admin statement MONTH|YEAR [--csv FILE] [--pdf FILE] [--force] [ALIAS]\n"
-    "\n"
     "The statement of the committee's books for a ROC MONTH (115/01: 月收支表) or YEAR\n"
     "(115: 年度決算): each fund's opening balance, income by account (bills paid in the\n"
     "period, on the day they were paid) and other income, expenses by category, transfers\n"
@@ -37,15 +36,10 @@ const char kStatementHelp[] =
     "(with a chart of the last twelve months). An existing FILE is refused unless --force.\n";
 
 const char kCashReportHelp[] =
-    "Usage: dalou-admin cash-report DAY [--csv FILE] [--pdf FILE] [--force] [ALIAS]\n"
-    "\n"
     "收款日報: the payments of the ROC DAY by method and collector with their total, to be\n"
     "signed when the cash is handed over.\n";
 
 const char kHandoverHelp[] =
-    "Usage: dalou-admin handover --from MONTH --to MONTH DIR [ALIAS]\n"
-    "       dalou-admin handover --verify DIR\n"
-    "\n"
     "Writes the hand-over pack for the next committee into the new folder DIR: the\n"
     "statement of every month and of each year (CSV and PDF), the ledgers of every\n"
     "payment, expense, income, transfer and void (CSV), the voucher files, and SHA256SUMS\n"
@@ -77,58 +71,47 @@ void statementPdf(engine::Database& db, const books::Statement& s, const QString
 
 }  // namespace
 
-int statementCommand(const QStringList& args) {
-    const BooksArgs a = readBooksArgs(args, {"--csv", "--pdf"}, {"--force"});
-    if (!a.error.isEmpty())
-        return commandLineError(a.error, kStatementHelp);
-    if (a.operands.isEmpty() || a.operands.size() > 2)
-        return commandLineError(QStringLiteral("statement: give a MONTH (115/01) or a YEAR (115)"), kStatementHelp);
+int statementCommand(const Args& args) {
     static const QRegularExpression yearForm(QStringLiteral("^[0-9]{1,3}$"));
-    const QString period = a.operands[0];
+    const QString period = args.operand(0);
     const auto month = billing::parseMonth(period);
     const bool year = !month && yearForm.match(period).hasMatch() && period.toInt() > 0;
     if (!month && !year)
-        return commandLineError(QStringLiteral("'%1' is neither a month such as 115/01 nor a year such as 115").arg(period),
-                                kStatementHelp);
-    const bool force = a.options.contains(QStringLiteral("--force"));
-    const QString csv = a.options.value(QStringLiteral("--csv")), pdf = a.options.value(QStringLiteral("--pdf"));
+        args.refuse(QStringLiteral("'%1' is neither a month such as 115/01 nor a year such as 115").arg(period));
+    const bool force = args.flag("--force");
+    const QString csv = args.value("--csv"), pdf = args.value("--pdf");
     refuseExisting(csv, force);
     refuseExisting(pdf, force);
-    auto db = openAlias(a.operands.value(1, engine::kMainAlias));
+    auto db = openAlias(args.alias(1));
     const books::Statement s = month ? books::monthStatement(*db, *month) : books::yearStatement(*db, period.toInt());
     const QList<QStringList> table = books::statementTable(s);
     if (!csv.isEmpty()) {
         writeTable(csv, table);
-        report(QStringLiteral("Wrote %1 to %2").arg(s.title, csv));
+        say(QStringLiteral("Wrote %1 to %2").arg(s.title, csv));
     }
     if (!pdf.isEmpty()) {
         statementPdf(*db, s, pdf, force ? printing::Existing::Replace : printing::Existing::Refuse);
-        report(QStringLiteral("Wrote %1 to %2").arg(s.title, pdf));
+        say(QStringLiteral("Wrote %1 to %2").arg(s.title, pdf));
     }
     if (csv.isEmpty() && pdf.isEmpty())
         for (const QStringList& line : table)
-            report(line.join(u'\t'));
+            say(line.join(u'\t'));
     if (s.reconciliation != 0) {
-        std::fputs(QStringLiteral("dalou-admin: 核對差額 %1 元不為 0\n").arg(billing::dollars(s.reconciliation)).toUtf8().constData(), stderr);
+        warn(QStringLiteral("核對差額 %1 元不為 0").arg(billing::dollars(s.reconciliation)));
         return 1;
     }
     return 0;
 }
 
-int cashReportCommand(const QStringList& args) {
-    const BooksArgs a = readBooksArgs(args, {"--csv", "--pdf"}, {"--force"});
-    if (!a.error.isEmpty())
-        return commandLineError(a.error, kCashReportHelp);
-    if (a.operands.isEmpty() || a.operands.size() > 2)
-        return commandLineError(QStringLiteral("cash-report: give a DAY such as 115/01/20"), kCashReportHelp);
-    const auto day = billing::parseRocDate(a.operands[0]);
+int cashReportCommand(const Args& args) {
+    const auto day = billing::parseRocDate(args.operand(0));
     if (!day)
-        return commandLineError(QStringLiteral("'%1' is not a day such as 115/01/20").arg(a.operands[0]), kCashReportHelp);
-    const bool force = a.options.contains(QStringLiteral("--force"));
-    const QString csv = a.options.value(QStringLiteral("--csv")), pdf = a.options.value(QStringLiteral("--pdf"));
+        args.refuse(QStringLiteral("'%1' is not a day such as 115/01/20").arg(args.operand(0)));
+    const bool force = args.flag("--force");
+    const QString csv = args.value("--csv"), pdf = args.value("--pdf");
     refuseExisting(csv, force);
     refuseExisting(pdf, force);
-    auto db = openAlias(a.operands.value(1, engine::kMainAlias));
+    auto db = openAlias(args.alias(1));
     const books::CashReport r = books::cashReport(*db, *day);
     const QList<QStringList> table = books::cashReportTable(r);
     if (!csv.isEmpty())
@@ -140,46 +123,42 @@ int cashReportCommand(const QStringList& args) {
     }
     if (csv.isEmpty() && pdf.isEmpty())
         for (const QStringList& line : table)
-            report(line.join(u'\t'));
+            say(line.join(u'\t'));
     else
-        report(QStringLiteral("收款日報 %1：%2 筆，合計 %3").arg(books::dayKey(*day)).arg(r.payments.size()).arg(billing::dollars(r.total)));
+        say(QStringLiteral("收款日報 %1：%2 筆，合計 %3").arg(books::dayKey(*day)).arg(r.payments.size()).arg(billing::dollars(r.total)));
     return 0;
 }
 
-int handoverCommand(const QStringList& args) {
-    const BooksArgs a = readBooksArgs(args, {"--from", "--to", "--verify"});
-    if (!a.error.isEmpty())
-        return commandLineError(a.error, kHandoverHelp);
-    if (a.options.contains(QStringLiteral("--verify"))) {
-        if (!a.operands.isEmpty() || a.options.size() > 1)
-            return commandLineError(QStringLiteral("handover --verify DIR takes nothing else"), kHandoverHelp);
-        const books::Verification v = books::verifyHandover(a.options.value(QStringLiteral("--verify")));
+int handoverCommand(const Args& args) {
+    if (args.has("--verify")) {
+        if (!args.operands().isEmpty() || args.has("--from") || args.has("--to"))
+            args.refuse(QStringLiteral("--verify DIR takes nothing else"));
+        const books::Verification v = books::verifyHandover(args.value("--verify"));
         for (const QString& f : v.added)
-            report(QStringLiteral("多出的檔案：") + f);
+            say(QStringLiteral("多出的檔案：") + f);
         for (const QString& f : v.missing)
-            report(QStringLiteral("遺失的檔案：") + f);
+            say(QStringLiteral("遺失的檔案：") + f);
         for (const QString& f : v.changed)
-            report(QStringLiteral("已更改的檔案：") + f);
+            say(QStringLiteral("已更改的檔案：") + f);
         if (!v.clean())
             return 1;
-        report(QStringLiteral("%1 個檔案皆與清單相符").arg(v.listed));
+        say(QStringLiteral("%1 個檔案皆與清單相符").arg(v.listed));
         return 0;
     }
-    if (a.operands.isEmpty() || a.operands.size() > 2 || !a.options.contains(QStringLiteral("--from")) ||
-        !a.options.contains(QStringLiteral("--to")))
-        return commandLineError(QStringLiteral("handover: give --from MONTH --to MONTH and DIR"), kHandoverHelp);
-    const auto from = billing::parseMonth(a.options.value(QStringLiteral("--from")));
-    const auto to = billing::parseMonth(a.options.value(QStringLiteral("--to")));
+    if (args.operands().isEmpty() || !args.has("--from") || !args.has("--to"))
+        args.refuse(QStringLiteral("give --from MONTH --to MONTH and DIR"));
+    const auto from = billing::parseMonth(args.value("--from"));
+    const auto to = billing::parseMonth(args.value("--to"));
     if (!from || !to)
-        return commandLineError(QStringLiteral("--from and --to are months such as 115/01"), kHandoverHelp);
-    auto db = openAlias(a.operands.value(1, engine::kMainAlias));
+        args.refuse(QStringLiteral("--from and --to are months such as 115/01"));
+    auto db = openAlias(args.alias(1));
     const books::HandoverResult r = books::writeHandover(
-        *db, *from, *to, a.operands[0], [&](const books::Statement& s, const QString& path) {
+        *db, *from, *to, args.operand(0), [&](const books::Statement& s, const QString& path) {
             statementPdf(*db, s, path, printing::Existing::Refuse);
         });
-    report(QStringLiteral("Wrote %1 statements, %2 payments, %3 entries, %4 voucher files to %5 (%6 files listed in %7)")
-               .arg(r.statements).arg(r.payments).arg(r.entries).arg(r.vouchers).arg(a.operands[0]).arg(r.files)
-               .arg(books::kDigestList));
+    say(QStringLiteral("Wrote %1 statements, %2 payments, %3 entries, %4 voucher files to %5 (%6 files listed in %7)")
+            .arg(r.statements).arg(r.payments).arg(r.entries).arg(r.vouchers).arg(args.operand(0)).arg(r.files)
+            .arg(books::kDigestList));
     return 0;
 }
 
