@@ -48,6 +48,8 @@ public:
     void line(double x1, double y1, double x2, double y2, double widthMm = 0.2, Qt::PenStyle style = Qt::SolidLine);
     // A rectangle filled with the colour, outlined in black.
     void box(const QRectF& boxMm, const QColor& fill, double outlineMm = 0.15);
+    // Fills the box black, edges exact (the bars of a barcode).
+    void fill(const QRectF& boxMm);
     // Width in millimetres that the text takes at the size.
     double widthOf(const QString& text, double points, bool bold = false) const;
 
