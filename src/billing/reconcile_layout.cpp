@@ -140,8 +140,8 @@ std::optional<FileLayout> parseLayout(const QString& text, const QString& name, 
     int number = 0;
     for (const QString& rawLine : text.split(u'\n')) {
         ++number;
-        const QString line = rawLine.section(u'#', 0, 0).trimmed();
-        if (line.isEmpty())
+        const QString line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0)

@@ -2,7 +2,7 @@
 // How a bank's or the stores' payment file is laid out, described in a small text file rather
 // than in code, and the file read into its lines through such a layout.
 //
-// A layout file holds `key = value` lines (# starts a comment):
+// A layout file holds `key = value` lines (a line starting with # is a comment):
 //   kind        csv or fixed
 //   encoding    UTF-8 or Big5
 //   header      csv: yes when the first line names the columns
