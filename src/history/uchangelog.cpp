@@ -1,5 +1,7 @@
 #include "history/uchangelog.h"
 
+#include "calendar/roc.h"
+
 #include "history/logmodel.h"
 #include "pickers/pickdate.h"
 #include "ui/csvfile.h"
@@ -28,9 +30,7 @@ const QStringList kUnitTables{QStringLiteral("house1"), QStringLiteral("house2")
                               QStringLiteral("house4"), QStringLiteral("house5")};
 
 QString dayText(const QDate& d) {
-    return d.isValid() ? QStringLiteral("%1/%2/%3").arg(d.year() - pickers::kRocYearOffset, 3, 10, QLatin1Char('0'))
-                             .arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.day(), 2, 10, QLatin1Char('0'))
-                       : QStringLiteral("不限");
+    return d.isValid() ? calendar::daySlashText(d) : QStringLiteral("不限");
 }
 
 }  // namespace
