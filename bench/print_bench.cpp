@@ -7,6 +7,8 @@
 #include "bench_summary.h"
 #include "resident_memory.h"
 
+#include "billing/accounts.h"
+#include "billing/settings.h"
 #include "printdata/paperruns.h"
 #include "printdata/papersource.h"
 #include "printing/pdffile.h"
@@ -37,6 +39,11 @@ public:
             throw std::runtime_error("cannot open the benchmark database");
         load(units);
         db_ = engine::Database::open(location_, data::schema());
+        // The bills carry their payment slips: each unit's virtual account and three store barcodes.
+        for (const auto& [key, value] : {std::pair{"va-code", "12345"}, {"va-check", "mod11"}, {"store-item", "A1B"},
+                                         {"store-customer", "12345"}})
+            billing::setSetting(*db_, QString::fromLatin1(key), QString::fromLatin1(value));
+        billing::assignUnitNumbers(*db_);  // as after the first listing or print: each unit has its number
         joined_ = std::make_unique<bench::RawStatement>(
             raw_, QStringLiteral("SELECT J001, J002, J004, J006, J007, J008, J009, J014, J015, K002, K003, K004, K005, K007, "
                                  "K008, K010, K012, K013 FROM house11 JOIN house10 ON J001 = K001 "

@@ -96,6 +96,14 @@ void Sheet::line(double x1, double y1, double x2, double y2, double widthMm, Qt:
     painter_.drawLine(QPointF(px(x1), px(y1)), QPointF(px(x2), px(y2)));
 }
 
+void Sheet::fill(const QRectF& boxMm) {
+    // Without smoothing, so a bar's edges stay where the barcode puts them.
+    painter_.save();
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.fillRect(QRectF(px(boxMm.x()), px(boxMm.y()), px(boxMm.width()), px(boxMm.height())), Qt::black);
+    painter_.restore();
+}
+
 void Sheet::finish() {
     if (finished_)
         return;

@@ -42,6 +42,8 @@ public:
     void text(const QRectF& boxMm, const QString& text, double points, Qt::Alignment align = Qt::AlignLeft,
               bool bold = false);
     void line(double x1, double y1, double x2, double y2, double widthMm = 0.2, Qt::PenStyle style = Qt::SolidLine);
+    // Fills the box black, edges exact (the bars of a barcode).
+    void fill(const QRectF& boxMm);
     // Width in millimetres that the text takes at the size.
     double widthOf(const QString& text, double points, bool bold = false) const;
 
