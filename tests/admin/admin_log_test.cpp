@@ -148,7 +148,12 @@ TEST(AdminLog, OnAServerTheLogCanBeNeitherChangedNorDeletedWithoutThePruningRole
     std::unique_ptr<engine::Database> db = engine::Database::open(home.location(), data::schema());
     for (const char* sql : {"UPDATE change_log SET action = 'x'", "DELETE FROM change_log", "TRUNCATE change_log"})
         EXPECT_NE(testing_support::errorOf([&] { db->exec(QString::fromLatin1(sql)); }), "(no error)") << sql;
-    const admin_test::Run r = home.run({"log", "--prune-before", rocDay(QDate::currentDate().addDays(1)), "--yes"});
+    // Entries of two days ago (written by the tables' owner with the guard off), so that a
+    // prune up to today has rows to delete.
+    const QString before = QDateTime::currentDateTimeUtc().addDays(-2).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    home.exec(QStringLiteral("ALTER TABLE change_log DISABLE TRIGGER USER; UPDATE change_log SET at_utc = '%1'; "
+                             "ALTER TABLE change_log ENABLE TRIGGER USER").arg(before));
+    const admin_test::Run r = home.run({"log", "--prune-before", rocDay(QDate::currentDate()), "--yes"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("dalou_log_pruner")) << r.err.toStdString();
     EXPECT_EQ(home.scalar("select count(*) from change_log"), "2");
