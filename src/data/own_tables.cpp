@@ -1,5 +1,6 @@
 #include "data/own_tables.h"
 
+#include "data/books_tables.h"
 #include "data/change_log_table.h"
 #include "data/channel_tables.h"
 
@@ -133,6 +134,8 @@ void addOwnTables(engine::Schema& schema) {
                     }});
     // Step 4: the payment channels (data/channel_tables.h).
     schema.addStep(channelsStep());
+    // Step 5: the committee's books (data/books_tables.h).
+    schema.addStep({booksTables(), {}, writeBooksDefaults});
 }
 
 }  // namespace data

@@ -21,6 +21,8 @@ MonthRow addMonthRow(QWidget* window, const QString& caption, int captionWidth, 
     row.month = new QLineEdit(window);
     row.month->setObjectName(fieldName);
     row.month->setGeometry(kLeft + captionWidth, kTop, kFieldWidth, kHeight);
+    row.month->setAccessibleName(caption);
+    label->setBuddy(row.month);
     row.month->setText(calendar::thisMonth().slashText());
     row.button = ui::makeSmallButton(buttonCaption, buttonName, window);
     row.button->setGeometry(kLeft + captionWidth + kFieldWidth + 10, kTop - 1, 70, kHeight + 2);
