@@ -129,9 +129,7 @@ int billingCommand(const Args& args) {
 
 int billCommand(const Args& args) {
     const bool dryRun = args.flag("--dry-run");
-    const auto month = billing::parseMonth(args.operand(0));
-    if (!month)
-        args.refuse(QStringLiteral("'%1' is not a month such as 115/01").arg(args.operand(0)));
+    const std::optional<billing::Month> month = args.monthOperand(0, "MONTH");
     auto db = openAlias(args.alias(1));
     const billing::Preview preview = billing::previewMonth(*db, *month);
     for (const QString& line : billing::previewReport(preview))
@@ -155,12 +153,7 @@ int billCommand(const Args& args) {
 }
 
 int arrearsCommand(const Args& args) {
-    std::optional<billing::Month> asOf;
-    if (args.has("--as-of")) {
-        asOf = billing::parseMonth(args.value("--as-of"));
-        if (!asOf)
-            args.refuse(QStringLiteral("--as-of: '%1' is not a month such as 115/01").arg(args.value("--as-of")));
-    }
+    const std::optional<billing::Month> asOf = args.month("--as-of");
     const QString csv = args.value("--csv");
     const QString alias = args.alias(0);
     auto db = openAlias(alias);
