@@ -43,9 +43,9 @@ QString ArrearsRow::monthsText() const {
 }
 
 std::optional<QDate> parseAsOf(const QString& text) {
-    if (const auto day = parseRocDate(text))
+    if (const auto day = calendar::parseDay(text))
         return day;
-    if (const auto month = parseMonth(text)) {
+    if (const auto month = calendar::parseMonth(text)) {
         const QDate first = month->firstDay();
         return first.addDays(first.daysInMonth() - 1);
     }

@@ -43,7 +43,7 @@ struct Arrears {
 Arrears arrears(engine::Database& db, const QDate& asOf = QDate());
 
 // The day an "as of" text names: a day (115/01/20, 115年1月20日) or a month (115/01, the
-// month's last day); nothing for anything else.
+// month's last day), typed by a person (the calendar bounds its year); nothing for anything else.
 std::optional<QDate> parseAsOf(const QString& text);
 
 // The list as CSV lines of text (unit number, building, owner, months, total) with a title

@@ -93,7 +93,7 @@ TEST_F(PapersTest, TheLargestValueOfEveryFieldIsPrintedWhole) {
     printing::writePdf(pdf(), printing::Existing::Replace, QStringLiteral("最大值"), [&](printing::Sheet& s) {
         EXPECT_EQ(printdata::forEachBill(tdb.db(), {115, 12}, [&](const printing::Bill& b) { printing::drawBill(s, b); }), 1);
         printing::drawReceipt(s, printdata::readReceipt(tdb.db(), serial));
-        EXPECT_EQ(printdata::forEachArrearsNotice(tdb.db(), *billing::parseAsOf(QStringLiteral("999/12")),
+        EXPECT_EQ(printdata::forEachArrearsNotice(tdb.db(), QDate(2911, 1, 1),
                                                   [&](const printing::ArrearsNotice& n) { printing::drawArrearsNotice(s, n); }),
                   1);
         overflow = s.overflow();
