@@ -3,6 +3,7 @@
 #include "data/books_tables.h"
 #include "data/change_log_table.h"
 #include "data/channel_tables.h"
+#include "data/paper_tables.h"
 
 #include "engine/database.h"
 #include "engine/fieldvalue.h"
@@ -136,6 +137,8 @@ void addOwnTables(engine::Schema& schema) {
     schema.addStep(channelsStep());
     // Step 5: the committee's books (data/books_tables.h).
     schema.addStep({booksTables(), {}, writeBooksDefaults});
+    // Step 6: what the papers say about paying, and the receipts' own numbers.
+    schema.addStep(papersStep());
 }
 
 }  // namespace data

@@ -64,7 +64,7 @@ const std::vector<Command>& commands() {
          1, 3, kPrintHelp, printCommand, true},
         {"log", "[ALIAS]", "list who changed what, when and at which desk; or delete old entries",
          {{"--since", "DAY", "entries from that day on (ROC date, e.g. 115/01/01)"},
-          {"--unit", "UNIT", "entries of one unit: its unit number (戶號, e.g. A-0101) or key"},
+          {"--unit", "UNIT", "entries of one unit (its rows, bills, items and payments): its unit number (戶號, e.g. A-0101) or key"},
           {"--table", "TABLE", "entries of one table (house1 to house11)"},
           {"--csv", "FILE", "write the entries to FILE as CSV instead (refuses an existing FILE)"},
           {"--prune-before", "DAY", "delete the entries written before that day (ROC date)"},
