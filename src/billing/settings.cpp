@@ -1,5 +1,7 @@
 #include "billing/settings.h"
 
+#include "billing/interest.h"
+
 #include "engine/cp950.h"
 #include "engine/decimal.h"
 #include "engine/error.h"
@@ -45,7 +47,9 @@ const QList<SettingKey>& settingKeys() {
         QList<SettingKey> k{{QStringLiteral("rate-per-ping"), QStringLiteral("rate_per_ping")},
                             {QStringLiteral("per-unit"), QStringLiteral("per_unit")},
                             {QStringLiteral("due-day"), QStringLiteral("due_day")},
-                            {QStringLiteral("bill-rent"), QStringLiteral("bill_rent")}};
+                            {QStringLiteral("bill-rent"), QStringLiteral("bill_rent")},
+                            {QStringLiteral("interest-rate"), QStringLiteral("interest_rate")},
+                            {QStringLiteral("demand-days"), QStringLiteral("demand_days")}};
         for (int i = 0; i < kKinds; ++i)
             for (bool name : {false, true}) {
                 const QString field = accountField(Kind(i), name);
@@ -92,6 +96,16 @@ QString checkSetting(const engine::FieldDef& field, const QString& value) {
         if (t == kYes || t == kNo)
             return QString();
         return QStringLiteral("%1必須是「是」或「否」：「%2」").arg(label, t);
+    }
+    if (f == QLatin1String("interest_rate")) {
+        if (!parseInterestRate(t))
+            return QStringLiteral("%1必須是 0 到 100 的數字（每年百分之幾，最多兩位小數）：「%2」").arg(label, t);
+        return QString();
+    }
+    if (f == QLatin1String("demand_days")) {
+        if (isWholeNumber(t, 365) && t.toInt() >= 1)
+            return QString();
+        return QStringLiteral("%1必須是 1 到 365 的整數：「%2」").arg(label, t);
     }
     if (f.endsWith(QLatin1String("_name"))) {
         if (const auto bad = engine::cp950::firstUnfit(value))
@@ -152,6 +166,8 @@ Settings readSettings(engine::Database& db) {
     const QString due = valueOf(row, QStringLiteral("due_day")).trimmed();
     s.dueDay = due == QStringLiteral("月底") ? 0 : due.toInt();
     s.billRent = valueOf(row, QStringLiteral("bill_rent")).trimmed() == kYes;
+    s.interestRate = *parseInterestRate(valueOf(row, QStringLiteral("interest_rate")));
+    s.demandDays = valueOf(row, QStringLiteral("demand_days")).trimmed().toInt();
     for (int i = 0; i < kKinds; ++i) {
         s.accounts[size_t(i)].code = valueOf(row, accountField(Kind(i), false)).trimmed().toInt();
         s.accounts[size_t(i)].name = valueOf(row, accountField(Kind(i), true));
