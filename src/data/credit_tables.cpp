@@ -67,6 +67,7 @@ engine::TableDef unitPaymentsTable() {
 
 engine::TableDef unitPaymentBillsTable() {
     return {"billing_unit_payment_bills", {
+        text("unit", 20, "索引", FieldDef::LogKey::Unit),
         integer("operation", "整戶收款", FieldDef::Index::Plain),  // its billing_unit_payments row
         integer("payment", "收款", FieldDef::Index::Plain),        // the billing_payments row
         integer("serial", "單據流水號"),
