@@ -14,6 +14,7 @@
 //   dalou-admin arrears [--as-of MONTH] [--csv FILE] [ALIAS]
 //   dalou-admin pay SERIAL AMOUNT [--date D] [--method M] [--collector N] [--cheque N --account A] [ALIAS]
 //   dalou-admin unpay SERIAL [ALIAS]
+//   dalou-admin credit UNIT [ALIAS] | credit refund UNIT AMOUNT --reason TEXT | credit move UNIT OWNER
 //   dalou-admin --help | help [COMMAND]
 //   dalou-admin --version
 //
@@ -25,6 +26,7 @@
 #include "import_command.h"
 #include "log_command.h"
 #include "maintenance.h"
+#include "credit_command.h"
 #include "pay_command.h"
 #include "print_command.h"
 
@@ -77,6 +79,7 @@ const char kUsage[] =
     "  pay SERIAL AMOUNT [--date DATE] [--method METHOD] [--collector NAME] [--cheque NUMBER --account ACCOUNT] [ALIAS]\n"
     "                            take a payment on a bill\n"
     "  unpay SERIAL [ALIAS]      take back a bill's last payment\n"
+    "  credit UNIT [ALIAS]       a unit's credit (預收款); refund or move it\n"
     "  help [COMMAND]            explain a command\n"
     "\n"
     "ALIAS is a database name from the alias table (default: 大樓).\n"
@@ -165,6 +168,8 @@ int help(const QStringList& args) {
         print(stdout, QString::fromUtf8(admin::kPayHelp));
     else if (args[0] == QLatin1String("unpay"))
         print(stdout, QString::fromUtf8(admin::kUnpayHelp));
+    else if (args[0] == QLatin1String("credit"))
+        print(stdout, QString::fromUtf8(admin::kCreditHelp));
     else if (args[0] == QLatin1String("log"))
         print(stdout, QString::fromUtf8(admin::kLogHelp));
     else if (args[0] == QLatin1String("billing") || args[0] == QLatin1String("bill") || args[0] == QLatin1String("arrears"))
@@ -315,6 +320,7 @@ int main(int argc, char** argv) {
             // Collecting.
             {QStringLiteral("pay"), admin::payCommand},
             {QStringLiteral("unpay"), admin::unpayCommand},
+            {QStringLiteral("credit"), admin::creditCommand},
         };
         if (const Command run = commands.value(command)) {
             for (const QString& arg : args)

@@ -1,5 +1,6 @@
 #include "pay_command.h"
 
+#include "credit_command.h"
 #include "maintenance.h"
 
 #include "billing/month.h"
@@ -16,6 +17,8 @@ namespace admin {
 
 const char kPayHelp[] =
     "Usage: dalou-admin pay SERIAL AMOUNT [--date DATE] [--method METHOD] [--collector NAME] [--cheque NUMBER --account ACCOUNT] [ALIAS]\n"
+    "       dalou-admin pay SERIAL AMOUNT --credit [options as above] [ALIAS]\n"
+    "       dalou-admin pay --unit UNIT AMOUNT [--credit] [options as above] [ALIAS]\n"
     "\n"
     "Takes a payment of AMOUNT whole dollars on the bill SERIAL (單據流水號) of the\n"
     "database that ALIAS (default 大樓) names. It settles the bill's open items oldest\n"
@@ -24,16 +27,28 @@ const char kPayHelp[] =
     "or 匯款; a cheque needs --cheque and --account. The bill records the method,\n"
     "collector and cheque. Refused, with nothing written and exit status 1: an amount that is\n"
     "not a whole number, 0 or less, or more than the bill still owes; a cheque\n"
-    "without its number or account; a bill changed by another desk meanwhile.\n";
+    "without its number or account; a bill changed by another desk meanwhile.\n"
+    "\n"
+    "With --credit, an amount above what the bill owes settles the bill and keeps the\n"
+    "rest as the unit's credit (預收款). With --unit, AMOUNT is taken on the unit UNIT\n"
+    "(its 戶號): it settles the open items of all its bills oldest first, one payment\n"
+    "on each bill touched; with --credit too, what is left over is kept as credit, and\n"
+    "a unit owing nothing takes it all as prepayment. 'dalou-admin unpay --unit UNIT'\n"
+    "takes such a payment back whole.\n";
 
 const char kUnpayHelp[] =
     "Usage: dalou-admin unpay SERIAL [ALIAS]\n"
+    "       dalou-admin unpay --unit UNIT [ALIAS]\n"
     "\n"
     "Takes back the last payment on the bill SERIAL that still stands: every item\n"
     "and the bill's method, collector and cheque fields get back exactly what they\n"
     "held before it. The payment stays on record, marked as taken back. Refused,\n"
     "with nothing written and exit status 1: a bill without such a payment, or one\n"
-    "whose items were changed since the payment.\n";
+    "whose items were changed since the payment.\n"
+    "\n"
+    "With --unit, the unit's (its 戶號) last payment taken on the unit, refund or move\n"
+    "of credit is taken back whole: every bill payment it made and its credit. A\n"
+    "payment whose credit has since been used or refunded is refused.\n";
 
 namespace {
 
@@ -63,8 +78,13 @@ int payCommand(const QStringList& args) {
     billing::Payment p;
     p.date = QDate::currentDate();
     QStringList operands;
+    bool onUnit = false, toCredit = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
+        if (arg == QLatin1String("--unit") || arg == QLatin1String("--credit")) {
+            (arg == QLatin1String("--unit") ? onUnit : toCredit) = true;
+            continue;
+        }
         static const QStringList options{"--date", "--method", "--collector", "--cheque", "--account"};
         if (options.contains(arg)) {
             if (i + 1 >= args.size())
@@ -90,6 +110,10 @@ int payCommand(const QStringList& args) {
             operands << arg;  // a negative amount is the rules' to refuse
         }
     }
+    if ((!p.cheque.isEmpty() || !p.account.isEmpty()) && p.method.trimmed() != billing::kCheque)
+        return commandLineError(QStringLiteral("pay: --cheque and --account go with --method 支票"), kPayHelp);
+    if (onUnit)
+        return payUnitCommand(operands, p, toCredit, kPayHelp);
     if (operands.size() < 2)
         return commandLineError(QStringLiteral("pay: give the bill's serial number and the amount"), kPayHelp);
     if (operands.size() > 3)
@@ -97,9 +121,9 @@ int payCommand(const QStringList& args) {
     const auto serial = serialOf(operands[0]);
     if (!serial)
         return commandLineError(QStringLiteral("pay: '%1' is not a serial number").arg(operands[0]), kPayHelp);
-    if ((!p.cheque.isEmpty() || !p.account.isEmpty()) && p.method.trimmed() != billing::kCheque)
-        return commandLineError(QStringLiteral("pay: --cheque and --account go with --method 支票"), kPayHelp);
     p.amount = operands[1];
+    if (toCredit)
+        return payKeepingCreditCommand(*serial, operands.size() == 3 ? operands[2] : engine::kMainAlias, p);
     auto db = openAlias(operands.size() == 3 ? operands[2] : engine::kMainAlias);
     return refusedAsFailure([&] {
         const billing::PaymentTaken taken = billing::pay(*db, *serial, p);
@@ -111,6 +135,8 @@ int payCommand(const QStringList& args) {
 }
 
 int unpayCommand(const QStringList& args) {
+    if (args.contains(QStringLiteral("--unit")))
+        return unpayUnitCommand(args, kUnpayHelp);
     for (const QString& arg : args)
         if (arg.startsWith(QLatin1String("--")))
             return commandLineError(QStringLiteral("unpay: unknown option '%1'").arg(arg), kUnpayHelp);
