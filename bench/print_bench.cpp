@@ -11,7 +11,7 @@
 #include "printdata/papersource.h"
 #include "printing/pdffile.h"
 #include "printing/sheet.h"
-#include "ui/look.h"
+#include "gui/fonts.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -154,7 +154,7 @@ BENCHMARK(BM_Print)->Name(bench::runName("print", "ours", kUnits))->Unit(benchma
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    ui::installFontSubstitutions();
+    gui::installFontSubstitutions();
     // The fresh run: prints the month's bills of the given database, then its peak resident memory.
     if (argc == 2 && QByteArray(argv[1]).startsWith(kPrintOption)) {
         const QString path = QString::fromLocal8Bit(argv[1] + std::strlen(kPrintOption));

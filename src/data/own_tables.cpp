@@ -1,6 +1,7 @@
 #include "data/own_tables.h"
 
 #include "data/change_log_table.h"
+#include "data/channel_tables.h"
 #include "data/credit_tables.h"
 
 #include "engine/database.h"
@@ -135,7 +136,9 @@ void addOwnTables(engine::Schema& schema) {
                         for (const QString& sql : db.dialect().appendOnly(*db.schema().changeLog()))
                             db.exec(sql);
                     }});
-    // Step 4: a unit's credit and payments taken on a unit (data/credit_tables.h).
+    // Step 4: the payment channels (data/channel_tables.h).
+    schema.addStep(channelsStep());
+    // Step 5: a unit's credit and payments taken on a unit (data/credit_tables.h).
     schema.addStep(creditStep());
 }
 

@@ -1,7 +1,7 @@
 #include "printing/sheet.h"
 
 #include "engine/error.h"
-#include "ui/look.h"
+#include "gui/fonts.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -49,7 +49,7 @@ void Sheet::cutLine() {
 QFont Sheet::font(double points, bool bold) const {
     // The device's pixels per point: a printer and a PDF writer at any resolution give the
     // same size on paper.
-    QFont f = ui::mingFont(12, bold);
+    QFont f = gui::mingFont(12, bold);
     f.setPixelSize(qMax(1, qRound(points * pxPerPoint_)));
     return f;
 }

@@ -1,6 +1,7 @@
 #include "credit_command.h"
 
-#include "maintenance.h"
+#include "command_line.h"
+#include "output.h"
 
 #include "billing/credit.h"
 #include "billing/month.h"
@@ -16,9 +17,9 @@
 namespace admin {
 
 const char kCreditHelp[] =
-    "Usage: dalou-admin credit UNIT [ALIAS]\n"
-    "       dalou-admin credit refund UNIT AMOUNT --reason TEXT [--date DATE] [ALIAS]\n"
-    "       dalou-admin credit move UNIT OWNER [--date DATE] [ALIAS]\n"
+    "  credit UNIT [ALIAS]\n"
+    "  credit refund UNIT AMOUNT --reason TEXT [--date DATE] [ALIAS]\n"
+    "  credit move UNIT OWNER [--date DATE] [ALIAS]\n"
     "\n"
     "A unit's credit (預收款): what the office holds for it beyond what its bills owe,\n"
     "from a payment larger than it owed (pay --credit) or a prepayment with no bill\n"
@@ -50,43 +51,22 @@ int refusedAsFailure(F&& run) {
     }
 }
 
-// Reads --reason and --date out of args; what is left are the operands. False after a
-// command-line error.
-bool readOptions(QStringList args, QStringList& operands, QString& reason, QDate& day, int& status) {
-    day = QDate::currentDate();
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == QLatin1String("--reason") || arg == QLatin1String("--date")) {
-            if (i + 1 >= args.size()) {
-                status = commandLineError(QStringLiteral("credit: %1 needs a value").arg(arg), kCreditHelp);
-                return false;
-            }
-            const QString value = args[++i];
-            if (arg == QLatin1String("--reason")) {
-                reason = value;
-            } else if (const auto d = billing::parseRocDate(value)) {
-                day = *d;
-            } else {
-                status = commandLineError(QStringLiteral("credit: '%1' is not a date such as 115/01/20").arg(value), kCreditHelp);
-                return false;
-            }
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            status = commandLineError(QStringLiteral("credit: unknown option '%1'").arg(arg), kCreditHelp);
-            return false;
-        } else {
-            operands << arg;
-        }
-    }
-    return true;
+QDate dayOf(const Args& args) {
+    if (!args.has("--date"))
+        return QDate::currentDate();
+    const auto day = billing::parseRocDate(args.value("--date"));
+    if (!day)
+        args.refuse(QStringLiteral("--date: '%1' is not a date such as 115/01/20").arg(args.value("--date")));
+    return *day;
 }
 
 void reportBalance(engine::Database& db, const QString& unitKey, const QString& unitNumber) {
     const billing::CreditAccount a = billing::creditOf(db, unitKey);
-    report(QStringLiteral("%1: credit %2 (in %3, used %4, refunded %5, moved %6)")
+    say(QStringLiteral("%1: credit %2 (in %3, used %4, refunded %5, moved %6)")
                .arg(unitNumber, billing::dollars(a.balance()), billing::dollars(a.in), billing::dollars(a.used),
                     billing::dollars(a.refunded), billing::dollars(a.moved)));
     for (const billing::CreditLot& l : a.lots)
-        report(QStringLiteral("  held for %1: %2 (since %3)").arg(l.owner, billing::dollars(l.left), l.on));
+        say(QStringLiteral("  held for %1: %2 (since %3)").arg(l.owner, billing::dollars(l.left), l.on));
     for (const billing::CreditMove& m : a.moves) {
         QString line = QStringLiteral("  %1 %2 %3 %4").arg(m.on, m.kind, billing::dollars(m.amount), m.owner);
         if (m.serial != 0)
@@ -95,64 +75,54 @@ void reportBalance(engine::Database& db, const QString& unitKey, const QString& 
             line += QStringLiteral(" 原因：%1").arg(m.reason);
         if (m.undone)
             line += QStringLiteral(" 已取消");
-        report(line);
+        say(line);
     }
 }
 
 }  // namespace
 
-int creditCommand(const QStringList& args) {
-    QStringList operands;
-    QString reason;
-    QDate day;
-    int status = 0;
-    if (!readOptions(args, operands, reason, day, status))
-        return status;
-    if (operands.isEmpty())
-        return commandLineError(QStringLiteral("credit: give the unit number"), kCreditHelp);
+int creditCommand(const Args& args) {
+    const QStringList& operands = args.operands();
+    const QDate day = dayOf(args);
     const QString what = operands[0];
     if (what == QLatin1String("refund")) {
         if (operands.size() < 3)
-            return commandLineError(QStringLiteral("credit refund: give the unit number and the amount"), kCreditHelp);
-        if (operands.size() > 4)
-            return commandLineError(QStringLiteral("credit refund: too many arguments"), kCreditHelp);
-        if (reason.isEmpty())
-            return commandLineError(QStringLiteral("credit refund: --reason is required"), kCreditHelp);
-        auto db = openAlias(operands.size() == 4 ? operands[3] : engine::kMainAlias);
+            args.refuse(QStringLiteral("refund: give the unit number and the amount"));
+        if (!args.has("--reason"))
+            args.refuse(QStringLiteral("refund: --reason is required"));
+        auto db = openAlias(args.alias(3));
         return refusedAsFailure([&] {
             const QString key = billing::unitKeyOf(*db, operands[1]);
-            const billing::CreditTaken done = billing::refundCredit(*db, key, operands[2], day, reason);
-            report(QStringLiteral("%1: refunded %2; credit now %3").arg(operands[1], billing::dollars(done.amount),
-                                                                       billing::dollars(done.balance)));
+            const billing::CreditTaken done = billing::refundCredit(*db, key, operands[2], day, args.value("--reason"));
+            say(QStringLiteral("%1: refunded %2; credit now %3").arg(operands[1], billing::dollars(done.amount),
+                                                                    billing::dollars(done.balance)));
             return 0;
         });
     }
+    if (args.has("--reason"))
+        args.refuse(QStringLiteral("--reason goes with refund"));
     if (what == QLatin1String("move")) {
         if (operands.size() < 3)
-            return commandLineError(QStringLiteral("credit move: give the unit number and the new owner"), kCreditHelp);
-        if (operands.size() > 4)
-            return commandLineError(QStringLiteral("credit move: too many arguments"), kCreditHelp);
-        auto db = openAlias(operands.size() == 4 ? operands[3] : engine::kMainAlias);
+            args.refuse(QStringLiteral("move: give the unit number and the new owner"));
+        auto db = openAlias(args.alias(3));
         return refusedAsFailure([&] {
             const QString key = billing::unitKeyOf(*db, operands[1]);
             const billing::CreditTaken done = billing::moveCredit(*db, key, operands[2], day);
-            report(QStringLiteral("%1: %2 moved to %3").arg(operands[1], billing::dollars(done.amount), operands[2]));
+            say(QStringLiteral("%1: %2 moved to %3").arg(operands[1], billing::dollars(done.amount), operands[2]));
             return 0;
         });
     }
     if (operands.size() > 2)
-        return commandLineError(QStringLiteral("credit: too many arguments"), kCreditHelp);
-    auto db = openAlias(operands.size() == 2 ? operands[1] : engine::kMainAlias);
+        args.refuse(QStringLiteral("too many arguments"));
+    auto db = openAlias(args.alias(1));
     reportBalance(*db, billing::unitKeyOf(*db, what), what);
     return 0;
 }
 
-int payUnitCommand(const QStringList& operands, const billing::Payment& payment, bool toCredit, const char* help) {
-    if (operands.size() < 2)
-        return commandLineError(QStringLiteral("pay --unit: give the unit number and the amount"), help);
-    if (operands.size() > 3)
-        return commandLineError(QStringLiteral("pay --unit: too many arguments"), help);
-    auto db = openAlias(operands.size() == 3 ? operands[2] : engine::kMainAlias);
+int payUnitCommand(const Args& args, const billing::Payment& payment) {
+    const QStringList& operands = args.operands();
+    const bool toCredit = args.flag("--credit");
+    auto db = openAlias(args.alias(2));
     billing::Payment p = payment;
     p.amount = operands[1];
     return refusedAsFailure([&] {
@@ -162,7 +132,7 @@ int payUnitCommand(const QStringList& operands, const billing::Payment& payment,
             QStringList bills;
             for (const auto& part : taken.bills)
                 bills << QStringLiteral("%1 (%2)").arg(part.serial).arg(billing::dollars(part.taken.amount));
-            report(QStringLiteral("%1: %2 taken on %3 bill(s)%4; kept as credit %5; outstanding now %6; credit now %7")
+            say(QStringLiteral("%1: %2 taken on %3 bill(s)%4; kept as credit %5; outstanding now %6; credit now %7")
                        .arg(operands[0], billing::dollars(taken.amount)).arg(taken.bills.size())
                        .arg(bills.isEmpty() ? QString() : QStringLiteral(" ") + bills.join(QStringLiteral(", ")))
                        .arg(billing::dollars(taken.credited), billing::dollars(taken.outstanding),
@@ -181,31 +151,22 @@ int payKeepingCreditCommand(qint64 serial, const QString& alias, const billing::
     auto db = openAlias(alias);
     return refusedAsFailure([&] {
         const billing::UnitPaymentTaken taken = billing::payBillKeepingCredit(*db, serial, payment);
-        report(QStringLiteral("Bill %1: %2 taken, %3 kept as credit; outstanding now %4; credit now %5")
+        say(QStringLiteral("Bill %1: %2 taken, %3 kept as credit; outstanding now %4; credit now %5")
                    .arg(serial).arg(billing::dollars(taken.amount), billing::dollars(taken.credited),
                                     billing::dollars(taken.outstanding), billing::dollars(taken.creditBalance)));
         return 0;
     });
 }
 
-int unpayUnitCommand(const QStringList& args, const char* help) {
-    QStringList operands;
-    for (const QString& arg : args) {
-        if (arg == QLatin1String("--unit"))
-            continue;
-        if (arg.startsWith(QLatin1String("--")))
-            return commandLineError(QStringLiteral("unpay: unknown option '%1'").arg(arg), help);
-        operands << arg;
-    }
-    if (operands.isEmpty())
-        return commandLineError(QStringLiteral("unpay --unit: give the unit number"), help);
-    if (operands.size() > 2)
-        return commandLineError(QStringLiteral("unpay --unit: too many arguments"), help);
-    auto db = openAlias(operands.size() == 2 ? operands[1] : engine::kMainAlias);
+int unpayUnitCommand(const Args& args) {
+    const QStringList& operands = args.operands();
+    if (args.has("--payment"))
+        args.refuse(QStringLiteral("--payment goes with a bill's serial number, not --unit"));
+    auto db = openAlias(args.alias(1));
     return refusedAsFailure([&] {
         const QString key = billing::unitKeyOf(*db, operands[0]);
         const billing::UnitTakenBack back = billing::unpayUnit(*db, key);
-        report(QStringLiteral("%1: %2 of %3 taken back; outstanding now %4; credit now %5")
+        say(QStringLiteral("%1: %2 of %3 taken back; outstanding now %4; credit now %5")
                    .arg(operands[0], back.kind, billing::dollars(back.amount),
                         billing::dollars(billing::unitOutstanding(*db, key)),
                         billing::dollars(billing::creditOf(*db, key).balance())));

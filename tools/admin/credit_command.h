@@ -3,22 +3,25 @@
 //   credit UNIT [ALIAS]                                   the balance and every movement
 //   credit refund UNIT AMOUNT --reason TEXT [--date D] [ALIAS]
 //   credit move UNIT OWNER [--date D] [ALIAS]            to the unit's new owner
-// And the unit's part of pay and unpay: pay --unit UNIT AMOUNT [--credit], unpay --unit UNIT.
+// And the unit's part of pay and unpay: pay --unit UNIT AMOUNT [--credit], pay SERIAL AMOUNT
+// --credit, unpay --unit UNIT.
 
 #include "billing/payments.h"
 
-#include <QStringList>
+#include <QString>
 
 namespace admin {
 
+class Args;
+
 extern const char kCreditHelp[];
 
-int creditCommand(const QStringList& args);
-// pay --unit: `operands` are the unit number, the amount and perhaps the alias.
-int payUnitCommand(const QStringList& operands, const billing::Payment& payment, bool toCredit, const char* help);
-// pay SERIAL AMOUNT --credit.
+int creditCommand(const Args& args);
+// pay --unit UNIT AMOUNT [ALIAS] [--credit].
+int payUnitCommand(const Args& args, const billing::Payment& payment);
+// pay SERIAL AMOUNT --credit [ALIAS].
 int payKeepingCreditCommand(qint64 serial, const QString& alias, const billing::Payment& payment);
-// unpay --unit UNIT [--operation N] [ALIAS].
-int unpayUnitCommand(const QStringList& args, const char* help);
+// unpay --unit UNIT [ALIAS].
+int unpayUnitCommand(const Args& args);
 
 }  // namespace admin

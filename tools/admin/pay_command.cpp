@@ -1,7 +1,8 @@
 #include "pay_command.h"
 
+#include "command_line.h"
 #include "credit_command.h"
-#include "maintenance.h"
+#include "output.h"
 
 #include "billing/month.h"
 #include "billing/monthbills.h"
@@ -16,10 +17,6 @@
 namespace admin {
 
 const char kPayHelp[] =
-    "Usage: dalou-admin pay SERIAL AMOUNT [--date DATE] [--method METHOD] [--collector NAME] [--cheque NUMBER --account ACCOUNT] [ALIAS]\n"
-    "       dalou-admin pay SERIAL AMOUNT --credit [options as above] [ALIAS]\n"
-    "       dalou-admin pay --unit UNIT AMOUNT [--credit] [options as above] [ALIAS]\n"
-    "\n"
     "Takes a payment of AMOUNT whole dollars on the bill SERIAL (單據流水號) of the\n"
     "database that ALIAS (default 大樓) names. It settles the bill's open items oldest\n"
     "first; an item paid in full is marked 沖 with DATE as its settling date. DATE is\n"
@@ -30,25 +27,22 @@ const char kPayHelp[] =
     "without its number or account; a bill changed by another desk meanwhile.\n"
     "\n"
     "With --credit, an amount above what the bill owes settles the bill and keeps the\n"
-    "rest as the unit's credit (預收款). With --unit, AMOUNT is taken on the unit UNIT\n"
-    "(its 戶號): it settles the open items of all its bills oldest first, one payment\n"
-    "on each bill touched; with --credit too, what is left over is kept as credit, and\n"
-    "a unit owing nothing takes it all as prepayment. 'dalou-admin unpay --unit UNIT'\n"
-    "takes such a payment back whole.\n";
+    "rest as the unit's credit (預收款). With --unit, SERIAL is a unit number (戶號)\n"
+    "and AMOUNT is taken on the unit: it settles the open items of all its bills\n"
+    "oldest first, one payment on each bill touched; with --credit too, what is left\n"
+    "over is kept as credit, and a unit owing nothing takes it all as prepayment.\n"
+    "'dalou-admin unpay --unit UNIT' takes such a payment back whole.\n";
 
 const char kUnpayHelp[] =
-    "Usage: dalou-admin unpay SERIAL [ALIAS]\n"
-    "       dalou-admin unpay --unit UNIT [ALIAS]\n"
-    "\n"
     "Takes back the last payment on the bill SERIAL that still stands: every item\n"
     "and the bill's method, collector and cheque fields get back exactly what they\n"
     "held before it. The payment stays on record, marked as taken back. Refused,\n"
     "with nothing written and exit status 1: a bill without such a payment, or one\n"
     "whose items were changed since the payment.\n"
     "\n"
-    "With --unit, the unit's (its 戶號) last payment taken on the unit, refund or move\n"
-    "of credit is taken back whole: every bill payment it made and its credit. A\n"
-    "payment whose credit has since been used or refunded is refused.\n";
+    "With --unit, SERIAL is a unit number (戶號): the unit's last payment taken on the\n"
+    "unit, refund or move of credit is taken back whole, every bill payment it made\n"
+    "and its credit. One whose credit has since been used or refunded is refused.\n";
 
 namespace {
 
@@ -74,83 +68,50 @@ int refusedAsFailure(F&& run) {
 
 }  // namespace
 
-int payCommand(const QStringList& args) {
+int payCommand(const Args& args) {
     billing::Payment p;
     p.date = QDate::currentDate();
-    QStringList operands;
-    bool onUnit = false, toCredit = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == QLatin1String("--unit") || arg == QLatin1String("--credit")) {
-            (arg == QLatin1String("--unit") ? onUnit : toCredit) = true;
-            continue;
-        }
-        static const QStringList options{"--date", "--method", "--collector", "--cheque", "--account"};
-        if (options.contains(arg)) {
-            if (i + 1 >= args.size())
-                return commandLineError(QStringLiteral("pay: %1 needs a value").arg(arg), kPayHelp);
-            const QString value = args[++i];
-            if (arg == QLatin1String("--date")) {
-                const auto day = billing::parseRocDate(value);
-                if (!day)
-                    return commandLineError(QStringLiteral("pay: '%1' is not a date such as 115/01/20").arg(value), kPayHelp);
-                p.date = *day;
-            } else if (arg == QLatin1String("--method")) {
-                p.method = value;
-            } else if (arg == QLatin1String("--collector")) {
-                p.collector = value;
-            } else if (arg == QLatin1String("--cheque")) {
-                p.cheque = value;
-            } else {
-                p.account = value;
-            }
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            return commandLineError(QStringLiteral("pay: unknown option '%1'").arg(arg), kPayHelp);
-        } else {
-            operands << arg;  // a negative amount is the rules' to refuse
-        }
+    if (args.has("--date")) {
+        const auto day = billing::parseRocDate(args.value("--date"));
+        if (!day)
+            args.refuse(QStringLiteral("--date: '%1' is not a date such as 115/01/20").arg(args.value("--date")));
+        p.date = *day;
     }
+    p.method = args.value("--method", p.method);
+    p.collector = args.value("--collector");
+    p.cheque = args.value("--cheque");
+    p.account = args.value("--account");
+    const QStringList& operands = args.operands();  // a negative amount is the rules' to refuse
     if ((!p.cheque.isEmpty() || !p.account.isEmpty()) && p.method.trimmed() != billing::kCheque)
-        return commandLineError(QStringLiteral("pay: --cheque and --account go with --method 支票"), kPayHelp);
-    if (onUnit)
-        return payUnitCommand(operands, p, toCredit, kPayHelp);
-    if (operands.size() < 2)
-        return commandLineError(QStringLiteral("pay: give the bill's serial number and the amount"), kPayHelp);
-    if (operands.size() > 3)
-        return commandLineError(QStringLiteral("pay: too many arguments"), kPayHelp);
+        args.refuse(QStringLiteral("--cheque and --account go with --method 支票"));
+    if (args.flag("--unit"))
+        return payUnitCommand(args, p);
     const auto serial = serialOf(operands[0]);
     if (!serial)
-        return commandLineError(QStringLiteral("pay: '%1' is not a serial number").arg(operands[0]), kPayHelp);
+        args.refuse(QStringLiteral("'%1' is not a serial number").arg(operands[0]));
     p.amount = operands[1];
-    if (toCredit)
-        return payKeepingCreditCommand(*serial, operands.size() == 3 ? operands[2] : engine::kMainAlias, p);
-    auto db = openAlias(operands.size() == 3 ? operands[2] : engine::kMainAlias);
+    if (args.flag("--credit"))
+        return payKeepingCreditCommand(*serial, args.alias(2), p);
+    auto db = openAlias(args.alias(2));
     return refusedAsFailure([&] {
         const billing::PaymentTaken taken = billing::pay(*db, *serial, p);
-        report(QStringLiteral("Bill %1: payment %2 of %3 taken, %4 item(s) settled; outstanding now %5")
+        say(QStringLiteral("Bill %1: payment %2 of %3 taken, %4 item(s) settled; outstanding now %5")
                    .arg(*serial).arg(taken.sequence).arg(billing::dollars(taken.amount)).arg(taken.items.size())
                    .arg(billing::dollars(taken.outstanding)));
         return 0;
     });
 }
 
-int unpayCommand(const QStringList& args) {
-    if (args.contains(QStringLiteral("--unit")))
-        return unpayUnitCommand(args, kUnpayHelp);
-    for (const QString& arg : args)
-        if (arg.startsWith(QLatin1String("--")))
-            return commandLineError(QStringLiteral("unpay: unknown option '%1'").arg(arg), kUnpayHelp);
-    if (args.isEmpty())
-        return commandLineError(QStringLiteral("unpay: give the bill's serial number"), kUnpayHelp);
-    if (args.size() > 2)
-        return commandLineError(QStringLiteral("unpay: too many arguments"), kUnpayHelp);
-    const auto serial = serialOf(args[0]);
+int unpayCommand(const Args& args) {
+    if (args.flag("--unit"))
+        return unpayUnitCommand(args);
+    const auto serial = serialOf(args.operand(0));
     if (!serial)
-        return commandLineError(QStringLiteral("unpay: '%1' is not a serial number").arg(args[0]), kUnpayHelp);
-    auto db = openAlias(args.size() == 2 ? args[1] : engine::kMainAlias);
+        args.refuse(QStringLiteral("'%1' is not a serial number").arg(args.operand(0)));
+    auto db = openAlias(args.alias(1));
     return refusedAsFailure([&] {
         const billing::PaymentTakenBack back = billing::unpay(*db, *serial);
-        report(QStringLiteral("Bill %1: payment %2 of %3 taken back; outstanding now %4")
+        say(QStringLiteral("Bill %1: payment %2 of %3 taken back; outstanding now %4")
                    .arg(*serial).arg(back.sequence).arg(billing::dollars(back.amount)).arg(billing::dollars(back.outstanding)));
         return 0;
     });
