@@ -42,14 +42,15 @@ const QList<SettingKey>& settingKeys() {
         QList<SettingKey> k{{QStringLiteral("rate-per-ping"), QStringLiteral("rate_per_ping")},
                             {QStringLiteral("per-unit"), QStringLiteral("per_unit")},
                             {QStringLiteral("due-day"), QStringLiteral("due_day")},
-                            {QStringLiteral("bill-rent"), QStringLiteral("bill_rent")},
-                            {QStringLiteral("interest-rate"), QStringLiteral("interest_rate")},
-                            {QStringLiteral("demand-days"), QStringLiteral("demand_days")}};
+                            {QStringLiteral("bill-rent"), QStringLiteral("bill_rent")}};
         for (int i = 0; i < kKinds; ++i)
             for (bool name : {false, true}) {
                 const QString field = accountField(Kind(i), name);
                 k.append({QString(field).replace(u'_', u'-'), field});
             }
+        // Following up arrears.
+        k.append({QStringLiteral("interest-rate"), QStringLiteral("interest_rate")});
+        k.append({QStringLiteral("demand-days"), QStringLiteral("demand_days")});
         return k;
     }();
     return keys;

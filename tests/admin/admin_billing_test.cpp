@@ -22,7 +22,8 @@ TEST(AdminBilling, ShowSetAndRefuse) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("rate-per-ping = 0\nper-unit = 0\ndue-day = 月底\nbill-rent = 是\nfee-code = 4101\n"))
         << r.out.toStdString();
-    EXPECT_EQ(r.out.count(u'\n'), 23);  // 16 billing settings, 7 of the payment channels
+    EXPECT_EQ(r.out.count(u'\n'), 25);  // 18 billing settings, 7 of the payment channels
+    EXPECT_TRUE(r.out.contains("space-rent-name = 車位租金\ninterest-rate = 0\ndemand-days = 14\n")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("va-code = \nva-length = 16\nva-check = none\n")) << r.out.toStdString();
     EXPECT_EQ(home.run({"billing", "set", "rate-per-ping", "60.5"}).exitCode, 0);
     r = home.run({"billing", "set", "rate-per-ping", "60.555"});
