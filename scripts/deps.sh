@@ -14,6 +14,8 @@ packages=(
   qt6-translations-l10n   # Qt's own dialogs and buttons in Traditional Chinese (qtbase_zh_TW.qm)
   dpkg-dev desktop-file-utils groff-base   # the package test: dpkg-shlibdeps, desktop-file-validate, groff
   poppler-utils   # the printing tests read the PDFs back (pdftotext, pdfinfo, pdffonts)
+  libzint-dev   # the stores' barcodes on a bill (Code 39, drawn as vector bars)
+  zbar-tools    # tests: the printed barcodes read back by an independent reader (zbarimg)
 )
 # Screenshots and bench/startup.sh (Xvfb).
 if [ "${DALOU_SCREENSHOT_DEPS:-0}" = 1 ]; then

@@ -1,5 +1,6 @@
 #include "data/own_tables.h"
 
+#include "data/books_tables.h"
 #include "data/change_log_table.h"
 #include "data/channel_tables.h"
 #include "data/credit_tables.h"
@@ -138,7 +139,9 @@ void addOwnTables(engine::Schema& schema) {
                     }});
     // Step 4: the payment channels (data/channel_tables.h).
     schema.addStep(channelsStep());
-    // Step 5: a unit's credit and payments taken on a unit (data/credit_tables.h).
+    // Step 5: the committee's books (data/books_tables.h).
+    schema.addStep({booksTables(), {}, writeBooksDefaults});
+    // Step 6: a unit's credit and payments taken on a unit (data/credit_tables.h).
     schema.addStep(creditStep());
 }
 

@@ -35,9 +35,6 @@ const char kLogHelp[] =
 
 namespace {
 
-const QString kUnitTables[] = {QStringLiteral("house1"), QStringLiteral("house2"), QStringLiteral("house3"),
-                               QStringLiteral("house4"), QStringLiteral("house5")};
-
 // The unit keys a unit number or key names: the units holding the number now, units the log
 // saw holding it (a deleted unit), and the text itself as a key.
 QStringList unitKeysOf(engine::Database& db, const QString& unit) {
@@ -118,12 +115,9 @@ int logCommand(const Args& args) {
     filter.fromUtc = since.isEmpty() ? QString() : engine::changelog::utcOfRocDay(since);
     if (!table.isEmpty())
         filter.tables = {engine::Schema::tableNameOf(table)};
-    if (!unit.isEmpty()) {
+    // A unit's entries: everything logged under its key (its rows, bills, items and payments).
+    if (!unit.isEmpty())
         filter.unitKeys = unitKeysOf(*db, unit);
-        if (filter.tables.isEmpty())
-            for (const QString& t : kUnitTables)
-                filter.tables << t;
-    }
     const std::vector<engine::changelog::Entry> entries = engine::changelog::read(*db, filter);
     auto fields = [&](const engine::changelog::Entry& e) {
         return QStringList{engine::changelog::localRocTime(e.at), deskOf(e), e.program, e.table, e.unitKey, e.rowKey,
