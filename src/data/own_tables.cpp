@@ -3,6 +3,7 @@
 #include "data/books_tables.h"
 #include "data/change_log_table.h"
 #include "data/channel_tables.h"
+#include "data/paper_tables.h"
 #include "data/credit_tables.h"
 
 #include "engine/database.h"
@@ -141,7 +142,9 @@ void addOwnTables(engine::Schema& schema) {
     schema.addStep(channelsStep());
     // Step 5: the committee's books (data/books_tables.h).
     schema.addStep({booksTables(), {}, writeBooksDefaults});
-    // Step 6: a unit's credit and payments taken on a unit (data/credit_tables.h).
+    // Step 6: what the papers say about paying, and the receipts' own numbers.
+    schema.addStep(papersStep());
+    // Step 7: a unit's credit and payments taken on a unit (data/credit_tables.h).
     schema.addStep(creditStep());
 }
 

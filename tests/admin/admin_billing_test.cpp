@@ -2,6 +2,8 @@
 
 #include "admin_process.h"
 
+#include "calendar/roc.h"
+
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -22,7 +24,10 @@ TEST(AdminBilling, ShowSetAndRefuse) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("rate-per-ping = 0\nper-unit = 0\ndue-day = 月底\nbill-rent = 是\nfee-code = 4101\n"))
         << r.out.toStdString();
-    EXPECT_EQ(r.out.count(u'\n'), 25);  // 18 billing settings, 7 of the payment channels
+    EXPECT_EQ(r.out.count(u'\n'), 32);  // 18 billing settings, 7 of the payment channels, 7 of the papers
+    EXPECT_TRUE(r.out.endsWith("telephone = \nnotice-days = 14\nreceipt-printing = 預覽\n")) << r.out.toStdString();
+    EXPECT_EQ(home.run({"billing", "set", "notice-days", "10"}).exitCode, 0);
+    EXPECT_EQ(home.run({"billing", "set", "notice-days", "100"}).exitCode, 1);
     EXPECT_TRUE(r.out.contains("space-rent-name = 車位租金\ninterest-rate = 0\ndemand-days = 14\n")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("va-code = \nva-length = 16\nva-check = none\n")) << r.out.toStdString();
     EXPECT_EQ(home.run({"billing", "set", "rate-per-ping", "60.5"}).exitCode, 0);
@@ -102,20 +107,23 @@ TEST(AdminBilling, TwoDesksBillingOneMonthAtOnceBillEveryUnitOnce) {
     ASSERT_EQ(home.run({"billing", "set", "rate-per-ping", "50"}).exitCode, 0);
     const int before = home.rows("SELECT coalesce(max(J001), 0) FROM house10").front().front().toInt();
     QProcess a, b;
-    home.start(a, {"bill", "130/01"});
-    home.start(b, {"bill", "130/01"});
+    // The last year a month may be typed in: a month no demo bill has.
+    const int year = calendar::latestYear();
+    const QString month = QStringLiteral("%1/01").arg(year);
+    home.start(a, {"bill", month});
+    home.start(b, {"bill", month});
     ASSERT_TRUE(a.waitForFinished(120000));
     ASSERT_TRUE(b.waitForFinished(120000));
     EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
     EXPECT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
     // Every unit with a fee item billed once; serials unique.
-    EXPECT_EQ(home.rows("SELECT count(*) FROM (SELECT K015 FROM house11 WHERE K003 = 130 AND K004 = 1 AND K006 = 4101 "
-                        "GROUP BY K015 HAVING count(*) > 1) x").front().front(), "0");
+    EXPECT_EQ(home.rows(QStringLiteral("SELECT count(*) FROM (SELECT K015 FROM house11 WHERE K003 = %1 AND K004 = 1 AND "
+                                       "K006 = 4101 GROUP BY K015 HAVING count(*) > 1) x").arg(year)).front().front(), "0");
     EXPECT_EQ(home.rows(QStringLiteral("SELECT count(*) FROM (SELECT J001 FROM house10 WHERE J001 > %1 GROUP BY J001 "
                                        "HAVING count(*) > 1) x").arg(before)).front().front(), "0");
     EXPECT_EQ(home.rows(QStringLiteral("SELECT count(*) FROM house10 WHERE J001 > %1").arg(before)).front().front(),
-              home.rows("SELECT count(DISTINCT K015) FROM house11 WHERE K003 = 130 AND K004 = 1").front().front());
-    EXPECT_EQ(home.rows("SELECT count(DISTINCT K015) FROM house11 WHERE K003 = 130 AND K004 = 1").front().front(),
+              home.rows(QStringLiteral("SELECT count(DISTINCT K015) FROM house11 WHERE K003 = %1 AND K004 = 1").arg(year)).front().front());
+    EXPECT_EQ(home.rows(QStringLiteral("SELECT count(DISTINCT K015) FROM house11 WHERE K003 = %1 AND K004 = 1").arg(year)).front().front(),
               home.rows("SELECT count(*) FROM house4").front().front());
 }
 
