@@ -65,7 +65,7 @@ protected:
 TEST_F(BillingWindows, MainMenuKeepsAaaAndGainsTheBillingMenu) {
     app::Thmain main;
     const QList<QAction*> menus = main.MainMenu1->actions();
-    ASSERT_EQ(menus.size(), 3);  // and the change log's menu 紀錄 after it
+    ASSERT_EQ(menus.size(), 4);  // and the books' menu 帳務 and the change log's menu 紀錄 after it
     EXPECT_EQ(menus[0]->text(), "aaa");
     EXPECT_EQ(menus[1]->text(), "收費");
     QStringList aaa, billingMenu;
