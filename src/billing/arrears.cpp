@@ -137,7 +137,7 @@ Arrears arrears(engine::Database& db, const QDate& asOfDay) {
         auto r = rowOf.find(key);
         if (r == rowOf.end()) {
             r = rowOf.insert(key, out.rows.size());
-            out.rows.push_back({key, {}, {}, 0});
+            out.rows.push_back({{}, {}, {}, key, {}, {}, 0});
             owed.emplace_back();
             stored.push_back(bill.stored);
         }
@@ -151,6 +151,9 @@ Arrears arrears(engine::Database& db, const QDate& asOfDay) {
     for (size_t r = 0; r < out.rows.size(); ++r) {
         ArrearsRow& row = out.rows[r];
         row.heading = headings.of(row.unitKey, stored[r]);
+        row.unitNumber = row.heading.unitNumber;
+        row.building = row.heading.building;
+        row.owner = row.heading.owner;
         auto& months = owed[r];
         std::sort(months.begin(), months.end());
         for (const auto& [index, amount] : months) {
@@ -175,7 +178,7 @@ QList<QStringList> arrearsTable(const Arrears& list) {
     lines << QStringList{QStringLiteral("戶號"), QStringLiteral("棟別"), QStringLiteral("所有權人"),
                          QStringLiteral("欠費月份"), QStringLiteral("欠費合計")};
     for (const ArrearsRow& r : list.rows)
-        lines << QStringList{r.heading.unitNumber, r.heading.building, r.heading.owner, r.monthsText(), QString::number(r.total)};
+        lines << QStringList{r.unitNumber, r.building, r.owner, r.monthsText(), QString::number(r.total)};
     lines << QStringList{QStringLiteral("合計"), QString(), QStringLiteral("%1 戶").arg(list.rows.size()), QString(),
                          QString::number(list.total)};
     return lines;

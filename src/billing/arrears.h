@@ -23,6 +23,9 @@ struct MonthOwed {
 };
 
 struct ArrearsRow {
+    QString unitNumber;  // the heading's 戶號, 棟別 and 所有權人, for the lists
+    QString building;
+    QString owner;
     QString unitKey;     // K015
     Heading heading;     // see HeadingReader: the unit's while it is there, else its bill's
     std::vector<MonthOwed> months;  // in month order

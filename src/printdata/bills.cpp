@@ -3,6 +3,7 @@
 #include "printdata/slips.h"
 
 #include "billing/month.h"
+#include "billing/papersettings.h"
 #include "billing/payments.h"
 #include "engine/error.h"
 
@@ -61,14 +62,21 @@ printing::Bill billPaper(const billing::BillState& b, billing::Month month) {
     return bill;
 }
 
+printing::HowToPay howToPayOf(const billing::PaperSettings& s) {
+    const billing::HowToPay& h = s.howToPay;
+    return {h.bank, h.accountName, h.accountNumber, h.officeHours, h.telephone};
+}
+
 int forEachBill(engine::Database& db, billing::Month month, const std::function<void(const printing::Bill&)>& each,
                 const QString& unitKey) {
     billing::MonthBillCursor bills(db, month, unitKey);
     const Slips slips(db);
+    const printing::HowToPay howToPay = howToPayOf(billing::readPaperSettings(db));
     billing::BillState bill;
     int count = 0;
     while (bills.next(bill)) {
         printing::Bill paper = billPaper(bill, month);
+        paper.howToPay = howToPay;
         slips.fill(paper, bill.unitKey);
         each(paper);
         ++count;
@@ -87,10 +95,11 @@ printing::Receipt readReceipt(engine::Database& db, qint64 serial) {
     printing::Receipt receipt;
     receipt.serial = serial;
     receipt.heading = heading(bill.heading);
-    receipt.method = bill.method;
-    receipt.collector = bill.collector;
-    receipt.cheque = bill.cheque;
-    receipt.account = bill.account;
+    // Every payment that stands; a bill settled by hand before payments were kept has none,
+    // and its receipt says what the bill itself records.
+    for (const billing::PaymentRecord& p : billing::paymentsOf(db, serial))
+        if (!p.takenBack)
+            receipt.payments.push_back({p.sequence, p.paidOn, p.method, p.collector, p.cheque, p.account, p.amount});
     std::vector<billing::BillItemState> items = bill.items;
     std::stable_sort(items.begin(), items.end(),
                      [](const billing::BillItemState& a, const billing::BillItemState& b) { return a.number < b.number; });
@@ -99,7 +108,9 @@ printing::Receipt readReceipt(engine::Database& db, qint64 serial) {
             receipt.items.push_back(itemPaper(i));
     if (receipt.items.empty())
         throw engine::Error(QStringLiteral("單據 %1 尚未收款，沒有收據可印").arg(serial));
-    receipt.paidOn = latestRocDate(receipt.items);
+    if (receipt.payments.empty())
+        receipt.payments.push_back({0, latestRocDate(receipt.items), bill.method, bill.collector, bill.cheque, bill.account,
+                                    receipt.amount()});
     return receipt;
 }
 
@@ -116,11 +127,8 @@ printing::Receipt readPaymentReceipt(engine::Database& db, qint64 serial, int pa
     receipt.serial = serial;
     receipt.payment = payment;
     receipt.heading = heading(bill.heading);
-    receipt.method = kept->method;
-    receipt.collector = kept->collector;
-    receipt.cheque = kept->cheque;
-    receipt.account = kept->account;
-    receipt.paidOn = kept->paidOn;
+    receipt.payments.push_back({kept->sequence, kept->paidOn, kept->method, kept->collector, kept->cheque, kept->account,
+                                kept->amount});
     for (const billing::Settled& s : kept->items) {
         printing::BillItem item;
         item.number = s.number;

@@ -10,8 +10,12 @@
 #include <functional>
 
 namespace engine { class Database; }
+namespace billing { struct PaperSettings; }
 
 namespace printdata {
+
+// How to pay as the papers print it, from the office's settings.
+printing::HowToPay howToPayOf(const billing::PaperSettings& settings);
 
 using billing::unitKeyOfNumber;
 

@@ -62,9 +62,10 @@ TEST_F(AdminPrint, EachPaperIsWrittenAsAPdfTheOwnerAloneCanRead) {
     } cases[] = {
         {{"print", "bills", "115/01"}, "Wrote 2 bills on 1 page to ",
          {"繳費通知單", "繳費月份：115年1月", "王大明", "林美玲", "2,844", "12,000", "繳費期限：115年1月31日"}, {"115年2月"}},
-        {{"print", "bills", "115年1月", "--unit", "B-02-1"}, "Wrote 1 bills on 1 page to ", {"林美玲", "尚欠金額：600 元"}, {"王大明"}},
+        {{"print", "bills", "115年1月", "--unit", "B-02-1"}, "Wrote 1 bills on 1 page to ", {"林美玲", "本期未繳：600 元", "本期應繳合計：600 元", "存根聯"}, {"王大明"}},
         {{"print", "receipt", "2"}, "Wrote 1 receipt on 1 page to ",
-         {"收 據", "收款金額：12,000 元", "繳款方式：現金", "收款人：李秀英", "收款日期：115年1月9日"}, {"網路費"}},
+         {"收 據（收執聯）", "收 據（存根聯", "收據號碼：1 ", "新臺幣壹萬貳仟元整", "現金 李秀英 12,000", "115年1月9日", "管理中心印鑑"},
+         {"網路費"}},
         {{"print", "arrears", "--as-of", "115/02/01"}, "Wrote 2 notices on 1 page to ",
          {"催繳通知", "計至：115年2月1日", "王大明", "未繳合計：2,844 元", "林美玲", "未繳合計：600 元"},
          {"未繳合計：5,688 元"}},  // February's bill is not yet due

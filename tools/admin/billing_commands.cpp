@@ -1,6 +1,7 @@
 // dalou-admin billing show | billing set KEY VALUE, bill MONTH [--dry-run], arrears.
 
 #include "billing_commands.h"
+#include "demand_command.h"
 
 #include "channel_commands.h"
 #include "command_line.h"
@@ -78,8 +79,13 @@ const char kArrearsHelp[] =
     "on bills due (繳費期限) before DAY, such as 115/01/20; a MONTH such as 115/01\n"
     "means its last day; the default is today. Each line gives the unit number,\n"
     "building, owner (a unit deleted since keeps those its bill carries), the\n"
-    "months owed with their amounts and the total, then a totals line. With --csv the list goes to FILE as CSV for a spreadsheet\n"
-    "(an existing FILE is replaced; the file appears whole or not at all).\n";
+    "months owed with their amounts and the total, then a totals line. With --csv\n"
+    "the list goes to FILE as CSV for a spreadsheet (an existing FILE is replaced;\n"
+    "the file appears whole or not at all).\n"
+    "With --interest-to DAY, every item due before DAY and unpaid is listed instead,\n"
+    "unit by unit, with its bill, month, due date, amount, the days since it fell due\n"
+    "and the interest on it to DAY at the setting interest-rate (simple interest, a\n"
+    "year of 365 days, rounded half up to a dollar once per item).\n";
 
 namespace {
 
@@ -157,6 +163,11 @@ int billCommand(const Args& args) {
 }
 
 int arrearsCommand(const Args& args) {
+    if (args.has("--interest-to")) {
+        if (args.has("--as-of") || args.has("--csv"))
+            args.refuse(QStringLiteral("--interest-to goes alone"));
+        return arrearsInterestCommand(args);
+    }
     QDate asOf;
     if (args.has("--as-of")) {
         const auto day = billing::parseAsOf(args.value("--as-of"));
