@@ -13,10 +13,6 @@
 namespace printdata {
 namespace {
 
-printing::UnitHeading heading(const billing::Heading& h) {
-    return {h.community, h.building, h.unitNumber, h.address, h.owner};
-}
-
 printing::BillItem itemPaper(const billing::BillItemState& i) {
     printing::BillItem item;
     item.number = i.number;
@@ -50,10 +46,14 @@ QString latestRocDate(const std::vector<printing::BillItem>& items) {
 
 }  // namespace
 
+printing::UnitHeading paperHeading(const billing::Heading& h) {
+    return {h.community, h.building, h.unitNumber, h.address, h.owner};
+}
+
 printing::Bill billPaper(const billing::BillState& b, billing::Month month) {
     printing::Bill bill;
     bill.serial = b.serial;
-    bill.heading = heading(b.heading);
+    bill.heading = paperHeading(b.heading);
     bill.month = month;
     bill.issuedOn = b.issuedOn;
     bill.dueOn = b.dueOn;
@@ -94,7 +94,7 @@ printing::Receipt readReceipt(engine::Database& db, qint64 serial) {
     const billing::BillState bill = billing::readBill(db, serial);
     printing::Receipt receipt;
     receipt.serial = serial;
-    receipt.heading = heading(bill.heading);
+    receipt.heading = paperHeading(bill.heading);
     // Every payment that stands; a bill settled by hand before payments were kept has none,
     // and its receipt says what the bill itself records.
     for (const billing::PaymentRecord& p : billing::paymentsOf(db, serial))
@@ -126,7 +126,7 @@ printing::Receipt readPaymentReceipt(engine::Database& db, qint64 serial, int pa
     printing::Receipt receipt;
     receipt.serial = serial;
     receipt.payment = payment;
-    receipt.heading = heading(bill.heading);
+    receipt.heading = paperHeading(bill.heading);
     receipt.payments.push_back({kept->sequence, kept->paidOn, kept->method, kept->collector, kept->cheque, kept->account,
                                 kept->amount});
     for (const billing::Settled& s : kept->items) {

@@ -19,6 +19,9 @@ printing::HowToPay howToPayOf(const billing::PaperSettings& settings);
 
 using billing::unitKeyOfNumber;
 
+// A heading of the model (billing::HeadingReader) as the papers print it.
+printing::UnitHeading paperHeading(const billing::Heading& heading);
+
 // A bill of the model as its paper: each item's 未收金額 is what it still owes (0 once settled
 // or voided, whatever K013 holds), so the paper's 尚欠 is what the counter and arrears count.
 printing::Bill billPaper(const billing::BillState& bill, billing::Month month);

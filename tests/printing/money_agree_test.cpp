@@ -54,7 +54,7 @@ TEST(MoneyAgrees, CounterArrearsBillPaperAndNoticeOweTheSame) {
             EXPECT_EQ(printdata::forEachBill(tdb.db(), {115, 1}, [&](const printing::Bill& b) { printing::drawBill(s, b); }), 1);
         });
         const QString owed = billing::dollars(c.owed);
-        EXPECT_TRUE(pdfText(file).contains(QStringLiteral("尚欠金額：%1 元").arg(owed))) << pdfText(file).toStdString();
+        EXPECT_TRUE(pdfText(file).contains(QStringLiteral("本期未繳：%1 元").arg(owed))) << pdfText(file).toStdString();
         printing::writePdf(file, printing::Existing::Replace, QStringLiteral("催繳"), [&](printing::Sheet& s) {
             printdata::forEachArrearsNotice(tdb.db(), QDate(2026, 2, 1),
                                             [&](const printing::ArrearsNotice& n) { printing::drawArrearsNotice(s, n); });
