@@ -133,6 +133,8 @@ void addOwnTables(engine::Schema& schema) {
                     }});
     // Step 4: the payment channels (data/channel_tables.h).
     schema.addStep(channelsStep());
+    // Step 5: the change log's row ids without AUTOINCREMENT (data/change_log_table.h).
+    schema.addStep(changeLogRowIdStep());
 }
 
 }  // namespace data
