@@ -1,7 +1,9 @@
 #include "data/own_tables.h"
 
+#include "data/books_tables.h"
 #include "data/change_log_table.h"
 #include "data/channel_tables.h"
+#include "data/paper_tables.h"
 
 #include "engine/database.h"
 #include "engine/fieldvalue.h"
@@ -133,7 +135,11 @@ void addOwnTables(engine::Schema& schema) {
                     }});
     // Step 4: the payment channels (data/channel_tables.h).
     schema.addStep(channelsStep());
-    // Step 5: the change log's row ids without AUTOINCREMENT (data/change_log_table.h).
+    // Step 5: the committee's books (data/books_tables.h).
+    schema.addStep({booksTables(), {}, writeBooksDefaults});
+    // Step 6: what the papers say about paying, and the receipts' own numbers.
+    schema.addStep(papersStep());
+    // Step 7: the change log's row ids without AUTOINCREMENT (data/change_log_table.h).
     schema.addStep(changeLogRowIdStep());
 }
 

@@ -10,7 +10,9 @@
 // Step 3: change_log, the log of every insert, store and delete (data/change_log_table.h).
 // Step 4: billing_channels, billing_unit_numbers and billing_reconciled_lines, the payment
 // channels (data/channel_tables.h).
-// Step 5: change_log's row ids without AUTOINCREMENT on a file (data/change_log_table.h).
+// Step 5: the committee's books: funds, money places, expenses, income and transfers
+// (data/books_tables.h).
+// Step 7: change_log's row ids without AUTOINCREMENT on a file (data/change_log_table.h).
 
 #include "engine/tabledef.h"
 

@@ -1,5 +1,7 @@
 #include "engine/changelog.h"
 
+#include "calendar/roc.h"
+
 #include "engine/database.h"
 #include "engine/fieldvalue.h"
 
@@ -51,14 +53,8 @@ QString utcOfLocalDay(const QDate& day) {
 }
 
 QString utcOfRocDay(const QString& roc) {
-    const QStringList parts = roc.trimmed().split(u'/');
-    if (parts.size() != 3)
-        return QString();
-    bool okY = false, okM = false, okD = false;
-    const int y = parts[0].toInt(&okY), m = parts[1].toInt(&okM), d = parts[2].toInt(&okD);
-    if (!okY || !okM || !okD || y < 1)
-        return QString();
-    return utcOfLocalDay(QDate(y + 1911, m, d));
+    const std::optional<QDate> day = calendar::parseDay(roc);
+    return day ? utcOfLocalDay(*day) : QString();
 }
 
 QString localRocTime(const QString& atUtc) {
@@ -67,12 +63,7 @@ QString localRocTime(const QString& atUtc) {
         return atUtc;
     t.setTimeSpec(Qt::UTC);
     const QDateTime local = t.toLocalTime();
-    const QDate d = local.date();
-    return QStringLiteral("%1/%2/%3 %4")
-        .arg(d.year() - 1911, 3, 10, QLatin1Char('0'))
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.day(), 2, 10, QLatin1Char('0'))
-        .arg(local.time().toString(QStringLiteral("HH:mm:ss")));
+    return calendar::daySlashText(local.date()) + u' ' + local.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 QString describe(const TableDef* table, const QString& action, const std::vector<Change>& changes) {
@@ -114,8 +105,8 @@ Statement& ChangeLog::insertStatement() {
 }
 
 void ChangeLog::write(const TableDef* table, qint64 rowId, const QVector<QString>* keys, const QString& action,
-                      const std::vector<Change>& changes) {
-    QString unitKey, rowKey;
+                      const std::vector<Change>& changes, const QString& ownerUnit) {
+    QString unitKey = ownerUnit, rowKey;
     if (table && keys) {
         for (int i = 0; i < table->fieldCount() && i < keys->size(); ++i) {
             const FieldDef::LogKey k = table->field(i).logKey;
@@ -145,18 +136,18 @@ void ChangeLog::write(const TableDef* table, qint64 rowId, const QVector<QString
     q.finish();
 }
 
-void ChangeLog::inserted(const TableDef& table, qint64 rowId, const QVector<QString>& values) {
+void ChangeLog::inserted(const TableDef& table, qint64 rowId, const QVector<QString>& values, const QString& unitKey) {
     if (!active() || table.name() == changelog::kTable)
         return;
     std::vector<Change> changes;
     for (int i = 0; i < table.fieldCount() && i < values.size(); ++i)
         if (!values[i].isEmpty())
             changes.push_back({table.field(i).name, QString(), values[i]});
-    write(&table, rowId, &values, changelog::kInsert, changes);
+    write(&table, rowId, &values, changelog::kInsert, changes, unitKey);
 }
 
 void ChangeLog::updated(const TableDef& table, qint64 rowId, const QVector<QString>& before,
-                        const QVector<QString>& after, const std::vector<int>& fields) {
+                        const QVector<QString>& after, const std::vector<int>& fields, const QString& unitKey) {
     if (!active() || table.name() == changelog::kTable)
         return;
     std::vector<Change> changes;
@@ -165,7 +156,13 @@ void ChangeLog::updated(const TableDef& table, qint64 rowId, const QVector<QStri
             changes.push_back({table.field(f).name, before.value(f), after.value(f)});
     if (changes.empty())
         return;
-    write(&table, rowId, &after, changelog::kUpdate, changes);
+    // A row taken away from its unit (a parking row detached: its unit key emptied) is logged
+    // under the unit it left, so that unit's history shows where the row went.
+    QVector<QString> keys = after;
+    for (int i = 0; i < table.fieldCount() && i < keys.size(); ++i)
+        if (table.field(i).logKey == FieldDef::LogKey::Unit && keys[i].trimmed().isEmpty())
+            keys[i] = before.value(i);
+    write(&table, rowId, &keys, changelog::kUpdate, changes, unitKey);
 }
 
 void ChangeLog::deleted(const TableDef& table, qint64 rowId, const QVector<QString>& values) {

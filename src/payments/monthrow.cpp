@@ -1,5 +1,7 @@
 #include "payments/monthrow.h"
 
+#include "calendar/roc.h"
+
 #include "billing/month.h"
 #include "ui/look.h"
 
@@ -19,8 +21,9 @@ MonthRow addMonthRow(QWidget* window, const QString& caption, int captionWidth, 
     row.month = new QLineEdit(window);
     row.month->setObjectName(fieldName);
     row.month->setGeometry(kLeft + captionWidth, kTop, kFieldWidth, kHeight);
-    const QDate today = QDate::currentDate();
-    row.month->setText(billing::Month{today.year() - 1911, today.month()}.slashText());
+    row.month->setAccessibleName(caption);
+    label->setBuddy(row.month);
+    row.month->setText(calendar::thisMonth().slashText());
     row.button = ui::makeSmallButton(buttonCaption, buttonName, window);
     row.button->setGeometry(kLeft + captionWidth + kFieldWidth + 10, kTop - 1, 70, kHeight + 2);
     QObject::connect(row.button, &QPushButton::clicked, window, std::move(clicked));

@@ -42,6 +42,22 @@ void Sheet::nextHalf() {
     }
 }
 
+void Sheet::nextPage() {
+    if (halves_ > 0 && !device_.newPage())
+        throw engine::Error(QStringLiteral("無法開始新的一頁"));
+    halves_ = (halves_ + 1) / 2 * 2 + 2;  // both halves of the new page taken
+    painter_.resetTransform();
+}
+
+void Sheet::box(const QRectF& boxMm, const QColor& fill, double outlineMm) {
+    QPen pen(Qt::black);
+    pen.setWidthF(px(outlineMm));
+    painter_.setPen(pen);
+    painter_.setBrush(fill);
+    painter_.drawRect(QRectF(px(boxMm.x()), px(boxMm.y()), px(boxMm.width()), px(boxMm.height())));
+    painter_.setBrush(Qt::NoBrush);
+}
+
 void Sheet::cutLine() {
     line(4, halfHeightMm_, widthMm_ - 4, halfHeightMm_, 0.2, Qt::DashLine);
 }
