@@ -15,6 +15,7 @@
 #include "payments/ucollect.h"
 #include "payments/upaymoney1.h"
 #include "payments/uprintpapers.h"
+#include "payments/ureconcile.h"
 #include "ui/look.h"
 
 #include <QAction>
@@ -75,6 +76,10 @@ Thmain::Thmain(QWidget* parent) : QMainWindow(parent) {
     N5->insertAction(N8, ActionCollect);
     ActionCollect->setObjectName(QStringLiteral("ActionCollect"));
     connect(ActionCollect, &QAction::triggered, this, &Thmain::collectClick);
+    ActionReconcile = new QAction(QStringLiteral("匯入入帳資料"), N5);
+    N5->insertAction(N8, ActionReconcile);
+    ActionReconcile->setObjectName(QStringLiteral("ActionReconcile"));
+    connect(ActionReconcile, &QAction::triggered, this, &Thmain::reconcileClick);
     const struct {
         QAction*& action;
         const char* name;
@@ -146,6 +151,11 @@ void Thmain::N3Click() {
 void Thmain::collectClick() {
     Q_ASSERT(dataModule_);
     openWork([this] { return std::make_unique<payments::Thcollect>(*dataModule_, this); });
+}
+
+void Thmain::reconcileClick() {
+    Q_ASSERT(dataModule_);
+    openWork([this] { return std::make_unique<payments::Threconcile>(dataModule_->session(), this); });
 }
 
 void Thmain::printPapers(int paper) {

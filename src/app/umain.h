@@ -42,6 +42,7 @@ public:
     QAction* N8;   // 欠費查詢: the arrears list
     QMenu* MenuCharges;            // the same menu as N5
     QAction* ActionCollect;        // 收款 (and 取消收款 in its window)
+    QAction* ActionReconcile;      // 匯入入帳資料
     QAction* ActionPrintBills;     // 列印繳費通知單
     QAction* ActionPrintReceipt;   // 列印收據
     QAction* ActionPrintArrears;   // 列印催繳通知
@@ -62,6 +63,7 @@ public:
     void N8Click();
     // 收款: the window that takes payments on bills.
     void collectClick();
+    void reconcileClick();
     // The print commands of 收費: each opens the print window for its kind of paper.
     void printPapers(int paper);
     // 帳務: the expenses window, and the print windows of the statement and the cash report.

@@ -47,11 +47,12 @@ public:
         r.digest = QCryptographicHash::hash(line.raw, QCryptographicHash::Sha256).toHex();
         if (!line.fault.isEmpty())
             return with(r, LineClass::Malformed, QStringLiteral("第 %1 列格式錯誤：%2").arg(line.number).arg(line.fault));
-        if (takenBefore(r.digest).contains(occurrence))
-            return with(r, LineClass::Taken, QStringLiteral("這一列已經銷帳過"));
+        const bool taken = takenBefore(r.digest).contains(occurrence);
         if (const auto number = numberOfAccount(settings_, line.account); number && byNumber_.contains(*number)) {
             r.unitKey = byNumber_.value(*number);
             r.unitNumber = unitNumbers_.value(r.unitKey);
+            if (taken)
+                return with(r, LineClass::Taken, QStringLiteral("這一列已經銷帳過"));
             if (line.reversal)
                 return with(r, LineClass::Reversal, QStringLiteral("銀行沖正，請到櫃台處理"));
             qint64 owed = 0;
@@ -63,16 +64,22 @@ public:
             r.store = true;
             r.serial = *serial;
             const Owed* bill = billOf(*serial);
+            if (bill) {
+                r.unitKey = bill->unitKey;
+                r.unitNumber = unitNumbers_.value(r.unitKey);
+            }
+            if (taken)
+                return with(r, LineClass::Taken, QStringLiteral("這一列已經銷帳過"));
             if (!bill)
                 return with(r, LineClass::Unknown, QStringLiteral("查無單據 %1").arg(*serial));
-            r.unitKey = bill->unitKey;
-            r.unitNumber = unitNumbers_.value(r.unitKey);
             if (line.reversal)
                 return with(r, LineClass::Reversal, QStringLiteral("沖正，請到櫃台處理"));
             if (bill->voided)
                 return with(r, LineClass::Closed, QStringLiteral("單據 %1 已作廢").arg(*serial));
             return compare(r, bill->owed);
         }
+        if (taken)
+            return with(r, LineClass::Taken, QStringLiteral("這一列已經銷帳過"));
         return with(r, LineClass::Unknown, QStringLiteral("查無帳號 %1").arg(line.account));
     }
 
