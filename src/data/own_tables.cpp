@@ -146,7 +146,9 @@ void addOwnTables(engine::Schema& schema) {
     schema.addStep(papersStep());
     // Step 7: a unit's credit and payments taken on a unit (data/credit_tables.h).
     schema.addStep(creditStep());
-    // Step 8: the change log's row ids without AUTOINCREMENT (data/change_log_table.h).
+    // Step 8: the written demands of units in arrears (data/credit_tables.h).
+    schema.addStep(demandsStep());
+    // Step 9: the change log's row ids without AUTOINCREMENT (data/change_log_table.h).
     schema.addStep(changeLogRowIdStep());
 }
 

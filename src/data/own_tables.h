@@ -15,7 +15,8 @@
 // Step 6: billing_papers and billing_receipt_numbers, what the papers say (data/paper_tables.h).
 // Step 7: billing_credit, billing_unit_payments and billing_unit_payment_bills, and the
 // follow-up settings of billing_settings (data/credit_tables.h).
-// Step 8: change_log's row ids without AUTOINCREMENT on a file (data/change_log_table.h).
+// Step 8: billing_demands, the written demands (催告) of units in arrears.
+// Step 9: change_log's row ids without AUTOINCREMENT on a file (data/change_log_table.h).
 
 #include "engine/tabledef.h"
 

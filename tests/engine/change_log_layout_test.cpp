@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kRowIdStep = 8;  // the step's number in data/own_tables.cpp
+constexpr int kRowIdStep = 9;  // the step's number in data/own_tables.cpp
 
 engine::Schema schemaAfter(int steps) {
     engine::Schema s;
