@@ -38,6 +38,8 @@ struct ReceiptColumns {
             bill.stored.unitNumber = r.text(number);
         bill.stored.address = r.text(address);
         bill.stored.owner = r.text(owner);
+        bill.unitNumber = bill.stored.unitNumber;
+        bill.owner = bill.stored.owner;
         bill.method = r.text(method);
         bill.collector = r.text(collector);
         bill.cheque = r.text(cheque);
@@ -100,6 +102,12 @@ int lastStandingPayment(engine::Database& db, qint64 serial) {
     return last;
 }
 
+void setHeading(BillState& bill, Heading heading) {
+    bill.heading = std::move(heading);
+    bill.unitNumber = bill.heading.unitNumber;
+    bill.owner = bill.heading.owner;
+}
+
 }  // namespace
 
 qint64 BillState::outstanding() const {
@@ -128,7 +136,7 @@ BillState readBill(engine::Database& db, qint64 serial, bool withHeading) {
     readItems(db, bill);
     bill.lastPayment = lastStandingPayment(db, serial);
     if (withHeading)
-        bill.heading = HeadingReader(db).of(bill.unitKey, bill.stored);
+        setHeading(bill, HeadingReader(db).of(bill.unitKey, bill.stored));
     return bill;
 }
 
@@ -152,7 +160,7 @@ std::vector<BillState> billsOfUnit(engine::Database& db, const QString& unitKey)
     for (BillState& b : bills) {
         readItems(db, b);
         b.lastPayment = lastStandingPayment(db, b.serial);
-        b.heading = headings.of(b.unitKey, b.stored);
+        setHeading(b, headings.of(b.unitKey, b.stored));
     }
     return bills;
 }
@@ -226,7 +234,7 @@ bool MonthBillCursor::next(BillState& bill) {
             continue;
         std::stable_sort(bill.items.begin(), bill.items.end(),
                          [](const BillItemState& a, const BillItemState& b) { return a.number < b.number; });
-        bill.heading = s.headings.of(bill.unitKey, bill.stored);
+        setHeading(bill, s.headings.of(bill.unitKey, bill.stored));
         return true;
     }
     return false;
