@@ -2,6 +2,7 @@
 
 #include "billing/month.h"
 #include "billing/monthbills.h"
+#include "billing/typedtext.h"
 #include "billing/unitpay.h"
 
 #include "engine/changelog.h"
@@ -24,21 +25,6 @@ const QString kInputCaption = QStringLiteral("輸入錯誤");
 const QString kSettled = QStringLiteral("沖");
 
 QString now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
-
-// A typed text for a field of `size` bytes: refused when Big5 lacks a character or it is too
-// long (a cheque number cut short would be a wrong number).
-QString checkedText(const QString& typed, int size, const QString& label, const QString& field) {
-    const QString text = typed.trimmed();
-    // A newline or an escape sequence would be printed raw wherever the text is shown again.
-    for (const QChar c : text)
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-            engine::refuse(QStringLiteral("%1不可含有控制字元").arg(label), kInputCaption, field);
-    if (const auto bad = engine::cp950::firstUnfit(text))
-        engine::refuse(QStringLiteral("%1的「%2」無法存入（Big5 沒有這個字）").arg(label, *bad), kInputCaption, field);
-    if (engine::cp950::byteLength(text) > size)
-        engine::refuse(QStringLiteral("%1最多 %2 個位元組（中文字算 2 個）").arg(label).arg(size), kInputCaption, field);
-    return text;
-}
 
 // The payment's fields as they are written, checked; the amount in dollars.
 struct CheckedPayment {
