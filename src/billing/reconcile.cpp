@@ -26,6 +26,23 @@ const QString kVoid = QStringLiteral("廢");
 
 QString money(qint64 v) { return dollars(v) + QStringLiteral(" 元"); }
 
+// The occurrences of a line (by its digest) remembered so far. The statement's text is made once.
+QSet<int> occurrencesTaken(engine::Database& db, const QByteArray& digest) {
+    const engine::TableDef& def = db.table(u"billing_reconciled_lines");
+    static thread_local QHash<QString, QString> sql;  // per storage kind
+    QString& text = sql[db.dialect().driverName()];
+    if (text.isEmpty())
+        text = db.dialect().selectFields(def, {def.require(u"occurrence")}, {def.require(u"line_digest")}, false);
+    engine::Statement& st = db.statement(text);
+    st.bind(0, QString::fromLatin1(digest));
+    db.exec(st, &def);
+    QSet<int> out;
+    while (st.next())
+        out.insert(int(st.integer(0)));
+    st.finish();
+    return out;
+}
+
 // What the file's lines are matched against: the units by their numbers, and what each bill
 // still owes as the lines before have left it. Bills are read when a line first needs them.
 class Matcher {
@@ -138,8 +155,10 @@ private:
         std::vector<qint64> serials;
         for (const BillState& b : openBills(db_, unitKey)) {
             serials.push_back(b.serial);
-            if (!bills_.contains(b.serial))
+            if (!bills_.contains(b.serial)) {
                 bills_.insert(b.serial, {b.outstanding(), voided(b), b.unitKey});
+                states_.insert(b.serial, b);
+            }
         }
         return *unitBills_.insert(unitKey, serials);
     }
@@ -149,6 +168,7 @@ private:
             try {
                 const BillState b = readBill(db_, serial);
                 bills_.insert(serial, {b.outstanding(), voided(b), b.unitKey});
+                states_.insert(serial, b);
             } catch (const engine::Error&) {
                 return nullptr;  // no such bill
             }
@@ -156,14 +176,7 @@ private:
         return &bills_[serial];
     }
 
-    QSet<int> takenBefore(const QByteArray& digest) {
-        QSet<int> out;
-        engine::TableRead r(db_, "billing_reconciled_lines", {"line_digest", QString::fromLatin1(digest)});
-        const int occurrence = r.column("occurrence");
-        while (r.next())
-            out.insert(int(r.integer(occurrence)));
-        return out;
-    }
+    QSet<int> takenBefore(const QByteArray& digest) { return occurrencesTaken(db_, digest); }
 
     engine::Database& db_;
     ChannelSettings settings_;
@@ -171,11 +184,13 @@ private:
     QHash<QString, QString> unitNumbers_;
     QHash<QString, std::vector<qint64>> unitBills_;
     QHash<qint64, Owed> bills_;
+
+public:
+    QHash<qint64, BillState> states_;  // the bills as read
 };
 
 // Matches every line in order; taken lines leave their bills owing less for the lines after.
-ReconcilePreview match(engine::Database& db, const PaymentFile& file, const QString& fileName, const FileLayout& layout,
-                       Matcher& m, std::vector<std::vector<std::pair<qint64, qint64>>>* parts = nullptr) {
+ReconcilePreview match(const PaymentFile& file, const QString& fileName, const FileLayout& layout, Matcher& m) {
     ReconcilePreview p;
     p.fileName = fileName;
     p.fileDigest = file.digest;
@@ -187,13 +202,12 @@ ReconcilePreview match(engine::Database& db, const PaymentFile& file, const QStr
         std::vector<std::pair<qint64, qint64>> split;
         if (r.taken())
             split = m.take(r);
-        if (parts)
-            parts->push_back(std::move(split));
+        p.parts.push_back(std::move(split));
         ++p.count[int(r.kind)];
         p.total[int(r.kind)] += r.line.amount;
         p.lines.push_back(std::move(r));
     }
-    (void)db;
+    p.bills = std::move(m.states_);
     return p;
 }
 
@@ -222,7 +236,11 @@ void remember(engine::Database& db, const ReconcileLine& r, const ReconcilePrevi
                                   QString::number(r.line.number), storedText(r.line.text, 400),
                                   storedText(r.line.account, 20), QString::number(r.line.amount),
                                   rocDateText(r.line.date), now, storedText(thisDesk(), 60)};
-    engine::Statement& st = db.statement(db.dialect().insertRow(def));
+    static thread_local QHash<QString, QString> sql;  // per storage kind
+    QString& text = sql[db.dialect().driverName()];
+    if (text.isEmpty())
+        text = db.dialect().insertRow(def);
+    engine::Statement& st = db.statement(text);
     for (int i = 0; i < def.fieldCount(); ++i)
         st.bind(i, engine::storageValue(def.field(i), values[i]));
     db.exec(st, &def);
@@ -251,7 +269,7 @@ ReconcilePreview previewReconcileBytes(engine::Database& db, const QByteArray& b
     db.upgradeSchema();
     const PaymentFile file = readPaymentFile(bytes, layout);
     Matcher m(db);
-    return match(db, file, fileName, layout, m);
+    return match(file, fileName, layout, m);
 }
 
 ReconcilePreview previewReconcile(engine::Database& db, const QString& path, const FileLayout& layout) {
@@ -262,38 +280,45 @@ ReconcilePosted postReconcile(engine::Database& db, const QByteArray& bytes, con
                               const FileLayout& layout, bool skipBad, const std::function<void(int, int)>& progress) {
     db.upgradeSchema();
     const PaymentFile file = readPaymentFile(bytes, layout);
-    if (file.digest != seen.fileDigest)
+    if (file.digest != seen.fileDigest || file.lines.size() != seen.lines.size())
         throw engine::Error(QStringLiteral("入帳資料檔在預覽後變了，請重新預覽"));
-    engine::Transaction tx(db);
-    Matcher m(db);
-    std::vector<std::vector<std::pair<qint64, qint64>>> parts;
-    const ReconcilePreview now = match(db, file, seen.fileName, layout, m, &parts);
-    for (size_t i = 0; i < now.lines.size(); ++i)
-        if (i >= seen.lines.size() || now.lines[i].kind != seen.lines[i].kind || now.lines[i].owed != seen.lines[i].owed)
-            throw engine::Error(QStringLiteral("第 %1 列在預覽後有變動（有人收了款或改了帳單），沒有銷帳：請重新預覽")
-                                    .arg(now.lines[i].line.number));
     if (!skipBad)
-        for (const ReconcileLine& r : now.lines)
+        for (const ReconcileLine& r : seen.lines)
             if (r.kind == LineClass::Malformed)
                 engine::refuse(QStringLiteral("%1；有格式錯誤的列時整個檔案都不銷帳").arg(r.note), QStringLiteral("匯入入帳資料"));
+    engine::Transaction tx(db);
     ReconcilePosted out;
+    QSet<qint64> paid;  // bills this file paid already: read again in the transaction
     int done = 0;
-    const int total = int(now.lines.size());
-    for (size_t i = 0; i < now.lines.size(); ++i) {
-        const ReconcileLine& r = now.lines[i];
-        if (r.taken()) {
+    const int total = int(seen.lines.size());
+    for (size_t i = 0; i < seen.lines.size(); ++i) {
+        const ReconcileLine& r = seen.lines[i];
+        // A line another desk remembered since the preview (the same file posted twice at once).
+        if (r.taken() && occurrencesTaken(db, r.digest).contains(r.occurrence))
+            throw engine::Error(QStringLiteral("第 %1 列在預覽後已由別處銷帳，沒有銷帳：請重新預覽").arg(r.line.number));
+        try {
             // One payment per bill it reaches, oldest first.
             // TODO: once billing::payUnit is on main, a virtual account's line goes through it.
-            for (const auto& [serial, amount] : parts[i]) {
+            for (const auto& [serial, amount] : r.taken() ? seen.parts[i] : std::vector<std::pair<qint64, qint64>>{}) {
                 Payment p;
                 p.amount = QString::number(amount);
                 p.date = r.line.date;
                 p.method = r.store ? kStoreMethod : QStringLiteral("匯款");
                 p.collector = r.store ? kStoreCollector : kBankCollector;
-                pay(db, serial, p);
+                const auto bill = seen.bills.constFind(serial);
+                pay(db, serial, p, paid.contains(serial) || bill == seen.bills.constEnd() ? nullptr : &*bill);
+                paid.insert(serial);
                 ++out.payments;
             }
-            remember(db, r, now);
+        } catch (const engine::Conflict&) {
+            throw engine::Error(QStringLiteral("第 %1 列在預覽後有變動（有人收了款或改了帳單），沒有銷帳：請重新預覽")
+                                    .arg(r.line.number));
+        } catch (const engine::Refusal& refusal) {
+            throw engine::Error(QStringLiteral("第 %1 列在預覽後有變動（%2），沒有銷帳：請重新預覽")
+                                    .arg(r.line.number).arg(refusal.text()));
+        }
+        if (r.taken()) {
+            remember(db, r, seen);
             ++out.lines;
             out.amount += r.line.amount;
         }

@@ -6,11 +6,13 @@
 // remembered by its own digest and how many identical lines came before it in its file, so the
 // same file read again posts nothing and a bank's cumulative file posts only its new lines.
 
+#include "billing/billstate.h"
 #include "billing/channels.h"
 #include "billing/reconcile_layout.h"
 
 #include "engine/database.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -51,6 +53,11 @@ struct ReconcilePreview {
     std::vector<ReconcileLine> lines;
     int count[kLineClasses] = {};
     qint64 total[kLineClasses] = {};
+    // Each bill a taken line pays (and the unit's other open bills), as the preview read it:
+    // posting writes a bill only while it still holds this.
+    QHash<qint64, BillState> bills;
+    // What each line pays, bill by bill: (serial, amount), oldest first.
+    std::vector<std::vector<std::pair<qint64, qint64>>> parts;
     int countOf(LineClass c) const { return count[int(c)]; }
     qint64 totalOf(LineClass c) const { return total[int(c)]; }
     // The report lines: a line for each class with its count and total.
@@ -70,9 +77,10 @@ struct ReconcilePosted {
     int payments = 0;   // bill payments made
 };
 
-// Posts every matched and part-paying line of the file in one transaction: the lines are matched
-// again inside it, and when that differs from the preview the operator saw (someone took a
-// payment meanwhile) nothing is written and an engine::Error says to preview again. A malformed
+// Posts every matched and part-paying line of the file in one transaction, as the preview matched
+// them: each bill is written only while it still holds what the preview read, so when a bill
+// changed since (someone took a payment meanwhile) nothing is written and an engine::Error names
+// the line and says to preview again. A malformed
 // line stops the whole file (an engine::Refusal naming its line) unless `skipBad`. Each payment is
 // dated the line's date, method 匯款 (virtual account) or 超商 (a 銷帳編號), collector the channel.
 // `progress` is told lines done and lines to do.
