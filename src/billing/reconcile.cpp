@@ -93,7 +93,13 @@ public:
                 return with(r, LineClass::Reversal, QStringLiteral("沖正，請到櫃台處理"));
             if (bill->voided)
                 return with(r, LineClass::Closed, QStringLiteral("單據 %1 已作廢").arg(*serial));
-            return compare(r, bill->owed);
+            if (bill->owed <= 0)
+                return compare(r, 0);
+            // What the bill asks for: its own items and the unit's older open bills it carries.
+            qint64 owed = 0;
+            for (qint64 s : storeBills(r))
+                owed += bills_[s].owed;
+            return compare(r, owed);
         }
         if (taken)
             return with(r, LineClass::Taken, QStringLiteral("這一列已經銷帳過"));
@@ -104,7 +110,7 @@ public:
     std::vector<std::pair<qint64, qint64>> take(const ReconcileLine& r) {
         std::vector<std::pair<qint64, qint64>> parts;
         qint64 left = r.line.amount;
-        const std::vector<qint64> serials = r.store ? std::vector<qint64>{r.serial} : unitBills(r.unitKey);
+        const std::vector<qint64> serials = r.store ? storeBills(r) : unitBills(r.unitKey);
         for (qint64 serial : serials) {
             Owed& bill = bills_[serial];
             const qint64 part = std::min(left, bill.owed);
@@ -146,6 +152,20 @@ private:
     static bool voided(const BillState& b) {
         return !b.items.empty() &&
                std::all_of(b.items.begin(), b.items.end(), [](const BillItemState& i) { return i.mark.trimmed() == kVoid; });
+    }
+
+    // The bills a 銷帳編號 line settles, oldest first: the unit's open bills up to and including
+    // its own (only its own when the bill names no unit).
+    std::vector<qint64> storeBills(const ReconcileLine& r) {
+        if (r.unitKey.isEmpty())
+            return {r.serial};
+        std::vector<qint64> out;
+        for (qint64 s : unitBills(r.unitKey)) {
+            out.push_back(s);
+            if (s == r.serial)
+                return out;
+        }
+        return {r.serial};  // not among the unit's open bills (owes nothing): only itself
     }
 
     const std::vector<qint64>& unitBills(const QString& unitKey) {

@@ -2,7 +2,8 @@
 // A bank's or the stores' payment file read back: each line matched to what it pays, shown as a
 // preview, then posted through the same payment rules as the counter, the whole file in one
 // transaction. A line's account is a unit's virtual account (settling the unit's open items
-// oldest first, across its bills) or a bill's 銷帳編號 (settling that bill). Every line posted is
+// oldest first, across its bills) or a bill's 銷帳編號 (settling what that bill asks for: its own
+// items and the unit's older open bills, oldest first). Every line posted is
 // remembered by its own digest and how many identical lines came before it in its file, so the
 // same file read again posts nothing and a bank's cumulative file posts only its new lines.
 
