@@ -6,6 +6,7 @@
 #include "billing/monthbills.h"
 #include "billing/payments.h"
 #include "billing/storeslip.h"
+#include "billing/unitpay.h"
 
 #include "engine/changelog.h"
 #include "engine/cp950.h"
@@ -72,10 +73,8 @@ public:
                 return with(r, LineClass::Taken, QStringLiteral("這一列已經銷帳過"));
             if (line.reversal)
                 return with(r, LineClass::Reversal, QStringLiteral("銀行沖正，請到櫃台處理"));
-            qint64 owed = 0;
-            for (qint64 serial : unitBills(r.unitKey))
-                owed += bills_[serial].owed;
-            return compare(r, owed);
+            r.unitOwed = unitOwed(r.unitKey);
+            return compare(r, r.unitOwed);
         }
         if (const auto serial = serialOfStoreNumber(settings_, line.account)) {
             r.store = true;
@@ -99,6 +98,7 @@ public:
             qint64 owed = 0;
             for (qint64 s : storeBills(r))
                 owed += bills_[s].owed;
+            r.unitOwed = r.unitKey.isEmpty() ? owed : unitOwed(r.unitKey);
             return compare(r, owed);
         }
         if (taken)
@@ -152,6 +152,13 @@ private:
     static bool voided(const BillState& b) {
         return !b.items.empty() &&
                std::all_of(b.items.begin(), b.items.end(), [](const BillItemState& i) { return i.mark.trimmed() == kVoid; });
+    }
+
+    qint64 unitOwed(const QString& unitKey) {
+        qint64 owed = 0;
+        for (qint64 serial : unitBills(unitKey))
+            owed += bills_[serial].owed;
+        return owed;
     }
 
     // The bills a 銷帳編號 line settles, oldest first: the unit's open bills up to and including
@@ -317,18 +324,25 @@ ReconcilePosted postReconcile(engine::Database& db, const QByteArray& bytes, con
         if (r.taken() && occurrencesTaken(db, r.digest).contains(r.occurrence))
             throw engine::Error(QStringLiteral("第 %1 列在預覽後已由別處銷帳，沒有銷帳：請重新預覽").arg(r.line.number));
         try {
-            // One payment per bill it reaches, oldest first.
-            // TODO: once billing::payUnit is on main, a virtual account's line goes through it.
-            for (const auto& [serial, amount] : r.taken() ? seen.parts[i] : std::vector<std::pair<qint64, qint64>>{}) {
+            if (r.taken()) {
                 Payment p;
-                p.amount = QString::number(amount);
+                p.amount = QString::number(r.line.amount);
                 p.date = r.line.date;
                 p.method = r.store ? kStoreMethod : QStringLiteral("匯款");
                 p.collector = r.store ? kStoreCollector : kBankCollector;
-                const auto bill = seen.bills.constFind(serial);
-                pay(db, serial, p, paid.contains(serial) || bill == seen.bills.constEnd() ? nullptr : &*bill);
-                paid.insert(serial);
-                ++out.payments;
+                if (!r.unitKey.isEmpty()) {
+                    // One payment on the unit, over its open bills oldest first: what the unit
+                    // owes must still be what the preview reckoned with.
+                    if (unitOutstanding(db, r.unitKey) != r.unitOwed)
+                        engine::changedElsewhere(QStringLiteral("house11"));
+                    out.payments += int(payUnit(db, r.unitKey, p).bills.size());
+                } else {
+                    // A bill that names no unit: that bill alone, as the preview read it.
+                    const auto bill = seen.bills.constFind(r.serial);
+                    pay(db, r.serial, p, paid.contains(r.serial) || bill == seen.bills.constEnd() ? nullptr : &*bill);
+                    paid.insert(r.serial);
+                    ++out.payments;
+                }
             }
         } catch (const engine::Conflict&) {
             throw engine::Error(QStringLiteral("第 %1 列在預覽後有變動（有人收了款或改了帳單），沒有銷帳：請重新預覽")

@@ -41,6 +41,7 @@ struct ReconcileLine {
     QString unitKey, unitNumber;
     qint64 serial = 0;      // the bill of a 銷帳編號
     qint64 owed = 0;        // what was owed when the line came, after the lines before it
+    qint64 unitOwed = 0;    // what its unit owed in all then
     int occurrence = 0;     // identical lines before it in the file
     QByteArray digest;      // SHA-256 of the line's bytes, hex
     QString note;           // what the preview says of it
@@ -81,7 +82,8 @@ struct ReconcilePosted {
 // Posts every matched and part-paying line of the file in one transaction, as the preview matched
 // them: each bill is written only while it still holds what the preview read, so when a bill
 // changed since (someone took a payment meanwhile) nothing is written and an engine::Error names
-// the line and says to preview again. A malformed
+// the line and says to preview again. A line of a unit is one payment on the unit
+// (billing::payUnit: over its open bills oldest first, taken back whole at the counter). A malformed
 // line stops the whole file (an engine::Refusal naming its line) unless `skipBad`. Each payment is
 // dated the line's date, method 匯款 (virtual account) or 超商 (a 銷帳編號), collector the channel.
 // `progress` is told lines done and lines to do.

@@ -8,6 +8,7 @@
 #include "billing/monthbills.h"
 #include "billing/payments.h"
 #include "billing/reconcile.h"
+#include "billing/unitpay.h"
 #include "engine/cp950.h"
 
 #include <QFile>
@@ -94,6 +95,8 @@ TEST_F(Reconcile, EachLineIsClassedWithTheLinesBeforeItCountedAndTheMatchedOnesA
     EXPECT_EQ(posted.lines, 4);
     EXPECT_EQ(posted.amount, 4000);
     EXPECT_EQ(posted.payments, 5);  // line 2 paid two bills
+    // Each line is one payment on its unit, taken back whole at the counter.
+    EXPECT_EQ(t.scalar("select count(*) from billing_unit_payments"), QStringLiteral("4"));
     EXPECT_EQ(owed(1), 0);
     EXPECT_EQ(owed(4), 0);
     EXPECT_EQ(owed(2), 0);
@@ -112,6 +115,9 @@ TEST_F(Reconcile, EachLineIsClassedWithTheLinesBeforeItCountedAndTheMatchedOnesA
     EXPECT_EQ(t.scalar("select count(*) from change_log where table_name = 'billing_reconciled_lines' "
                        "and changes like '%入帳0120.csv%'"),
               QStringLiteral("4"));
+    billing::unpayUnit(t.db(), QStringLiteral("k1"));
+    EXPECT_EQ(owed(1), 1000);
+    EXPECT_EQ(owed(4), 1000);
 }
 
 TEST_F(Reconcile, AVoidedBillTakesNothingAndItsUnitPaysItsOtherBills) {
