@@ -348,7 +348,7 @@ ReconcilePosted postReconcile(engine::Database& db, const QByteArray& bytes, con
             throw engine::Error(QStringLiteral("第 %1 列在預覽後有變動（有人收了款或改了帳單），沒有銷帳：請重新預覽")
                                     .arg(r.line.number));
         } catch (const engine::Refusal& refusal) {
-            throw engine::Error(QStringLiteral("第 %1 列在預覽後有變動（%2），沒有銷帳：請重新預覽")
+            throw engine::Error(QStringLiteral("第 %1 列無法入帳（%2），整個檔案都沒有銷帳")
                                     .arg(r.line.number).arg(refusal.text()));
         }
         if (r.taken()) {
