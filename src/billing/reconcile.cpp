@@ -74,7 +74,7 @@ public:
             if (line.reversal)
                 return with(r, LineClass::Reversal, QStringLiteral("銀行沖正，請到櫃台處理"));
             r.unitOwed = unitOwed(r.unitKey);
-            return compare(r, r.unitOwed);
+            return compare(r, r.unitOwed, unitBills(r.unitKey));
         }
         if (const auto serial = serialOfStoreNumber(settings_, line.account)) {
             r.store = true;
@@ -93,13 +93,13 @@ public:
             if (bill->voided)
                 return with(r, LineClass::Closed, QStringLiteral("單據 %1 已作廢").arg(*serial));
             if (bill->owed <= 0)
-                return compare(r, 0);
+                return compare(r, 0, {});
             // What the bill asks for: its own items and the unit's older open bills it carries.
             qint64 owed = 0;
             for (qint64 s : storeBills(r))
                 owed += bills_[s].owed;
             r.unitOwed = r.unitKey.isEmpty() ? owed : unitOwed(r.unitKey);
-            return compare(r, owed);
+            return compare(r, owed, storeBills(r));
         }
         if (taken)
             return with(r, LineClass::Taken, QStringLiteral("這一列已經銷帳過"));
@@ -136,9 +136,21 @@ private:
         return r;
     }
 
-    ReconcileLine compare(ReconcileLine& r, qint64 owed) {
+    ReconcileLine compare(ReconcileLine& r, qint64 owed, const std::vector<qint64>& serials) {
         r.owed = owed;
         const qint64 paid = r.line.amount;
+        // Each bill it would reach must take a payment of its date.
+        qint64 left = std::min(paid, owed);
+        for (qint64 serial : serials) {
+            if (left <= 0)
+                break;
+            const qint64 part = std::min(left, bills_[serial].owed);
+            if (part <= 0)
+                continue;
+            left -= part;
+            if (const QString why = paymentDateFault(r.line.date, states_[serial], today_); !why.isEmpty())
+                return with(r, LineClass::Misdated, why + QStringLiteral("，沒有入帳，請到櫃台處理"));
+        }
         if (owed <= 0)
             return with(r, LineClass::Closed, r.store ? QStringLiteral("單據 %1 已繳清").arg(r.serial)
                                                       : QStringLiteral("這一戶沒有未繳的帳單"));
@@ -206,6 +218,7 @@ private:
     QSet<int> takenBefore(const QByteArray& digest) { return occurrencesTaken(db_, digest); }
 
     engine::Database& db_;
+    const QDate today_ = QDate::currentDate();
     ChannelSettings settings_;
     QHash<qint64, QString> byNumber_;
     QHash<QString, QString> unitNumbers_;
@@ -280,7 +293,7 @@ void remember(engine::Database& db, const ReconcileLine& r, const ReconcilePrevi
 
 QString lineClassName(LineClass c) {
     static const char* const names[kLineClasses] = {"已配對", "少繳", "多繳", "查無帳號", "已作廢或已繳清",
-                                                    "已銷帳", "沖正", "格式錯誤"};
+                                                    "已銷帳", "沖正", "格式錯誤", "日期不符"};
     return QString::fromUtf8(names[int(c)]);
 }
 

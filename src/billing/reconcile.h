@@ -29,9 +29,11 @@ enum class LineClass {
     Taken,      // the line was posted before (from this file or an earlier one)
     Reversal,   // the bank took a payment back (sign -): not taken, listed for the counter
     Malformed,  // the line does not read (date, amount, length)
+    Misdated,   // its date is one a payment on its bills cannot have (before a bill was issued, or
+                // later than today): not taken, listed for the counter
 };
-constexpr int kLineClasses = 8;
-// 已配對, 少繳, 多繳, 查無帳號, 已作廢或已繳清, 已銷帳, 沖正, 格式錯誤.
+constexpr int kLineClasses = 9;
+// 已配對, 少繳, 多繳, 查無帳號, 已作廢或已繳清, 已銷帳, 沖正, 格式錯誤, 日期不符.
 QString lineClassName(LineClass c);
 
 struct ReconcileLine {

@@ -130,6 +130,19 @@ TEST_F(Reconcile, AVoidedBillTakesNothingAndItsUnitPaysItsOtherBills) {
     EXPECT_EQ(p.lines[1].owed, 1000);  // January only
 }
 
+TEST_F(Reconcile, ALineDatedBeforeABillItWouldPayOrAfterTodayIsListedNotTaken) {
+    const QString tomorrow = QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy/MM/dd"));
+    const QByteArray file = csv({QStringLiteral("2026/01/20,%1,2000").arg(kVa1),   // February's bill is issued 2026/02/05
+                                 QStringLiteral("2026/01/20,%1,1000").arg(kVa2),   // January's alone: taken
+                                 QStringLiteral("%1,%2,1000").arg(tomorrow, kVa3)});
+    const auto p = preview(file);
+    EXPECT_EQ(classes(p), (std::vector<LineClass>{LineClass::Misdated, LineClass::PaidLess, LineClass::Misdated}));
+    EXPECT_THAT(p.lines[0].note.toStdString(), ::testing::HasSubstr("早於單據 4 的開立日期"));
+    EXPECT_EQ(post(file).lines, 1);
+    EXPECT_EQ(owed(2), 0);
+    EXPECT_EQ(owed(1), 1000);
+}
+
 TEST_F(Reconcile, TheSameFileTwicePostsNothingAndACumulativeFileOnlyItsNewLines) {
     const QStringList day1{QStringLiteral("2026/02/20,%1,500").arg(kVa3), QStringLiteral("2026/02/20,%1,500").arg(kVa3)};
     EXPECT_EQ(post(csv(day1)).lines, 2);  // two identical lines are two payments
