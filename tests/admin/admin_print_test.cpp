@@ -62,7 +62,7 @@ TEST_F(AdminPrint, EachPaperIsWrittenAsAPdfTheOwnerAloneCanRead) {
     } cases[] = {
         {{"print", "bills", "115/01"}, "Wrote 2 bills on 1 page to ",
          {"繳費通知單", "繳費月份：115年1月", "王大明", "林美玲", "2,844", "12,000", "繳費期限：115年1月31日"}, {"115年2月"}},
-        {{"print", "bills", "115年1月", "--unit", "B-02-1"}, "Wrote 1 bills on 1 page to ", {"林美玲", "尚欠金額：600 元"}, {"王大明"}},
+        {{"print", "bills", "115年1月", "--unit", "B-02-1"}, "Wrote 1 bill on 1 page to ", {"林美玲", "尚欠金額：600 元"}, {"王大明"}},
         {{"print", "receipt", "2"}, "Wrote 1 receipt on 1 page to ",
          {"收 據", "收款金額：12,000 元", "繳款方式：現金", "收款人：李秀英", "收款日期：115年1月9日"}, {"網路費"}},
         {{"print", "arrears", "--as-of", "115/01"}, "Wrote 2 notices on 1 page to ",
@@ -90,7 +90,7 @@ TEST_F(AdminPrint, AnExistingFileIsReplacedOnlyWithForceAndNeverByAFailedRun) {
     const QByteArray before = readFile(pdf);
     const auto refused = home.run({"print", "bills", "115/01", "--pdf", pdf});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_TRUE(refused.err.contains(QStringLiteral("already exists; give --force"))) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("檔案已經存在，不會覆寫"))) << refused.err.toStdString();
     EXPECT_EQ(readFile(pdf), before);
 
     struct Failing { QStringList args; const char* message; } failing[] = {

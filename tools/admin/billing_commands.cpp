@@ -4,6 +4,7 @@
 
 #include "channel_commands.h"
 #include "command_line.h"
+#include "outfile.h"
 #include "output.h"
 #include "progress.h"
 
@@ -145,16 +146,18 @@ int billCommand(const Args& args) {
 int arrearsCommand(const Args& args) {
     const std::optional<billing::Month> asOf = args.month("--as-of");
     const QString csv = args.value("--csv");
+    if (args.has("--force") && csv.isEmpty())
+        args.refuse(QStringLiteral("--force goes with --csv"));
+    checkOutput(args, csv);
     const QString alias = args.alias(0);
     auto db = openAlias(alias);
     const billing::Arrears list = billing::arrears(*db, asOf);
     const QList<QStringList> table = billing::arrearsTable(list);
     if (!csv.isEmpty()) {
-        engine::writeCsvFile(csv, [&table](engine::CsvWriter& out) {
-            for (const QStringList& line : table)
-                out.writeRow(line);
-        });
-        say(QStringLiteral("Wrote %1 units owing %2 to %3").arg(list.rows.size()).arg(billing::dollars(list.total), csv));
+        writeCsv(args, csv, table);
+        if (csv != QLatin1String("-"))
+            say(QStringLiteral("Wrote %1 owing %2 to %3").arg(counted(qint64(list.rows.size()), "unit", "units"),
+                                                              billing::dollars(list.total), csv));
         return 0;
     }
     for (const QStringList& line : table)
