@@ -68,8 +68,8 @@ const char kArrearsHelp[] =
     "Lists the units with outstanding items (未收金額 above 0, not settled) of MONTH\n"
     "(such as 115/01) or earlier (every month without --as-of): unit number,\n"
     "building, owner, the months owed with their amounts and the total, then a\n"
-    "totals line. With --csv the list goes to FILE as CSV for a spreadsheet\n"
-    "(an existing FILE is replaced; the file appears whole or not at all).\n";
+    "totals line. With --csv the list goes to FILE as CSV for a spreadsheet (an\n"
+    "existing FILE is refused unless --force; the file appears whole or not at all).\n";
 
 namespace {
 
@@ -99,8 +99,8 @@ int billingCommand(const Args& args) {
         return checkAccountCommand(args);
     if (what == QLatin1String("accounts"))
         return accountsCommand(args);
-    if (args.has("--csv"))
-        args.refuse(QStringLiteral("--csv goes with accounts only"));
+    if (args.has("--csv") || args.has("--force"))
+        args.refuse(QStringLiteral("--csv and --force go with accounts only"));
     if (what == QLatin1String("set")) {
         if (args.operands().size() < 3)
             args.refuse(QStringLiteral("set: give a key and a value"));

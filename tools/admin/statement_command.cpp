@@ -75,7 +75,8 @@ int statementCommand(const Args& args) {
     const QList<QStringList> table = books::statementTable(s);
     if (!csv.isEmpty()) {
         writeCsv(args, csv, table);
-        say(QStringLiteral("Wrote %1 to %2").arg(s.title, csv));
+        if (csv != QLatin1String("-"))
+            say(QStringLiteral("Wrote %1 to %2").arg(s.title, csv));
     }
     if (!pdf.isEmpty()) {
         statementPdf(*db, s, pdf, existingOf(args));
