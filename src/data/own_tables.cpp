@@ -3,6 +3,8 @@
 #include "data/books_tables.h"
 #include "data/change_log_table.h"
 #include "data/channel_tables.h"
+#include "data/paper_tables.h"
+#include "data/credit_tables.h"
 
 #include "engine/database.h"
 #include "engine/fieldvalue.h"
@@ -39,6 +41,9 @@ engine::TableDef billingSettings() {
         text("space_fee_name", 80, "車位管理費科目名稱"),
         text("space_rent_code", 40, "車位租金科目代號"),
         text("space_rent_name", 80, "車位租金科目名稱"),
+        // Following up arrears (added by the credit step to a database made before it).
+        text("interest_rate", 40, "欠費年利率"),   // percent a year, at most 2 decimal places
+        text("demand_days", 40, "催告期限天數"),   // days from a demand's date to its deadline
     }};
 }
 
@@ -112,6 +117,7 @@ QList<QPair<QString, QString>> defaultBillingSettings() {
         {"other_code", "4109"}, {"other_name", "其它費用"},
         {"space_fee_code", "4102"}, {"space_fee_name", "車位管理費"},
         {"space_rent_code", "4105"}, {"space_rent_name", "車位租金"},
+        {"interest_rate", "0"}, {"demand_days", "14"},
     };
 }
 
@@ -136,6 +142,10 @@ void addOwnTables(engine::Schema& schema) {
     schema.addStep(channelsStep());
     // Step 5: the committee's books (data/books_tables.h).
     schema.addStep({booksTables(), {}, writeBooksDefaults});
+    // Step 6: what the papers say about paying, and the receipts' own numbers.
+    schema.addStep(papersStep());
+    // Step 7: a unit's credit and payments taken on a unit (data/credit_tables.h).
+    schema.addStep(creditStep());
 }
 
 }  // namespace data

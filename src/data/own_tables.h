@@ -12,6 +12,9 @@
 // channels (data/channel_tables.h).
 // Step 5: the committee's books: funds, money places, expenses, income and transfers
 // (data/books_tables.h).
+// Step 6: billing_papers and billing_receipt_numbers, what the papers say (data/paper_tables.h).
+// Step 7: billing_credit, billing_unit_payments and billing_unit_payment_bills, and the
+// follow-up settings of billing_settings (data/credit_tables.h).
 
 #include "engine/tabledef.h"
 

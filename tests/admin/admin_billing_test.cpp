@@ -24,7 +24,11 @@ TEST(AdminBilling, ShowSetAndRefuse) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("rate-per-ping = 0\nper-unit = 0\ndue-day = 月底\nbill-rent = 是\nfee-code = 4101\n"))
         << r.out.toStdString();
-    EXPECT_EQ(r.out.count(u'\n'), 23);  // 16 billing settings, 7 of the payment channels
+    EXPECT_EQ(r.out.count(u'\n'), 32);  // 18 billing settings, 7 of the payment channels, 7 of the papers
+    EXPECT_TRUE(r.out.endsWith("telephone = \nnotice-days = 14\nreceipt-printing = 預覽\n")) << r.out.toStdString();
+    EXPECT_EQ(home.run({"billing", "set", "notice-days", "10"}).exitCode, 0);
+    EXPECT_EQ(home.run({"billing", "set", "notice-days", "100"}).exitCode, 1);
+    EXPECT_TRUE(r.out.contains("space-rent-name = 車位租金\ninterest-rate = 0\ndemand-days = 14\n")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("va-code = \nva-length = 16\nva-check = none\n")) << r.out.toStdString();
     EXPECT_EQ(home.run({"billing", "set", "rate-per-ping", "60.5"}).exitCode, 0);
     r = home.run({"billing", "set", "rate-per-ping", "60.555"});
@@ -56,6 +60,41 @@ TEST(AdminBilling, VirtualAccountsAreSetCheckedAndListed) {
     EXPECT_TRUE(text.contains("\"1\",\"1234500000000016\"")) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("\r\n")), 4);  // the titles and three units
     EXPECT_EQ(home.run({"billing", "accounts", "--bad"}).exitCode, 2);
+}
+
+TEST(AdminBilling, ReconcileAPaymentFile) {
+    AdminHome home;
+    demo(home, 3);
+    for (const char* kv : {"va-code=12345", "va-check=mod11", "per-unit=1000"}) {
+        const QStringList parts = QString::fromLatin1(kv).split(u'=');
+        ASSERT_EQ(home.run({"billing", "set", parts[0], parts[1]}).exitCode, 0);
+    }
+    ASSERT_EQ(home.run({"bill", "115/01"}).exitCode, 0);
+    ASSERT_EQ(home.run({"billing", "accounts"}).exitCode, 0);  // gives the units their numbers
+    const QString owed = home.rows("select sum(K013) from house11 where K015 = "
+                                   "(select unit_key from billing_unit_numbers where number = 1)").front().front();
+    QFile f(home.path("pay.csv"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("入帳日期,帳號,金額\n2026/01/20,1234500000000016,%1\n2026/01/20,1234500000000016,x\n")
+                .arg(owed).toUtf8());
+    f.close();
+    const QString payments = "select count(*) from billing_payments";
+    admin_test::Run r = home.run({"reconcile", home.path("pay.csv"), "--dry-run"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("已配對：1 筆")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("3\t格式錯誤")) << r.out.toStdString();
+    EXPECT_EQ(home.rows(payments).front().front(), "0");
+    r = home.run({"reconcile", home.path("pay.csv")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("malformed")) << r.err.toStdString();
+    EXPECT_EQ(home.rows(payments).front().front(), "0");
+    r = home.run({"reconcile", home.path("pay.csv"), "--skip-bad"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Posted: 1 line(s)")) << r.out.toStdString();
+    r = home.run({"reconcile", home.path("pay.csv"), "--skip-bad"});
+    EXPECT_TRUE(r.out.contains("Posted: 0 line(s)")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("已銷帳：1 筆")) << r.out.toStdString();
+    EXPECT_EQ(home.run({"reconcile", home.path("pay.csv"), "--layout", "nope"}).exitCode, 1);
 }
 
 TEST(AdminBilling, BillDryRunThenBillThenArrears) {

@@ -4,6 +4,7 @@
 #include "support/temp_database.h"
 
 #include "billing/channels.h"
+#include "billing/papersettings.h"
 #include "billing/settings.h"
 #include "data/tables.h"
 
@@ -60,10 +61,16 @@ TEST(SchemaSteps, EachStepUpgradesADatabaseMadeByTheStepBefore) {
         again->upgradeSchema();
         EXPECT_EQ(billing::readSettings(*again).account(billing::Kind::Fee).code, 4101);
         for (const char16_t* table : {u"billing_payments", u"billing_payment_items", u"billing_channels",
-                                      u"billing_unit_numbers", u"billing_reconciled_lines"})
+                                      u"billing_unit_numbers", u"billing_reconciled_lines", u"billing_papers",
+                                      u"billing_receipt_numbers", u"billing_credit", u"billing_unit_payments",
+                                      u"billing_unit_payment_bills"})
             EXPECT_EQ(testing_support::errorOf([&] { again->table(table); }), QStringLiteral("(no error)"));
-        EXPECT_EQ(billing::settingsRow(*again).size(), 16);
+        EXPECT_EQ(billing::settingsRow(*again).size(), 18);
         EXPECT_FALSE(billing::readChannels(*again).virtualAccountOn());
+        const billing::PaperSettings papers = billing::readPaperSettings(*again);
+        EXPECT_EQ(papers.noticeDays, 14);
+        EXPECT_TRUE(papers.receiptPreview);
+        EXPECT_TRUE(papers.howToPay.empty());
         engine::Statement& st = again->statement(QStringLiteral("SELECT count(*) FROM billing_settings"));
         again->exec(st);
         ASSERT_TRUE(st.next());
@@ -75,6 +82,40 @@ TEST(SchemaSteps, EachStepUpgradesADatabaseMadeByTheStepBefore) {
         EXPECT_EQ(unit.text(0), QStringLiteral("A-1"));
         unit.finish();
     }
+}
+
+// A database whose billing_settings was made before the follow-up settings existed (its first
+// sixteen fields) gets them, with their first values, from the credit step; its own values stay.
+TEST(SchemaSteps, SettingsMadeWithoutTheFollowUpFieldsGetThemWithTheirFirstValues) {
+    engine::Schema older;
+    for (const engine::TableDef& t : data::schema().tables())
+        older.add(t);
+    const auto& steps = data::schema().steps();
+    int creditStep = -1;
+    for (size_t i = 0; i < steps.size(); ++i)
+        for (const engine::TableDef& t : steps[i].tables)
+            if (t.name() == QLatin1String("billing_credit"))
+                creditStep = int(i);
+    ASSERT_GT(creditStep, 0);
+    for (int i = 0; i < creditStep; ++i) {
+        engine::SchemaStep step = steps[size_t(i)];
+        for (engine::TableDef& t : step.tables)
+            if (t.name() == QLatin1String("billing_settings"))
+                t = engine::TableDef(t.name(), std::vector<engine::FieldDef>(t.fields().begin(), t.fields().begin() + 16));
+        older.addStep(step);
+    }
+    Place place;
+    engine::Database::create(place.where, older, [](engine::Database& db) {
+        db.exec(QStringLiteral("UPDATE billing_settings SET per_unit = '1500'"));
+    });
+    auto db = engine::Database::open(place.where, data::schema());
+    db->upgradeSchema();
+    const billing::Settings s = billing::readSettings(*db);
+    EXPECT_EQ(s.perUnit, 1500);
+    EXPECT_EQ(s.interestRate, 0);
+    EXPECT_EQ(s.demandDays, 14);
+    billing::setSetting(*db, QStringLiteral("interest-rate"), QStringLiteral("10"));
+    EXPECT_EQ(billing::readSettings(*db).interestRate, 1000);
 }
 
 TEST(SchemaSteps, AStepThatFailsLeavesTheDatabaseAsItWas) {

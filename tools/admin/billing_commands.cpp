@@ -10,6 +10,7 @@
 
 #include "billing/arrears.h"
 #include "billing/channels.h"
+#include "billing/papersettings.h"
 #include "billing/monthbills.h"
 #include "billing/settings.h"
 #include "data/tables.h"
@@ -40,6 +41,9 @@ const char kBillingHelp[] =
     "  fee-code, fee-name, internet-code, internet-name, cable-code, cable-name,\n"
     "  other-code, other-name, space-fee-code, space-fee-name, space-rent-code,\n"
     "  space-rent-name    the income account (code and name) of each kind of item\n"
+    "  interest-rate      yearly interest on arrears in percent (0: none; at most 2\n"
+    "                     decimals), simple, from each item's due date\n"
+    "  demand-days        days from a demand's date to its deadline (1 to 365)\n"
     "  va-code            the bank's corporate code (digits); empty: no virtual accounts\n"
     "  va-length          the length of a virtual account: 14 or 16\n"
     "  va-check           its check digit: none, mod11 (weights 1-9,0,1-5 from the left),\n"
@@ -51,6 +55,12 @@ const char kBillingHelp[] =
     "  store-limit        the most a store takes (default 20000); a bill above it gets\n"
     "                     no store barcodes\n"
     "  store-check        the check letters: AB-XY (default) or XY\n"
+    "  bank, account-name, account-number, office-hours, telephone\n"
+    "                     how to pay, printed on the bills and arrears notices (all\n"
+    "                     empty: nothing printed)\n"
+    "  notice-days        an arrears notice's deadline, days after its date (1 to 90,\n"
+    "                     default 14)\n"
+    "  receipt-printing   列印收據 at the counter: 預覽 (default) or 直接列印\n"
     "A value that does not fit (negative, not a number, too many decimals, a code that\n"
     "is not a whole number, two kinds with one code, a name over 40 bytes of Big5) is\n"
     "refused and nothing is written. A database made by an earlier version gets its\n"
@@ -93,6 +103,9 @@ int billingCommand(const Args& args) {
         const auto channels = billing::channelsRow(*db);
         for (const billing::ChannelKey& k : billing::channelKeys())
             say(QStringLiteral("%1 = %2").arg(k.key, billing::valueOf(channels, k.field)));
+        const auto papers = billing::paperSettingsRow(*db);
+        for (const billing::PaperKey& k : billing::paperKeys())
+            say(QStringLiteral("%1 = %2").arg(k.key, billing::valueOf(papers, k.field)));
         return 0;
     }
     if (what == QLatin1String("check-account"))
@@ -107,7 +120,7 @@ int billingCommand(const Args& args) {
         bool known = false;
         for (const billing::SettingKey& k : billing::settingKeys())
             known = known || k.key == args.operand(1);
-        known = known || billing::isChannelKey(args.operand(1));
+        known = known || billing::isChannelKey(args.operand(1)) || billing::isPaperKey(args.operand(1));
         if (!known)
             args.refuse(QStringLiteral("set: unknown key '%1'").arg(args.operand(1)));
         auto db = openAlias(args.alias(3));

@@ -20,7 +20,9 @@
 
 #include "billing_commands.h"
 #include "books_command.h"
+#include "reconcile_command.h"
 #include "commands.h"
+#include "credit_command.h"
 #include "export.h"
 #include "help_command.h"
 #include "import_command.h"
@@ -93,9 +95,22 @@ const std::vector<Command>& commands() {
           {"--method", "METHOD", "現金 (the default), 支票 or 匯款"},
           {"--collector", "NAME", "who took the payment"},
           {"--cheque", "NUMBER", "the cheque's number (with --method 支票)"},
-          {"--account", "ACCOUNT", "the cheque's account (with --method 支票)"}},
+          {"--account", "ACCOUNT", "the cheque's account (with --method 支票)"},
+          {"--credit", nullptr, "keep what is above the amount owed as the unit's credit (預收款)"},
+          {"--unit", nullptr, "SERIAL is a unit number: the amount goes over all its open bills, oldest first"}},
          2, 3, kPayHelp, payCommand},
-        {"unpay", "SERIAL [ALIAS]", "take back a bill's last payment", {}, 1, 2, kUnpayHelp, unpayCommand},
+        {"unpay", "SERIAL [ALIAS]", "take back a bill's last payment",
+         {{"--unit", nullptr, "SERIAL is a unit number: take back its last payment on the unit, refund or move"}},
+         1, 2, kUnpayHelp, unpayCommand},
+        {"credit", "UNIT|refund UNIT AMOUNT|move UNIT OWNER [ALIAS]", "a unit's credit (預收款): balance, refund, move",
+         {{"--reason", "TEXT", "refund: why (required)"},
+          {"--date", "DATE", "refund, move: the day, a ROC date such as 115/01/20 (default today)"}},
+         1, 4, kCreditHelp, creditCommand},
+        {"reconcile", "FILE [ALIAS]", "read a bank's or the stores' payment file back and post what it pays",
+         {{"--layout", "NAME", "the file's layout: csv (the default), bank-summary, or your own"},
+          {"--dry-run", nullptr, "print the preview only; write nothing"},
+          {"--skip-bad", nullptr, "post the good lines even when some are malformed"}},
+         1, 2, kReconcileHelp, reconcileCommand},
         // The committee's books.
         {"books", "place add NAME|place list|method [METHOD PLACE]|code CODE FUND [ALIAS]",
          "the money places, where each payment method lands, the fund of a billed code",
