@@ -204,11 +204,15 @@ struct FullRun {
     QString err, left;
 };
 
+// A mount namespace of the run's own; as another user than root, in a user namespace too (which
+// root does without: its files and the test server's socket keep their owners).
+QString unshareFlags() { return ::geteuid() == 0 ? QStringLiteral("-m") : QStringLiteral("-rm"); }
+
 // How the small disk is made here: "tmpfs" or "ulimit".
 QString smallDiskKind() {
     static const QString kind = [] {
         QProcess p;
-        p.start(QStringLiteral("unshare"), {"-rm", "sh", "-c", "d=$(mktemp -d) && mount -t tmpfs -o size=64k tmpfs \"$d\" && umount \"$d\""});
+        p.start(QStringLiteral("unshare"), {unshareFlags(), "sh", "-c", "d=$(mktemp -d) && mount -t tmpfs -o size=64k tmpfs \"$d\" && umount \"$d\""});
         return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? QStringLiteral("tmpfs")
                                                                                                    : QStringLiteral("ulimit");
     }();
@@ -241,7 +245,7 @@ FullRun runOnSmallDisk(const AdminHome& home, const QString& folder, qint64 free
     p.setProcessEnvironment(env);
     QStringList command;
     if (smallDiskKind() == QLatin1String("tmpfs"))
-        command << QStringLiteral("unshare") << QStringLiteral("-rm");
+        command << QStringLiteral("unshare") << unshareFlags();
     command << QStringLiteral("sh") << QStringLiteral("-c") << script << QStringLiteral("sh") << args;
     p.start(command.takeFirst(), command);
     FullRun r;
