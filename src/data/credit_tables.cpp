@@ -94,4 +94,21 @@ engine::SchemaStep creditStep() {
             }};
 }
 
+engine::TableDef demandsTable() {
+    FieldDef unit = text("unit", 20, "索引", FieldDef::LogKey::Unit);
+    unit.index = FieldDef::Index::Plain;
+    return {"billing_demands", {
+        unit,
+        text("demanded_on", 14, "催告日期"),   // ROC date text
+        text("deadline", 14, "繳納期限"),      // ROC date text
+        integer("periods", "欠繳期數"),
+        integer("amount", "欠繳金額"),
+        text("owner", 20, "所有權人"),
+        text("printed_at", 19, "列印時間"),
+        text("desk", 60, "電腦"),
+    }};
+}
+
+engine::SchemaStep demandsStep() { return {{demandsTable()}, {}, {}}; }
+
 }  // namespace data

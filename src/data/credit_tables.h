@@ -21,4 +21,9 @@ engine::TableDef unitPaymentBillsTable();
 // whose billing_settings was made without them.
 engine::SchemaStep creditStep();
 
+// billing_demands: one row per written demand (催告) printed for a unit in arrears: its date,
+// its deadline, the periods and the amount it named. Its own step, after the credit's.
+engine::TableDef demandsTable();
+engine::SchemaStep demandsStep();
+
 }  // namespace data

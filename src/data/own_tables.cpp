@@ -146,6 +146,8 @@ void addOwnTables(engine::Schema& schema) {
     schema.addStep(papersStep());
     // Step 7: a unit's credit and payments taken on a unit (data/credit_tables.h).
     schema.addStep(creditStep());
+    // Step 8: the written demands of units in arrears (data/credit_tables.h).
+    schema.addStep(demandsStep());
 }
 
 }  // namespace data

@@ -15,6 +15,7 @@
 // Step 6: billing_papers and billing_receipt_numbers, what the papers say (data/paper_tables.h).
 // Step 7: billing_credit, billing_unit_payments and billing_unit_payment_bills, and the
 // follow-up settings of billing_settings (data/credit_tables.h).
+// Step 8: billing_demands, the written demands (催告) of units in arrears.
 
 #include "engine/tabledef.h"
 

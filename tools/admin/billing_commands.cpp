@@ -1,6 +1,7 @@
 // dalou-admin billing show | billing set KEY VALUE, bill MONTH [--dry-run], arrears.
 
 #include "billing_commands.h"
+#include "demand_command.h"
 
 #include "channel_commands.h"
 #include "command_line.h"
@@ -79,7 +80,11 @@ const char kArrearsHelp[] =
     "(such as 115/01) or earlier (every month without --as-of): unit number,\n"
     "building, owner, the months owed with their amounts and the total, then a\n"
     "totals line. With --csv the list goes to FILE as CSV for a spreadsheet (an\n"
-    "existing FILE is refused unless --force; the file appears whole or not at all).\n";
+    "existing FILE is refused unless --force; the file appears whole or not at all).\n"
+    "With --interest-to DAY, every item due before DAY and unpaid is listed instead,\n"
+    "unit by unit, with its bill, month, due date, amount, the days since it fell due\n"
+    "and the interest on it to DAY at the setting interest-rate (simple interest, a\n"
+    "year of 365 days, rounded half up to a dollar once per item).\n";
 
 namespace {
 
@@ -157,6 +162,11 @@ int billCommand(const Args& args) {
 }
 
 int arrearsCommand(const Args& args) {
+    if (args.has("--interest-to")) {
+        if (args.has("--as-of") || args.has("--csv"))
+            args.refuse(QStringLiteral("--interest-to goes alone"));
+        return arrearsInterestCommand(args);
+    }
     const std::optional<billing::Month> asOf = args.month("--as-of");
     const QString csv = args.value("--csv");
     if (args.has("--force") && csv.isEmpty())

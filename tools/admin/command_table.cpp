@@ -23,6 +23,7 @@
 #include "reconcile_command.h"
 #include "commands.h"
 #include "credit_command.h"
+#include "demand_command.h"
 #include "export.h"
 #include "help_command.h"
 #include "import_command.h"
@@ -64,7 +65,8 @@ const std::vector<Command>& commands() {
           {"--force", nullptr, "replace an existing FILE"},
           {"--unit", "NUMBER", "bills: only that unit number's bill"},
           {"--payment", "N", "receipt: for the bill's Nth payment alone"},
-          {"--as-of", "MONTH", "arrears: items up to and including MONTH (default: this month)"}},
+          {"--as-of", "MONTH", "arrears: items up to and including MONTH (default: this month)"},
+          {"--interest-to", "DAY", "claim: the day interest is reckoned to (default today)"}},
          1, 3, kPrintHelp, printCommand, true},
         {"log", "[ALIAS]", "list who changed what, when and at which desk; or delete old entries",
          {{"--since", "DAY", "entries from that day on (ROC date, e.g. 115/01/01)"},
@@ -87,7 +89,8 @@ const std::vector<Command>& commands() {
         {"arrears", "[ALIAS]", "list the units with outstanding items",
          {{"--as-of", "MONTH", "items of MONTH (such as 115/01) or earlier; without it every month"},
           {"--csv", "FILE", "write the list to FILE as CSV for a spreadsheet ('-': standard output)"},
-          {"--force", nullptr, "--csv: replace an existing FILE"}},
+          {"--force", nullptr, "--csv: replace an existing FILE"},
+          {"--interest-to", "DAY", "list every item due and unpaid with its interest to DAY instead"}},
          0, 1, kArrearsHelp, arrearsCommand},
         // Collecting.
         {"pay", "SERIAL AMOUNT [ALIAS]", "take a payment on a bill",
