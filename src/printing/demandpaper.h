@@ -25,7 +25,7 @@ struct DemandLetter {
 
 struct ClaimLine {
     qint64 serial = 0;
-    billing::Month month;
+    calendar::Month month;
     QString account;
     QString dueOn;        // ROC date text
     qint64 owed = 0;

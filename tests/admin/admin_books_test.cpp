@@ -153,6 +153,7 @@ TEST(AdminBooks, TheHandOverPackAndItsList) {
     for (const QString& file : {QStringLiteral("statements/115-01.csv"), QStringLiteral("statements/115-01.pdf"),
                                 QStringLiteral("statements/115-02.pdf"), QStringLiteral("statements/115-year.pdf"),
                                 QStringLiteral("ledgers/payments.csv"), QStringLiteral("ledgers/entries.csv"),
+                                QStringLiteral("ledgers/credit.csv"),
                                 QStringLiteral("vouchers/") + sha + QStringLiteral(".jpg"), QStringLiteral("SHA256SUMS")})
         EXPECT_TRUE(QFile::exists(pack + u'/' + file)) << file.toStdString();
     // Another implementation reads our list.
