@@ -14,6 +14,7 @@ void readReceipt(const engine::TableRead& r, BillState& bill) {
     bill.serial = r.integer(r.column("J001"));
     bill.row = r.rowId();
     bill.issuedOn = r.text(r.column("J002"));
+    bill.dueOn = r.text(r.column("J014"));
     bill.unitNumber = r.text(r.column("J008"));
     if (bill.unitNumber.isEmpty())
         bill.unitNumber = r.text(r.column("J003"));

@@ -30,6 +30,7 @@ struct BillState {
     qint64 serial = 0;   // J001
     qint64 row = 0;      // the receipt's row id
     QString issuedOn;    // J002
+    QString dueOn;       // J014
     QString unitNumber;  // J008, else J003
     QString owner;       // J004
     QString unitKey;     // J015

@@ -148,6 +148,8 @@ void addOwnTables(engine::Schema& schema) {
     schema.addStep(creditStep());
     // Step 8: the written demands of units in arrears (data/credit_tables.h).
     schema.addStep(demandsStep());
+    // Step 9: the change log's row ids without AUTOINCREMENT (data/change_log_table.h).
+    schema.addStep(changeLogRowIdStep());
 }
 
 }  // namespace data

@@ -16,6 +16,7 @@
 // Step 7: billing_credit, billing_unit_payments and billing_unit_payment_bills, and the
 // follow-up settings of billing_settings (data/credit_tables.h).
 // Step 8: billing_demands, the written demands (催告) of units in arrears.
+// Step 9: change_log's row ids without AUTOINCREMENT on a file (data/change_log_table.h).
 
 #include "engine/tabledef.h"
 
