@@ -274,7 +274,7 @@ void Thcollect::btnFindClick() {
         unitKey_.clear();
         CheckUnit->setChecked(false);
         CheckUnit->setEnabled(false);
-        LabelUnit->setText(QStringLiteral("戶號 %1").arg(bill_->unitNumber));
+        LabelUnit->setText(QStringLiteral("戶號 %1").arg(bill_->heading.unitNumber));
     }
 }
 
@@ -437,7 +437,7 @@ void Thcollect::btnPayClick() {
         reread();
         ui::dialogs().message(this, QStringLiteral("單據 %1 第 %2 次收款 %3 元，沖銷 %4 個項目；尚欠 %5 元")
                                         .arg(bill_ ? bill_->serial : 0).arg(taken.sequence).arg(billing::dollars(taken.amount))
-                                        .arg(taken.items.size()).arg(billing::dollars(taken.outstanding)),
+                                        .arg(taken.settled()).arg(billing::dollars(taken.outstanding)),
                               kCaption);
     } catch (const engine::Refusal& r) {
         ui::dialogs().message(this, r.text(), r.caption());
@@ -478,7 +478,7 @@ void Thcollect::btnUnpayClick() {
                                           .arg(billing::dollars(last->amount), last->paidOn, last->method)))
         return;
     try {
-        const billing::PaymentTakenBack back = billing::unpay(db_, bill_->serial);
+        const billing::PaymentTakenBack back = billing::unpay(db_, bill_->serial, QString(), last->sequence);  // that one, or a conflict
         resetPaymentFields();
         rememberPayment(0, 0);
         reread();

@@ -100,7 +100,7 @@ TEST_F(CollectTest, AUnitsOpenBillsOldestFirstAndAPaymentOnTheChosenOne) {
     w.EditCollector->setText(QStringLiteral("陳會計"));
     w.EditAmount->setText(QStringLiteral("2100"));
     w.btnPay->click();
-    ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("單據 1 第 1 次收款 2,100 元，沖銷 2 個項目；尚欠 200 元")});
+    ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("單據 1 第 1 次收款 2,100 元，沖銷 1 個項目；尚欠 200 元")});
     EXPECT_EQ(cell(w.ItemList, 0, 5), QStringLiteral("2,000"));
     EXPECT_EQ(cell(w.ItemList, 0, 7), QStringLiteral("沖"));
     EXPECT_EQ(cell(w.ItemList, 0, 8), QStringLiteral("115年1月20日"));

@@ -17,7 +17,7 @@
 #include "engine/csv.h"
 #include "engine/database.h"
 #include "engine/error.h"
-#include "printdata/headings.h"
+#include "billing/heading.h"
 #include "printing/pdffile.h"
 #include "printing/sheet.h"
 #include "printing/statementpaper.h"
@@ -54,7 +54,7 @@ std::unique_ptr<engine::Database> openAlias(const QString& alias) {
 }
 
 void statementPdf(engine::Database& db, const books::Statement& s, const QString& path, engine::Existing existing) {
-    const QString community = printdata::Headings(db).community();
+    const QString community = billing::HeadingReader(db).community();
     printing::writePdf(path, existing, s.title, [&](printing::Sheet& sheet) { printing::drawStatement(sheet, s, community); });
 }
 
@@ -105,7 +105,7 @@ int cashReportCommand(const Args& args) {
     if (!csv.isEmpty())
         writeCsv(args, csv, table);
     if (!pdf.isEmpty()) {
-        const QString community = printdata::Headings(*db).community();
+        const QString community = billing::HeadingReader(*db).community();
         writePdf(args, pdf, QStringLiteral("收款日報"), [&](printing::Sheet& sheet) { printing::drawCashReport(sheet, r, community); });
     }
     if (csv.isEmpty() && pdf.isEmpty())
