@@ -116,9 +116,10 @@ const std::vector<Command>& commands() {
           {"--skip-bad", nullptr, "post the good lines even when some are malformed"}},
          1, 2, kReconcileHelp, reconcileCommand},
         // The committee's books.
-        {"books", "place add NAME|place list|method [METHOD PLACE]|code CODE FUND [ALIAS]",
-         "the money places, where each payment method lands, the fund of a billed code",
-         {{"--kind", "KIND", "place add: cash or bank"},
+        {"books", "place add NAME|place list|category add NAME|category list|method [METHOD PLACE]|code CODE FUND [ALIAS]",
+         "the money places, the categories, where each payment method lands, the fund of a billed code",
+         {{"--kind", "KIND", "place add: cash or bank; category add: 支出 or 收入"},
+          {"--code", "CODE", "category add: its account code"},
           {"--fund", "FUND", "place add: 管理費 or 公共基金"},
           {"--opening", "AMOUNT", "place add: the opening balance, whole dollars"},
           {"--on", "DAY", "place add: the day of the opening balance (ROC date)"}},
