@@ -1,5 +1,7 @@
 #include "billing/monthbills.h"
 
+#include "billing/credit_bills.h"
+
 #include "calendar/money.h"
 
 #include "engine/cp950.h"
@@ -310,9 +312,13 @@ public:
           insertItem_(db.statement(db.dialect().insertRow(items_))), billed_(db.table(QStringLiteral("billing_billed"))),
           insertBilled_(db.statement(db.dialect().insertRow(billed_))) {}
 
-    // A new receipt `serial` with the bill's items, or (serial 0) the items added to the bill
-    // they add to, numbered on from its last item.
-    void write(const Bill& bill, qint64 serial, const Preview& p, const QString& issued, const QString& due) {
+    // Writes a new receipt `serial` with the bill's items, or (serial 0) the items added to the
+    // bill they add to, numbered on from its last item; `settled` is what the unit's credit
+    // settles of each item (empty: nothing), written as received. Each item's source is
+    // recorded. Returns the items' row ids.
+    std::vector<qint64> write(const Bill& bill, qint64 serial, const Preview& p, const QString& issued, const QString& due,
+                              const std::vector<qint64>& settled = {}) {
+        const bool byCredit = std::any_of(settled.begin(), settled.end(), [](qint64 s) { return s > 0; });
         int line = 0;
         if (serial == 0) {
             serial = bill.addsTo;
@@ -322,29 +328,36 @@ public:
                 line = std::max(line, int(items.integer(number)));
         } else {
             put(insertReceipt_, receipts_, {QString::number(serial), issued, bill.unitNumber, bill.owner, bill.tenant,
-                                            bill.community, bill.building, bill.unitNumber, bill.address, {}, {}, {}, {},
-                                            due, bill.unitKey});
+                                            bill.community, bill.building, bill.unitNumber, bill.address,
+                                            byCredit ? kCreditMethod : QString(), {}, {}, {}, due, bill.unitKey});
         }
         const QString no = QString::number(serial);
+        std::vector<qint64> rows;
         for (const Item& item : bill.items) {
             const Account& account = p.settings.account(item.kind);
             const QString amount = QString::number(item.amount);
+            const qint64 paid = settled.empty() ? 0 : settled[rows.size()];
+            const bool closed = paid > 0 && paid == item.amount;
             const QString number = QString::number(++line);
-            put(insertItem_, items_, {no, number, QString::number(p.month.year),
-                                      QString::number(p.month.month), {}, QString::number(account.code), account.name,
-                                      item.description, QStringLiteral("1"), amount, amount, QStringLiteral("0"), amount,
-                                      {}, bill.unitKey});
+            rows.push_back(put(insertItem_, items_,
+                               {no, number, QString::number(p.month.year), QString::number(p.month.month),
+                                closed ? issued : QString(), QString::number(account.code), account.name, item.description,
+                                QStringLiteral("1"), amount, amount, QString::number(paid), QString::number(item.amount - paid),
+                                closed ? QStringLiteral("沖") : QString(), bill.unitKey}));
             put(insertBilled_, billed_, {bill.unitKey, QString::number(p.month.year), QString::number(p.month.month),
                                          kindName(item.kind), item.source, no, number, amount});
         }
+        return rows;
     }
 
 private:
-    void put(engine::Statement& insert, const engine::TableDef& def, const QStringList& values) {
+    qint64 put(engine::Statement& insert, const engine::TableDef& def, const QStringList& values) {
         for (int i = 0; i < def.fieldCount(); ++i)
             insert.bind(i, engine::storageValue(def.field(i), engine::fieldText(def.field(i), values.at(i))));
         db_.exec(insert, &def);
+        const qint64 id = insert.insertedRowId();
         insert.finish();
+        return id;
     }
 
     engine::Database& db_;
@@ -417,6 +430,7 @@ std::optional<Issued> issueMonth(engine::Database& db, Month month, const QDate&
         int serial = highestSerial(db);
         const QString issued = rocDateText(issueDay);
         BillWriter writer(db);
+        CreditAtBills credit(db);  // the units' credit settles their new items first
         Preview p;
         p.month = month;
         QString due;
@@ -433,7 +447,12 @@ std::optional<Issued> issueMonth(engine::Database& db, Month month, const QDate&
             }
             if (serial >= std::numeric_limits<qint32>::max())
                 throw engine::Error(QStringLiteral("單據流水號不夠用，無法開立這個月的帳單"));
-            writer.write(bill, ++serial, p, issued, due);
+            std::vector<qint64> amounts;
+            for (const Item& item : bill.items)
+                amounts.push_back(item.amount);
+            const std::vector<qint64> settled = credit.settle(bill.unitKey, amounts);
+            const std::vector<qint64> rows = writer.write(bill, ++serial, p, issued, due, settled);
+            credit.record(bill.unitKey, serial, issued, rows, amounts, settled);
             if (out.firstSerial == 0)
                 out.firstSerial = serial;
             out.lastSerial = serial;
@@ -450,6 +469,7 @@ std::optional<Issued> issueMonth(engine::Database& db, Month month, const QDate&
             text += QStringLiteral("，%1 個項目，合計 %2 元").arg(out.items).arg(dollars(out.total));
             db.changeLog().summary(QStringLiteral("開立帳單"), text, QStringLiteral("house10"));
         }
+        credit.logSummary(month.text());
         tx.commit();
         return out;
     } catch (const engine::Abort&) {
