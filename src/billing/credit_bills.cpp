@@ -1,6 +1,8 @@
 #include "billing/credit_bills.h"
 
+#include "billing/billstate.h"
 #include "billing/credit_rows.h"
+#include "billing/payments.h"
 #include "billing/monthbills.h"
 
 #include "engine/changelog.h"
@@ -8,6 +10,17 @@
 #include <algorithm>
 
 namespace billing {
+
+qint64 creditUsedOn(engine::Database& db, const BillState& bill) {
+    // Nothing received on it: nothing settled by credit either (no payments to read).
+    if (std::none_of(bill.items.begin(), bill.items.end(), [](const BillItemState& i) { return i.paid > 0; }))
+        return 0;
+    qint64 sum = 0;
+    for (const PaymentRecord& p : paymentsOf(db, bill.serial))
+        if (!p.takenBack && p.method == kCreditMethod)
+            sum += p.amount;
+    return sum;
+}
 
 CreditAtBills::CreditAtBills(engine::Database& db) : db_(db) {
     for (CreditAccount& a : creditHeld(db))

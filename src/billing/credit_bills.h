@@ -18,6 +18,11 @@ namespace billing {
 
 inline const QString kCreditMethod = QStringLiteral("預收款扣抵");
 
+struct BillState;
+
+// What the unit's credit settled on the bill (its standing 預收款扣抵 payments), for its paper.
+qint64 creditUsedOn(engine::Database& db, const BillState& bill);
+
 class CreditAtBills {
 public:
     // Reads the credit every unit holds, once.
