@@ -2,6 +2,7 @@
 
 #include "data/books_tables.h"
 #include "data/change_log_table.h"
+#include "data/counts_step.h"
 #include "data/channel_tables.h"
 #include "data/paper_tables.h"
 #include "data/credit_tables.h"
@@ -150,6 +151,9 @@ void addOwnTables(engine::Schema& schema) {
     schema.addStep(demandsStep());
     // Step 9: the change log's row ids without AUTOINCREMENT (data/change_log_table.h).
     schema.addStep(changeLogRowIdStep());
+    // Step 10: counts kept by storage, and the indexes of the windows' filters (data/counts_step.h).
+    schema.addStep(countsStep());
+    schema.keepCountsFromStep(schema.version());
 }
 
 }  // namespace data
