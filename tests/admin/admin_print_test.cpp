@@ -62,12 +62,13 @@ TEST_F(AdminPrint, EachPaperIsWrittenAsAPdfTheOwnerAloneCanRead) {
     } cases[] = {
         {{"print", "bills", "115/01"}, "Wrote 2 bills on 1 page to ",
          {"繳費通知單", "繳費月份：115年1月", "王大明", "林美玲", "2,844", "12,000", "繳費期限：115年1月31日"}, {"115年2月"}},
-        {{"print", "bills", "115年1月", "--unit", "B-02-1"}, "Wrote 1 bills on 1 page to ", {"林美玲", "本期未繳：600 元", "本期應繳合計：600 元", "存根聯"}, {"王大明"}},
+        {{"print", "bills", "115年1月", "--unit", "B-02-1"}, "Wrote 1 bill on 1 page to ", {"林美玲", "本期未繳：600 元", "本期應繳合計：600 元", "存根聯"}, {"王大明"}},
         {{"print", "receipt", "2"}, "Wrote 1 receipt on 1 page to ",
          {"收 據（收執聯）", "收 據（存根聯", "收據號碼：1 ", "新臺幣壹萬貳仟元整", "現金 李秀英 12,000", "115年1月9日", "管理中心印鑑"},
          {"網路費"}},
-        {{"print", "arrears", "--as-of", "115/01"}, "Wrote 2 notices on 1 page to ",
-         {"催繳通知", "計至：115年1月", "王大明", "未繳合計：2,844 元", "林美玲", "未繳合計：600 元"}, {"115年2月"}},
+        {{"print", "arrears", "--as-of", "115/02/01"}, "Wrote 2 notices on 1 page to ",
+         {"催繳通知", "計至：115年2月1日", "王大明", "未繳合計：2,844 元", "林美玲", "未繳合計：600 元"},
+         {"未繳合計：5,688 元"}},  // February's bill is not yet due
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
@@ -91,7 +92,7 @@ TEST_F(AdminPrint, AnExistingFileIsReplacedOnlyWithForceAndNeverByAFailedRun) {
     const QByteArray before = readFile(pdf);
     const auto refused = home.run({"print", "bills", "115/01", "--pdf", pdf});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_TRUE(refused.err.contains(QStringLiteral("already exists; give --force"))) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("檔案已經存在，不會覆寫"))) << refused.err.toStdString();
     EXPECT_EQ(readFile(pdf), before);
 
     struct Failing { QStringList args; const char* message; } failing[] = {
@@ -99,7 +100,7 @@ TEST_F(AdminPrint, AnExistingFileIsReplacedOnlyWithForceAndNeverByAFailedRun) {
         {{"print", "receipt", "1"}, "單據 1 尚未收款，沒有收據可印"},
         {{"print", "receipt", "9"}, "沒有單據流水號 9 的單據"},
         {{"print", "bills", "115/01", "--unit", "Z-9"}, "沒有戶號 Z-9 的房屋"},
-        {{"print", "arrears", "--as-of", "114/12"}, "計至114年12月沒有欠費的戶"},
+        {{"print", "arrears", "--as-of", "114/12"}, "計至114年12月31日沒有欠費的戶"},
     };
     for (const Failing& f : failing) {
         SCOPED_TRACE(f.message);
@@ -165,7 +166,7 @@ TEST_F(AdminPrint, AWrongCommandLineIsRefusedWithTheUsage) {
     }
     const auto help = home.run({"help", "print"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.contains(QStringLiteral("--as-of MONTH")));
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--as-of DAY|MONTH")));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "demand_command.h"
+#include "outfile.h"
 #include "output.h"
 
 #include "data/tables.h"
@@ -30,9 +31,10 @@ const char kPrintHelp[] =
     "            the receipt (收據) for what has been received on the bill SERIAL;\n"
     "            with --payment, for the bill's Nth payment alone (dalou-admin pay\n"
     "            says which it was);\n"
-    "  arrears [--as-of MONTH]\n"
-    "            a notice (催繳通知) for each unit with items still outstanding up\n"
-    "            to and including MONTH (default: this month);\n"
+    "  arrears [--as-of DAY|MONTH]\n"
+    "            a notice (催繳通知) for each unit with items still outstanding on\n"
+    "            bills due before DAY (such as 115/01/20; a MONTH such as 115/01\n"
+    "            means its last day; default: today);\n"
     "  demand [--as-of DAY]\n"
     "            a written demand (催告書) for each unit owing two periods or more\n"
     "            on DAY (default today): the amount by month, the deadline (DAY and\n"
@@ -50,14 +52,14 @@ namespace {
 struct PrintArgs {
     QString what, subject, pdf, alias = engine::kMainAlias, unit, asOf;
     bool force = false;
-    billing::Month month;  // of the bills, or the arrears' last month
+    billing::Month month;  // of the bills
+    QDate asOfDay;         // of the arrears
     qint64 serial = 0;         // of the receipt
     int payment = 0;           // the bill's payment the receipt is for; 0: the whole bill
 };
 
-int run(const PrintArgs& a) {
-    if (!a.force && (QFileInfo::exists(a.pdf) || QFileInfo(a.pdf).isSymLink()))
-        throw engine::Error(QStringLiteral("%1 already exists; give --force to replace it").arg(a.pdf));
+int run(const Args& args, const PrintArgs& a) {
+    checkOutput(args, a.pdf, false);
     const engine::Location where = engine::AliasTable::load().resolve(a.alias);
     std::unique_ptr<engine::Database> db = engine::Database::open(where, data::schema());
     gui::installFontSubstitutions();
@@ -65,12 +67,13 @@ int run(const PrintArgs& a) {
         a.what == QLatin1String("bills")
             ? printdata::billsRun(*db, a.month, a.unit.isEmpty() ? QString() : printdata::unitKeyOfNumber(*db, a.unit))
         : a.what == QLatin1String("receipt") ? printdata::receiptRun(*db, a.serial, a.payment)
-                                             : printdata::arrearsRun(*db, a.month);
+                                             : printdata::arrearsRun(*db, a.asOfDay);
     int papers = 0;
-    const int pages = printing::writePdf(a.pdf, a.force ? printing::Existing::Replace : printing::Existing::Refuse, run.title,
-                                         [&](printing::Sheet& s) { papers = run.draw(s); });
-    say(QStringLiteral("Wrote %1 %2 on %3 %4 to %5")
-               .arg(papers).arg(run.noun).arg(pages).arg(pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"), a.pdf));
+    const int pages = writePdf(args, a.pdf, run.title, [&](printing::Sheet& s) { papers = run.draw(s); });
+    const bool bills = a.what == QLatin1String("bills"), receipt = a.what == QLatin1String("receipt");
+    say(QStringLiteral("Wrote %1 on %2 to %3")
+            .arg(counted(papers, bills ? "bill" : receipt ? "receipt" : "notice", bills ? "bills" : receipt ? "receipts" : "notices"),
+                 counted(pages, "page", "pages"), a.pdf));
     return 0;
 }
 }  // namespace
@@ -114,11 +117,18 @@ int printCommand(const Args& args) {
         a.serial = a.subject.toLongLong(&ok);
         if (!ok)
             args.refuse(QStringLiteral("receipt: '%1' is not a serial number").arg(a.subject));
+    } else if (a.what == QLatin1String("bills")) {
+        const auto m = billing::parseMonth(a.subject);
+        if (!m)
+            args.refuse(QStringLiteral("bills: '%1' is not a month such as 115/01").arg(a.subject));
+        a.month = *m;
     } else {
-        a.month = a.what == QLatin1String("bills") ? args.monthOperand(1, "MONTH")
-                                                   : args.month("--as-of").value_or(calendar::thisMonth());
+        const auto day = a.asOf.isEmpty() ? std::optional(QDate::currentDate()) : billing::parseAsOf(a.asOf);
+        if (!day)
+            args.refuse(QStringLiteral("arrears: '%1' is not a day such as 115/01/20 or a month such as 115/01").arg(a.asOf));
+        a.asOfDay = *day;
     }
-    return run(a);
+    return run(args, a);
 }
 
 }  // namespace admin
