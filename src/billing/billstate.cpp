@@ -92,6 +92,11 @@ void readItems(engine::Database& db, BillState& bill) {
     oldestFirst(bill.items);
 }
 
+bool isVoided(engine::Database& db, qint64 serial) {
+    engine::TableRead r(db, "billing_voids", {"serial", qlonglong(serial)});
+    return r.next();
+}
+
 int lastStandingPayment(engine::Database& db, qint64 serial) {
     engine::TableRead r(db, "billing_payments", {"serial", qlonglong(serial)});
     const int sequence = r.column("sequence"), undone = r.column("undone_at");
@@ -135,6 +140,7 @@ BillState readBill(engine::Database& db, qint64 serial, bool withHeading) {
     }
     readItems(db, bill);
     bill.lastPayment = lastStandingPayment(db, serial);
+    bill.voided = isVoided(db, serial);
     if (withHeading)
         setHeading(bill, HeadingReader(db).of(bill.unitKey, bill.stored));
     return bill;
@@ -160,6 +166,7 @@ std::vector<BillState> billsOfUnit(engine::Database& db, const QString& unitKey)
     for (BillState& b : bills) {
         readItems(db, b);
         b.lastPayment = lastStandingPayment(db, b.serial);
+        b.voided = isVoided(db, b.serial);
         setHeading(b, headings.of(b.unitKey, b.stored));
     }
     return bills;
@@ -186,6 +193,10 @@ struct MonthBillCursor::State {
     State(engine::Database& db, Month m, const QString& key)
         : month(m), unitKey(key), items(db, "house11", {"K003", qlonglong(m.year)}, "K001"), itemCol(items),
           receipts(db, "house10", {}, "J001"), receiptCol(receipts), headings(db) {
+        engine::TableRead v(db, "billing_voids");
+        const int serial = v.column("serial");
+        while (v.next())
+            voided.insert(v.integer(serial));
         moreReceipts = receipts.next();
         moreItems = nextItem();
     }
@@ -209,6 +220,7 @@ struct MonthBillCursor::State {
     engine::TableRead receipts;
     ReceiptColumns receiptCol;
     HeadingReader headings;
+    QSet<qint64> voided;
     bool moreItems = false, moreReceipts = false;
 };
 
@@ -230,7 +242,7 @@ bool MonthBillCursor::next(BillState& bill) {
         do
             bill.items.push_back(s.itemCol.read(s.items));
         while ((s.moreItems = s.nextItem()) && s.items.integer(s.itemCol.serial) == bill.serial);
-        if (!s.unitKey.isEmpty() && bill.unitKey != s.unitKey)
+        if ((!s.unitKey.isEmpty() && bill.unitKey != s.unitKey) || s.voided.contains(bill.serial))
             continue;
         std::stable_sort(bill.items.begin(), bill.items.end(),
                          [](const BillItemState& a, const BillItemState& b) { return a.number < b.number; });

@@ -1,6 +1,7 @@
 #include "data/own_tables.h"
 
 #include "data/books_tables.h"
+#include "data/bill_tables.h"
 #include "data/change_log_table.h"
 #include "data/channel_tables.h"
 #include "data/paper_tables.h"
@@ -150,6 +151,8 @@ void addOwnTables(engine::Schema& schema) {
     schema.addStep(demandsStep());
     // Step 9: the change log's row ids without AUTOINCREMENT (data/change_log_table.h).
     schema.addStep(changeLogRowIdStep());
+    // Step 10: what each billed item was billed from, and the voided bills (data/bill_tables.h).
+    schema.addStep(billedStep());
 }
 
 }  // namespace data

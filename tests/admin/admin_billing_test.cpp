@@ -147,8 +147,8 @@ TEST(AdminBilling, TwoDesksBillingOneMonthAtOnceBillEveryUnitOnce) {
     // The last year a month may be typed in: a month no demo bill has.
     const int year = calendar::latestYear();
     const QString month = QStringLiteral("%1/01").arg(year);
-    home.start(a, {"bill", month});
-    home.start(b, {"bill", month});
+    home.start(a, {"bill", month, "--force"});  // a year ahead: billing it needs --force
+    home.start(b, {"bill", month, "--force"});
     ASSERT_TRUE(a.waitForFinished(120000));
     ASSERT_TRUE(b.waitForFinished(120000));
     EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
@@ -162,6 +162,41 @@ TEST(AdminBilling, TwoDesksBillingOneMonthAtOnceBillEveryUnitOnce) {
               home.rows(QStringLiteral("SELECT count(DISTINCT K015) FROM house11 WHERE K003 = %1 AND K004 = 1").arg(year)).front().front());
     EXPECT_EQ(home.rows(QStringLiteral("SELECT count(DISTINCT K015) FROM house11 WHERE K003 = %1 AND K004 = 1").arg(year)).front().front(),
               home.rows("SELECT count(*) FROM house4").front().front());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AdminBilling, VoidABillOrAMonthAndBillAgain) {
+    AdminHome home;
+    demo(home, 30);
+    ASSERT_EQ(home.run({"billing", "set", "per-unit", "1500"}).exitCode, 0);
+    ASSERT_EQ(home.run({"bill", "115/01"}).exitCode, 0);
+    const QString first = home.rows("SELECT min(K001) FROM house11 WHERE K003 = 115 AND K004 = 1").front().front();
+    EXPECT_EQ(home.run({"void", first}).exitCode, 2) << "no reason";
+    admin_test::Run r = home.run({"void", first, "--reason", "月份打錯"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("Voided: 1 bill(s)")) << r.out.toStdString();
+    r = home.run({"void", first, "--reason", "again"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("已經作廢"))) << r.err.toStdString();
+    // The whole month: asked first, refused off a terminal without --yes; far months need --force.
+    r = home.run({"void", "--month", "115/01", "--reason", "費率設錯"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("give --yes")) << r.err.toStdString();
+    r = home.run({"void", "--month", "113/01", "--reason", "x", "--yes"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("--force")) << r.err.toStdString();
+    r = home.run({"void", "--month", "115/01", "--reason", "費率設錯", "--yes"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(home.run({"arrears", "--as-of", "115/03"}).out.contains("115/01 "), false);
+    // Billed again, every unit once more; a month far away only with --force.
+    r = home.run({"bill", "115/01"});
+    EXPECT_TRUE(r.out.contains("Written:")) << r.out.toStdString();
+    r = home.run({"bill", "999/12"});
+    EXPECT_EQ(r.exitCode, 2) << "the calendar bounds the year";
+    EXPECT_EQ(home.run({"bill", "113/01", "--dry-run"}).exitCode, 1);
 }
 
 }  // namespace

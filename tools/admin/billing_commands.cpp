@@ -13,6 +13,7 @@
 #include "billing/channels.h"
 #include "billing/papersettings.h"
 #include "billing/monthbills.h"
+#include "billing/voids.h"
 #include "billing/settings.h"
 #include "data/tables.h"
 #include "engine/aliases.h"
@@ -72,7 +73,11 @@ const char kBillHelp[] =
     "that ALIAS (default 大樓) names: a receipt for every unit whose fee settings\n"
     "start in or before the month, with its items, all in one transaction. Prints\n"
     "the units, receipts, items and total, and every unit left out with the reason.\n"
-    "Items already billed for the month are not billed again. With --dry-run only\n"
+    "Items already billed for the month are not billed again (each billed item\n"
+    "records what it was billed from); an amount changed since is named, not billed;\n"
+    "an item new since goes on the unit's bill of the month while nothing was paid\n"
+    "on it, else on a receipt of its own. A month more than one month ahead of this\n"
+    "one or twelve behind is refused unless --force is given. With --dry-run only\n"
     "the report is printed and nothing is written.\n";
 
 const char kArrearsHelp[] =
@@ -141,6 +146,8 @@ int billingCommand(const Args& args) {
 int billCommand(const Args& args) {
     const bool dryRun = args.flag("--dry-run");
     const std::optional<billing::Month> month = args.monthOperand(0, "MONTH");
+    if (const auto far = billing::monthOutOfRange(*month); far && !args.flag("--force"))
+        throw engine::Error(*far + QStringLiteral("；確定要開立請加 --force"));
     auto db = openAlias(args.alias(1));
     const billing::Preview preview = billing::previewMonth(*db, *month);
     for (const QString& line : billing::previewReport(preview))
@@ -153,13 +160,17 @@ int billCommand(const Args& args) {
     const auto issued = billing::issueMonth(*db, *month, QDate::currentDate(),
                                             [&bar](int done, int total) { bar.update(done, total); return true; });
     bar.finish();
-    if (!issued || issued->receipts == 0) {
+    if (!issued || (issued->receipts == 0 && issued->added == 0)) {
         say(QStringLiteral("Nothing to bill: no receipt written"));
         return 0;
     }
-    say(QStringLiteral("Written: %1 receipts (serial %2 to %3), %4 items, total %5")
-               .arg(issued->receipts).arg(issued->firstSerial).arg(issued->lastSerial).arg(issued->items)
-               .arg(billing::dollars(issued->total)));
+    if (issued->receipts > 0)
+        say(QStringLiteral("Written: %1 receipts (serial %2 to %3), %4 items, total %5")
+                .arg(issued->receipts).arg(issued->firstSerial).arg(issued->lastSerial).arg(issued->items)
+                .arg(billing::dollars(issued->total)));
+    if (issued->added > 0)
+        say(QStringLiteral("Added: %1 item(s) to %2 bill(s) of the month already written")
+                .arg(issued->added).arg(issued->billsAddedTo));
     return 0;
 }
 
