@@ -95,6 +95,18 @@ const char kArrearsHelp[] =
 
 namespace {
 
+// A setting as `billing set` takes it: bill-rent is stored 是/否 (as the window shows it) and
+// said yes/no here, as the help and `set` speak.
+QString shown(const QString& key, const QString& value) {
+    if (key != QLatin1String("bill-rent"))
+        return value;
+    if (value.trimmed() == QStringLiteral("是") || value.trimmed().compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("yes");
+    if (value.trimmed() == QStringLiteral("否") || value.trimmed().compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("no");
+    return value;
+}
+
 std::unique_ptr<engine::Database> openAlias(const QString& alias) {
     return engine::Database::open(engine::AliasTable::load().resolve(alias), data::schema());
 }
@@ -111,7 +123,7 @@ int billingCommand(const Args& args) {
         for (const billing::SettingKey& k : billing::settingKeys())
             for (const auto& [field, value] : row)
                 if (field == k.field)
-                    say(QStringLiteral("%1 = %2").arg(k.key, value));
+                    say(QStringLiteral("%1 = %2").arg(k.key, shown(k.key, value)));
         const auto channels = billing::channelsRow(*db);
         for (const billing::ChannelKey& k : billing::channelKeys())
             say(QStringLiteral("%1 = %2").arg(k.key, billing::valueOf(channels, k.field)));
@@ -137,7 +149,7 @@ int billingCommand(const Args& args) {
             args.refuse(QStringLiteral("set: unknown key '%1'").arg(args.operand(1)));
         auto db = openAlias(args.alias(3));
         billing::setSetting(*db, args.operand(1), args.operand(2));
-        say(QStringLiteral("%1 = %2").arg(args.operand(1), args.operand(2)));
+        say(QStringLiteral("%1 = %2").arg(args.operand(1), shown(args.operand(1), args.operand(2).trimmed())));
         return 0;
     }
     args.refuse(QStringLiteral("unknown subcommand '%1' (show, set, check-account or accounts)").arg(what));
@@ -203,8 +215,15 @@ int arrearsCommand(const Args& args) {
                                                               billing::dollars(list.total), csv));
         return 0;
     }
-    for (const QStringList& line : table)
+    // On the terminal the totals are read by a person: with separators (the CSV keeps plain
+    // numbers for the spreadsheet).
+    for (QStringList line : table) {
+        bool number = false;
+        const qint64 total = line.isEmpty() ? 0 : line.back().toLongLong(&number);
+        if (number)
+            line.back() = billing::dollars(total);
         say(line.join(u'\t'));
+    }
     return 0;
 }
 
