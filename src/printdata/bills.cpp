@@ -1,5 +1,7 @@
 #include "printdata/papersource.h"
 
+#include "billing/credit_bills.h"
+
 #include "printdata/slips.h"
 
 #include "billing/month.h"
@@ -76,6 +78,7 @@ int forEachBill(engine::Database& db, billing::Month month, const std::function<
     int count = 0;
     while (bills.next(bill)) {
         printing::Bill paper = billPaper(bill, month);
+        paper.creditUsed = billing::creditUsedOn(db, bill);
         paper.howToPay = howToPay;
         slips.fill(paper, bill.unitKey);
         each(paper);
