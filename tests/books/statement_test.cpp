@@ -130,7 +130,7 @@ TEST(Statement, ABillSettledFromCreditMovesNoMoney) {
         engine::Database& db = t.db();
         engine::Transaction tx(db);
         billing::CreditAtBills credit(db);
-        const std::vector<qint64> settled = credit.settle(QStringLiteral("k6"), {1000});
+        const std::vector<qint64> settled = credit.settle(QStringLiteral("k6"), QString(), {1000});
         ASSERT_EQ(settled, std::vector<qint64>{300});
         credit.record(QStringLiteral("k6"), 7, QStringLiteral("115年2月1日"),
                       {t.scalar("SELECT rid FROM house11 WHERE K001 = 7").toLongLong()}, {1000}, settled);
