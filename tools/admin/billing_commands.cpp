@@ -10,6 +10,7 @@
 #include "progress.h"
 
 #include "billing/arrears.h"
+#include "billing/followup.h"
 #include "billing/channels.h"
 #include "billing/papersettings.h"
 #include "billing/monthbills.h"
@@ -85,7 +86,9 @@ const char kArrearsHelp[] =
     "on bills due (繳費期限) before DAY, such as 115/01/20; a MONTH such as 115/01\n"
     "means its last day; the default is today. Each line gives the unit number,\n"
     "building, owner (a unit deleted since keeps those its bill carries), the\n"
-    "months owed with their amounts and the total, then a totals line. With --csv\n"
+    "months owed with their amounts and the total, then the periods (months) owed,\n"
+    "★ for two periods or more, the date of the last demand (print demand), the\n"
+    "unit's credit and what it owes net of credit, then a totals line. With --csv\n"
     "the list goes to FILE as CSV for a spreadsheet (an existing FILE is refused\n"
     "unless --force; the file appears whole or not at all).\n"
     "With --interest-to DAY, every item due before DAY and unpaid is listed instead,\n"
@@ -94,6 +97,18 @@ const char kArrearsHelp[] =
     "year of 365 days, rounded half up to a dollar once per item).\n";
 
 namespace {
+
+// A setting as `billing set` takes it: bill-rent is stored 是/否 (as the window shows it) and
+// said yes/no here, as the help and `set` speak.
+QString shown(const QString& key, const QString& value) {
+    if (key != QLatin1String("bill-rent"))
+        return value;
+    if (value.trimmed() == QStringLiteral("是") || value.trimmed().compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("yes");
+    if (value.trimmed() == QStringLiteral("否") || value.trimmed().compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("no");
+    return value;
+}
 
 std::unique_ptr<engine::Database> openAlias(const QString& alias) {
     return engine::Database::open(engine::AliasTable::load().resolve(alias), data::schema());
@@ -111,7 +126,7 @@ int billingCommand(const Args& args) {
         for (const billing::SettingKey& k : billing::settingKeys())
             for (const auto& [field, value] : row)
                 if (field == k.field)
-                    say(QStringLiteral("%1 = %2").arg(k.key, value));
+                    say(QStringLiteral("%1 = %2").arg(k.key, shown(k.key, value)));
         const auto channels = billing::channelsRow(*db);
         for (const billing::ChannelKey& k : billing::channelKeys())
             say(QStringLiteral("%1 = %2").arg(k.key, billing::valueOf(channels, k.field)));
@@ -137,7 +152,7 @@ int billingCommand(const Args& args) {
             args.refuse(QStringLiteral("set: unknown key '%1'").arg(args.operand(1)));
         auto db = openAlias(args.alias(3));
         billing::setSetting(*db, args.operand(1), args.operand(2));
-        say(QStringLiteral("%1 = %2").arg(args.operand(1), args.operand(2)));
+        say(QStringLiteral("%1 = %2").arg(args.operand(1), shown(args.operand(1), args.operand(2).trimmed())));
         return 0;
     }
     args.refuse(QStringLiteral("unknown subcommand '%1' (show, set, check-account or accounts)").arg(what));
@@ -194,8 +209,9 @@ int arrearsCommand(const Args& args) {
     checkOutput(args, csv);
     const QString alias = args.alias(0);
     auto db = openAlias(alias);
-    const billing::Arrears list = billing::arrears(*db, asOf);
-    const QList<QStringList> table = billing::arrearsTable(list);
+    // The list with the follow-up of each unit: periods, the flag, last demand, credit, net.
+    const billing::FollowUp list = billing::followUp(*db, asOf);
+    const QList<QStringList> table = billing::followUpTable(list);
     if (!csv.isEmpty()) {
         writeCsv(args, csv, table);
         if (csv != QLatin1String("-"))
@@ -203,8 +219,17 @@ int arrearsCommand(const Args& args) {
                                                               billing::dollars(list.total), csv));
         return 0;
     }
-    for (const QStringList& line : table)
+    // On the terminal the amounts are read by a person: with separators (the CSV keeps plain
+    // numbers for the spreadsheet).
+    for (QStringList line : table) {
+        for (int money : {4, 8, 9}) {
+            bool number = false;
+            const qint64 amount = line.value(money).toLongLong(&number);
+            if (number)
+                line[money] = billing::dollars(amount);
+        }
         say(line.join(u'\t'));
+    }
     return 0;
 }
 
