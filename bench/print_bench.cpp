@@ -3,7 +3,8 @@
 // 200 MB). The bills carry every block: 前期未繳 (each unit still owes the month before), how to
 // pay, the stub with the payment slip. Beside it, reading the same bills through the printing
 // room's mapping against raw SQLite's least work for the same rows: one statement joining the
-// month's items to their receipts, ordered by serial and item, and one reading the open items
+// month's items to their receipts and the units' current heading (house1, house2: the papers
+// print the unit as it is now), ordered by serial and item, and one reading the open items
 // the earlier months owe, every value read as text (target 2). The fixture is built before any
 // benchmark runs. Times are wall time, best of the repetitions.
 
@@ -54,8 +55,9 @@ public:
                                          {"telephone", "02-2939-1234"}})
             billing::setSetting(*db_, QString::fromLatin1(key), QString::fromUtf8(value));
         joined_ = std::make_unique<bench::RawStatement>(
-            raw_, QStringLiteral("SELECT J001, J002, J004, J006, J007, J008, J009, J014, J015, K002, K003, K004, K005, K007, "
-                                 "K008, K010, K012, K013 FROM house11 JOIN house10 ON J001 = K001 "
+            raw_, QStringLiteral("SELECT J001, J002, J004, J005, J006, J007, J008, J009, J014, J015, K002, K003, K004, K005, "
+                                 "K007, K008, K010, K012, K013, K014, A002, A003, A005, A008, B002 FROM house11 "
+                                 "JOIN house10 ON J001 = K001 LEFT JOIN house1 ON A001 = J015 LEFT JOIN house2 ON B001 = J015 "
                                  "WHERE K003 = ? AND K004 = ? ORDER BY K001, K002"));
         // 前期未繳: the open items of the months before, per unit.
         earlier_ = std::make_unique<bench::RawStatement>(
