@@ -313,6 +313,18 @@ TEST_F(AdminFiles, BackupWarnsOnTheDatabasesOwnDiskAndRefusesAMissingFolderCreat
     // survive that disk.
     EXPECT_TRUE(r.err.contains(QStringLiteral("same disk as the database"))) << r.err.toStdString();
     EXPECT_TRUE(QFileInfo(mounted + QStringLiteral("/大樓-115-12-31.sqlite")).isFile());
+
+    // Restore likewise never makes the database's folder (its disk may not be mounted).
+    ASSERT_TRUE(QDir().mkpath(home.configDir() + QStringLiteral("/dalou")));
+    {
+        QFile conf(home.configDir() + QStringLiteral("/dalou/aliases.conf"));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write(QStringLiteral("大樓 = %1\n").arg(home.path(QStringLiteral("office/大樓.sqlite"))).toUtf8());
+    }
+    r = home.run({"restore", mounted + QStringLiteral("/大樓-115-12-31.sqlite")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("可能沒有掛上"))) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral("office"))));
 }
 
 }  // namespace
