@@ -31,6 +31,9 @@ const Writer kWriters[] = {
     {"print bills --pdf", {"print", "bills", "115/12", "--pdf", "FILE"}, false},
     {"statement --csv", {"statement", "115/12", "--csv", "FILE"}, false},
     {"statement --pdf", {"statement", "115/12", "--pdf", "FILE"}, false},
+    {"cash-report --csv", {"cash-report", "115/12/20", "--csv", "FILE"}, false},
+    {"cash-report --pdf", {"cash-report", "115/12/20", "--pdf", "FILE"}, false},
+    {"print receipt --pdf", {"print", "receipt", "1", "--pdf", "FILE"}, false},
     {"backup", {"backup", "FILE"}, true},
 };
 
@@ -190,6 +193,9 @@ TEST_F(AdminFiles, AMinusIsStandardOutputForTextAndRefusedForAPdf) {
         } else {
             EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
             EXPECT_TRUE(out.startsWith("\xEF\xBB\xBF\"")) << out.left(40).toStdString();
+            // The CSV alone: every line a CSV line, no report mixed in.
+            for (const QByteArray& line : out.mid(3).split('\n'))
+                EXPECT_TRUE(line.isEmpty() || line.startsWith('"')) << line.toStdString();
         }
         EXPECT_FALSE(QFileInfo::exists(home.path("out/-")));
     }
