@@ -19,10 +19,10 @@ namespace {
 struct ReceiptColumns {
     explicit ReceiptColumns(const engine::TableRead& r)
         : serial(r.column("J001")), issued(r.column("J002")), number(r.column("J003")), owner(r.column("J004")),
-          community(r.column("J006")), building(r.column("J007")), shownNumber(r.column("J008")),
+          tenant(r.column("J005")), community(r.column("J006")), building(r.column("J007")), shownNumber(r.column("J008")),
           address(r.column("J009")), method(r.column("J010")), collector(r.column("J011")), cheque(r.column("J012")),
           account(r.column("J013")), due(r.column("J014")), unit(r.column("J015")) {}
-    int serial, issued, number, owner, community, building, shownNumber, address, method, collector, cheque, account,
+    int serial, issued, number, owner, tenant, community, building, shownNumber, address, method, collector, cheque, account,
         due, unit;
 
     void read(const engine::TableRead& r, BillState& bill) const {
@@ -30,6 +30,7 @@ struct ReceiptColumns {
         bill.row = r.rowId();
         bill.issuedOn = r.text(issued);
         bill.dueOn = r.text(due);
+        bill.tenant = r.text(tenant).trimmed();
         bill.unitKey = r.text(unit);
         bill.stored.community = r.text(community);
         bill.stored.building = r.text(building);

@@ -45,6 +45,7 @@ struct BillState {
     qint64 row = 0;      // the receipt's row id (0: items without a receipt)
     QString issuedOn;    // J002
     QString dueOn;       // J014
+    QString tenant;      // J005: the unit's 承租人 when the bill was issued
     QString unitNumber;  // the heading's 戶號 (the receipt's J008, else J003, when read without it)
     QString owner;       // the heading's 所有權人 (the receipt's J004, when read without it)
     QString unitKey;     // J015

@@ -450,7 +450,7 @@ std::optional<Issued> issueMonth(engine::Database& db, Month month, const QDate&
             std::vector<qint64> amounts;
             for (const Item& item : bill.items)
                 amounts.push_back(item.amount);
-            const std::vector<qint64> settled = credit.settle(bill.unitKey, amounts);
+            const std::vector<qint64> settled = credit.settle(bill.unitKey, bill.owner, amounts);
             const std::vector<qint64> rows = writer.write(bill, ++serial, p, issued, due, settled);
             credit.record(bill.unitKey, serial, issued, rows, amounts, settled);
             if (out.firstSerial == 0)

@@ -9,6 +9,8 @@
 #include "payments/uarrears.h"
 #include "payments/ubillissue.h"
 #include "payments/ubillset.h"
+#include "payments/channelfields.h"
+#include "billing/channels.h"
 #include "payments/upaymoney1.h"
 #include "ui/datasetmodel.h"
 #include "ui/dbedit.h"
@@ -108,6 +110,32 @@ TEST_F(BillingWindows, SettingsRefuseABadValueNamingItAndKeepTheTyping) {
     w.toolbar()->perform(ui::RecordAction::Post);
     EXPECT_EQ(w.settings().mode(), engine::Mode::Browse);
     EXPECT_EQ(t.scalar("SELECT rate_per_ping FROM billing_settings"), "60.5");
+}
+
+TEST_F(BillingWindows, TheCollectionSettingsAreTypedInTheThirdColumnAndABadOneIsRefused) {
+    payments::Thbillset w(t.session());
+    show(&w);
+    ui::DBEdit* code = w.field("va_code");
+    ui::DBEdit* check = w.field("va_check");
+    ASSERT_TRUE(code && check);
+    EXPECT_EQ(check->text(), "none");
+    type(code, "12a45");
+    w.channels().toolbar()->perform(ui::RecordAction::Post);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains("企業代號必須是數字")) << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(code->text(), "12a45");
+    EXPECT_EQ(w.channels().settings().mode(), engine::Mode::Edit);
+    EXPECT_FALSE(billing::readChannels(t.db()).virtualAccountOn());
+    code->selectAll();
+    type(code, "12345");
+    check->selectAll();
+    type(check, "mod11");
+    w.channels().toolbar()->perform(ui::RecordAction::Post);
+    EXPECT_EQ(w.channels().settings().mode(), engine::Mode::Browse);
+    const billing::ChannelSettings s = billing::readChannels(t.db());
+    EXPECT_TRUE(s.virtualAccountOn());
+    EXPECT_EQ(s.vaCheck.text, "mod11");
+    shot(&w, "hbillset-channels");
 }
 
 TEST_F(BillingWindows, IssuePreviewsThenWritesTheMonthAndShowsTheOutcomeAfterTheTransaction) {
