@@ -136,7 +136,9 @@ TEST(AdminBilling, BillDryRunThenBillThenArrears) {
     const QByteArray bytes = csv.readAll();
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     const QString text = QString::fromUtf8(bytes.mid(3));
-    EXPECT_TRUE(text.startsWith(QStringLiteral("\"戶號\",\"棟別\",\"所有權人\",\"欠費月份\",\"欠費合計\"\r\n")));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\"戶號\",\"棟別\",\"所有權人\",\"欠費月份\",\"欠費合計\",\"欠繳期數\",\"二期以上\","
+                                               "\"最近催告\",\"預收款\",\"淨欠金額\"\r\n")))
+        << text.toStdString();
     EXPECT_TRUE(text.contains("115/01 ")) << text.toStdString();
     // Before the month billed here only the demo's own unpaid receipts are owed.
     r = home.run({"arrears", "--as-of", "114/12"});

@@ -232,7 +232,10 @@ TEST_F(BillingWindows, ArrearsListTheUnitsOwingWithATotalAndSaveAsCsv) {
     EXPECT_EQ(row(0), "A-101|A棟|王小明|115/01 1,500、115/02 1,500|3,000");
     EXPECT_EQ(row(1), "A-102|A棟|王小明|115/02 1,500|1,500");
     EXPECT_EQ(row(3), "合計||3 戶||7,500");
-    EXPECT_EQ(w.labelTotal->text(), "欠費 3 戶，合計 7,500 元");
+    EXPECT_EQ(w.labelTotal->text(), "欠費 3 戶，合計 7,500 元；二期以上 2 戶；扣除預收款後 7,500 元");
+    EXPECT_EQ(w.gridArrears->item(0, 5)->text(), "2");  // A-101 owes two periods
+    EXPECT_EQ(w.gridArrears->item(0, 6)->text(), "★");
+    EXPECT_EQ(w.gridArrears->item(1, 6)->text(), "");
 
     w.editAsOf->setText("115/02/01");  // January's bills only
     w.btnQueryClick();
@@ -243,10 +246,10 @@ TEST_F(BillingWindows, ArrearsListTheUnitsOwingWithATotalAndSaveAsCsv) {
     QFile csv(file);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(csv.readAll().mid(3)),
-              "\"戶號\",\"棟別\",\"所有權人\",\"欠費月份\",\"欠費合計\"\r\n"
-              "\"A-101\",\"A棟\",\"王小明\",\"115/01 1,500\",\"1500\"\r\n"
-              "\"A-103\",\"A棟\",\"王小明\",\"115/01 1,500\",\"1500\"\r\n"
-              "\"合計\",\"\",\"2 戶\",\"\",\"3000\"\r\n");
+              "\"戶號\",\"棟別\",\"所有權人\",\"欠費月份\",\"欠費合計\",\"欠繳期數\",\"二期以上\",\"最近催告\",\"預收款\",\"淨欠金額\"\r\n"
+              "\"A-101\",\"A棟\",\"王小明\",\"115/01 1,500\",\"1500\",\"1\",\"\",\"\",\"0\",\"1500\"\r\n"
+              "\"A-103\",\"A棟\",\"王小明\",\"115/01 1,500\",\"1500\",\"1\",\"\",\"\",\"0\",\"1500\"\r\n"
+              "\"合計\",\"\",\"2 戶\",\"\",\"3000\",\"\",\"0 戶\",\"\",\"0\",\"3000\"\r\n");
 }
 
 // 繳費期限日 and 收承租車位租金 are chosen from drop-downs: a choice starts the edit and writes

@@ -10,6 +10,7 @@
 #include "progress.h"
 
 #include "billing/arrears.h"
+#include "billing/followup.h"
 #include "billing/channels.h"
 #include "billing/papersettings.h"
 #include "billing/monthbills.h"
@@ -85,7 +86,9 @@ const char kArrearsHelp[] =
     "on bills due (繳費期限) before DAY, such as 115/01/20; a MONTH such as 115/01\n"
     "means its last day; the default is today. Each line gives the unit number,\n"
     "building, owner (a unit deleted since keeps those its bill carries), the\n"
-    "months owed with their amounts and the total, then a totals line. With --csv\n"
+    "months owed with their amounts and the total, then the periods (months) owed,\n"
+    "★ for two periods or more, the date of the last demand (print demand), the\n"
+    "unit's credit and what it owes net of credit, then a totals line. With --csv\n"
     "the list goes to FILE as CSV for a spreadsheet (an existing FILE is refused\n"
     "unless --force; the file appears whole or not at all).\n"
     "With --interest-to DAY, every item due before DAY and unpaid is listed instead,\n"
@@ -206,8 +209,9 @@ int arrearsCommand(const Args& args) {
     checkOutput(args, csv);
     const QString alias = args.alias(0);
     auto db = openAlias(alias);
-    const billing::Arrears list = billing::arrears(*db, asOf);
-    const QList<QStringList> table = billing::arrearsTable(list);
+    // The list with the follow-up of each unit: periods, the flag, last demand, credit, net.
+    const billing::FollowUp list = billing::followUp(*db, asOf);
+    const QList<QStringList> table = billing::followUpTable(list);
     if (!csv.isEmpty()) {
         writeCsv(args, csv, table);
         if (csv != QLatin1String("-"))
@@ -215,13 +219,15 @@ int arrearsCommand(const Args& args) {
                                                               billing::dollars(list.total), csv));
         return 0;
     }
-    // On the terminal the totals are read by a person: with separators (the CSV keeps plain
+    // On the terminal the amounts are read by a person: with separators (the CSV keeps plain
     // numbers for the spreadsheet).
     for (QStringList line : table) {
-        bool number = false;
-        const qint64 total = line.isEmpty() ? 0 : line.back().toLongLong(&number);
-        if (number)
-            line.back() = billing::dollars(total);
+        for (int money : {4, 8, 9}) {
+            bool number = false;
+            const qint64 amount = line.value(money).toLongLong(&number);
+            if (number)
+                line[money] = billing::dollars(amount);
+        }
         say(line.join(u'\t'));
     }
     return 0;
