@@ -3,6 +3,7 @@
 #include "data/books_tables.h"
 #include "data/bill_tables.h"
 #include "data/change_log_table.h"
+#include "data/counts_step.h"
 #include "data/channel_tables.h"
 #include "data/paper_tables.h"
 #include "data/credit_tables.h"
@@ -153,6 +154,9 @@ void addOwnTables(engine::Schema& schema) {
     schema.addStep(changeLogRowIdStep());
     // Step 10: what each billed item was billed from, and the voided bills (data/bill_tables.h).
     schema.addStep(billedStep());
+    // Step 11: counts kept by storage, and the indexes of the windows' filters (data/counts_step.h).
+    schema.addStep(countsStep());
+    schema.keepCountsFromStep(schema.version());
 }
 
 }  // namespace data

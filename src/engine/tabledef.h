@@ -99,9 +99,15 @@ public:
     // "house1.DB" -> "house1": drops a ".db" extension and folds case.
     static QString tableNameOf(QStringView tableOrFileName);
 
+    // From this step on (counting from 1) storage keeps each base table's row count, and its
+    // count per trimmed value of every field with trimmed lookups (tablecount.h); 0: never.
+    void keepCountsFromStep(int step) { countsFrom_ = step; }
+    int countsFromStep() const { return countsFrom_; }
+
 private:
     std::vector<TableDef> tables_;
     std::vector<SchemaStep> steps_;
+    int countsFrom_ = 0;
 };
 
 }  // namespace engine

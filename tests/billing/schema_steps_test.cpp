@@ -10,6 +10,7 @@
 #include "data/tables.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -120,7 +121,13 @@ TEST(SchemaSteps, SettingsMadeWithoutTheFollowUpFieldsGetThemWithTheirFirstValue
 }
 
 TEST(SchemaSteps, BillsWrittenBeforeTheBilledRecordsGetThemAndAreNotBilledAgain) {
-    const int before = data::schema().version() - 1;  // the step before billing_billed
+    // The step before billing_billed.
+    int before = 0;
+    while (before < data::schema().version()
+           && !std::any_of(data::schema().steps()[size_t(before)].tables.begin(), data::schema().steps()[size_t(before)].tables.end(),
+                           [](const engine::TableDef& t) { return t.name() == QLatin1String("billing_billed"); }))
+        ++before;
+    ASSERT_LT(before, data::schema().version());
     Place place;
     engine::Database::create(place.where, schemaAfter(before), [](engine::Database& db) {});
     {
