@@ -354,11 +354,15 @@ ReconcilePosted postReconcile(engine::Database& db, const QByteArray& bytes, con
                 p.method = r.store ? kStoreMethod : QStringLiteral("匯款");
                 p.collector = r.store ? kStoreCollector : kBankCollector;
                 if (!r.unitKey.isEmpty()) {
-                    // One payment on the unit, over its open bills oldest first: what the unit
-                    // owes must still be what the preview reckoned with.
-                    if (unitOutstanding(db, r.unitKey) != r.unitOwed)
+                    // One payment on the unit, over its open bills oldest first: it must reach the
+                    // bills, with the amounts, that the preview reckoned with.
+                    const UnitPaymentTaken taken = payUnit(db, r.unitKey, p, r.toCredit);
+                    std::vector<std::pair<qint64, qint64>> reached;
+                    for (const UnitPaymentTaken::Part& part : taken.bills)
+                        reached.emplace_back(part.serial, part.taken.amount);
+                    if (reached != seen.parts[i])
                         engine::changedElsewhere(QStringLiteral("house11"));
-                    out.payments += int(payUnit(db, r.unitKey, p, r.toCredit).bills.size());
+                    out.payments += int(taken.bills.size());
                 } else {
                     // A bill that names no unit: that bill alone, as the preview read it.
                     const auto bill = seen.bills.constFind(r.serial);
