@@ -4,6 +4,7 @@
 
 #include "payments/monthrow.h"
 
+#include "billing/voids.h"
 #include "engine/database.h"
 #include "ui/dialogs.h"
 #include "ui/enterkey.h"
@@ -154,6 +155,10 @@ void Thbillissue::btnIssueClick() {
         return;
     }
     const billing::Month month = preview_->month;
+    // A month far from today is nearly always a typing slip: asked before anything is written.
+    if (const auto far = billing::monthOutOfRange(month, QDate::currentDate()))
+        if (!ui::dialogs().question(this, *far + QStringLiteral("，確定要開立這個月的帳單嗎？")))
+            return;
     issuing_ = true;
     cancelled_ = false;
     for (QWidget* w : std::initializer_list<QWidget*>{editMonth, btnPreview, btnIssue})
@@ -189,7 +194,10 @@ void Thbillissue::btnIssueClick() {
                               QStringLiteral("%1帳單已開立：%2 張收據（流水號 %3 到 %4），%5 個項目，合計 %6 元")
                                   .arg(month.text(), billing::dollars(issued->receipts), QString::number(issued->firstSerial),
                                        QString::number(issued->lastSerial), billing::dollars(issued->items),
-                                       billing::dollars(issued->total)),
+                                       billing::dollars(issued->total)) +
+                                  (issued->added > 0 ? QStringLiteral("（其中 %1 個項目加在已開立的 %2 張單據）")
+                                                           .arg(issued->added).arg(issued->billsAddedTo)
+                                                     : QString()),
                               QStringLiteral("開立帳單"));
     // Show what storage holds now: a second 確定開立 would bill nothing more.
     ui::guarded(this, [&] {

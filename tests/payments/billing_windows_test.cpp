@@ -412,3 +412,28 @@ TEST_F(BillingWindows, ArrearsWindowResizesShowsWholeAmountsAndLeavesTheTotalsLi
 }
 
 }  // namespace
+
+namespace {
+
+// A month far from today is asked about before anything is written; No writes nothing.
+TEST_F(BillingWindows, IssueAsksBeforeBillingAMonthFarFromToday) {
+    setSettings(t.db(), {{"per-unit", "1500"}});
+    addUnits(t.db(), {plainUnit("k1", "A-101")});
+    payments::Thbillissue w(t.session());
+    show(&w);
+    const billing::Month far = calendar::monthOf(QDate::currentDate().addMonths(-13));
+    w.editMonth->setText(far.slashText());
+    w.btnPreviewClick();
+    ASSERT_TRUE(w.btnIssue->isEnabled());
+    boxes.clear();
+    w.btnIssue->click();  // answered No
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.endsWith(QStringLiteral("早十二個月以上，確定要開立這個月的帳單嗎？"))) << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(t.scalar("SELECT count(*) FROM house10"), QStringLiteral("0"));
+    boxes.clear();
+    boxes.answer({true});
+    w.btnIssue->click();
+    EXPECT_EQ(t.scalar("SELECT count(*) FROM house10"), QStringLiteral("1"));
+}
+
+}  // namespace
