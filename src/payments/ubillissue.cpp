@@ -22,15 +22,6 @@
 #include <QPushButton>
 
 namespace payments {
-namespace {
-
-// 115/01/20: how the date fields show a day.
-QString slashDay(const QDate& day) {
-    return calendar::daySlashText(day);
-}
-
-}  // namespace
-
 Thbillissue::Thbillissue(engine::Session& session, QWidget* parent)
     : QDialog(parent), db_(session.database(engine::kMainAlias)) {
     setObjectName(QStringLiteral("hbillissue"));
@@ -56,7 +47,7 @@ Thbillissue::Thbillissue(engine::Session& session, QWidget* parent)
         return edit;
     };
     editIssued = dateField(QStringLiteral("開立日期"), "editIssued", 12);
-    editIssued->setText(slashDay(QDate::currentDate()));
+    editIssued->setText(calendar::daySlashText(QDate::currentDate()));
     editDue = dateField(QStringLiteral("繳費期限"), "editDue", 222);
 
     labelSummary = new QLabel(this);
@@ -105,7 +96,8 @@ void Thbillissue::clearPreview() {
 }
 
 std::optional<QDate> Thbillissue::typedDay(QLineEdit* field, const QString& label) {
-    if (const auto day = billing::parseRocDate(field->text().trimmed()))
+    // Typed by a person: the calendar bounds its year.
+    if (const auto day = calendar::parseDay(field->text()))
         return day;
     ui::dialogs().message(this, QStringLiteral("%1請寫成 115/01/20").arg(label), QStringLiteral("輸入錯誤"));
     field->setFocus(Qt::OtherFocusReason);
@@ -124,8 +116,8 @@ void Thbillissue::btnPreviewClick() {
         progress->setValue(0);
         // The due date follows the month and the issue date until the operator types one.
         if (editDue->text().trimmed().isEmpty() || editDue->text() == dueShown_) {
-            const auto issued = billing::parseRocDate(editIssued->text().trimmed());
-            dueShown_ = slashDay(
+            const auto issued = calendar::parseDay(editIssued->text());
+            dueShown_ = calendar::daySlashText(
                 billing::defaultDueDate(*month, preview_->settings.dueDay, issued.value_or(QDate::currentDate())));
             editDue->setText(dueShown_);
         }

@@ -355,7 +355,7 @@ TEST_F(BillingWindows, IssueDatesAreSettableAndAChangedMonthClearsThePreview) {
     EXPECT_EQ(w.progress->value(), 0);
 
     // A due date before the issue date, or one that is no day: refused, the typing stays.
-    for (const char* due : {"115/03/14", "115/02/30", "明天"}) {
+    for (const char* due : {"115/03/14", "115/02/30", "明天", "999/12/31"}) {
         SCOPED_TRACE(due);
         boxes.clear();
         w.editDue->setText(QString::fromUtf8(due));
