@@ -152,11 +152,12 @@ void Database::makeTables(const std::function<void(Database&)>& fill) {
     // Tables are made in a transaction like rows: until the commit no other connection sees
     // them, and a failure (or a lost connection) leaves the storage as it was.
     Transaction tx(*this);
+    // The steps' beginning first: on a server, the tables then belong to the owning role.
+    for (const QString& sql : dialect_->beginSchemaSteps())
+        exec(sql);
     for (const auto& table : schema_.tables())
         for (const QString& sql : dialect_->createTable(table))
             exec(sql);
-    for (const QString& sql : dialect_->beginSchemaSteps())
-        exec(sql);
     applySteps(0);
     if (fill)
         fill(*this);
@@ -181,6 +182,15 @@ void Database::applySteps(int from) {
     }
     for (const QString& sql : dialect_->writeSchemaVersion(schema_.version()))
         exec(sql);
+}
+
+const Rights& Database::rights() {
+    if (!rights_) {
+        reconnectIfLost();
+        QSqlDatabase c = connection();
+        rights_ = dialect_->readRights(c);
+    }
+    return *rights_;
 }
 
 void Database::upgradeSchema() {

@@ -5,6 +5,7 @@
 
 #include "aliases.h"
 #include "statement.h"
+#include "rights.h"
 #include "tabledef.h"
 
 #include <QString>
@@ -69,6 +70,8 @@ public:
     // Statements that make a table append-only for the program's connections (its rows may be
     // deleted only by whoever holds the pruning role); none where storage has no roles.
     virtual QStringList appendOnly(const TableDef&) const { return {}; }
+    // What the connection's login may change (engine/rights.h); everything by default.
+    virtual Rights readRights(QSqlDatabase& db) const;
     // The condition "the column contains the one parameter's text" (case as typed).
     virtual QString contains(const QString& column) const { return QStringLiteral("instr(%1, ?) > 0").arg(column); }
     // The column names (lower case) of a table in storage; empty when it has no such table.

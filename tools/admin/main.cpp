@@ -14,6 +14,7 @@
 //   dalou-admin arrears [--as-of MONTH] [--csv FILE] [ALIAS]
 //   dalou-admin pay SERIAL AMOUNT [--date D] [--method M] [--collector N] [--cheque N --account A] [ALIAS]
 //   dalou-admin unpay SERIAL [ALIAS]
+//   dalou-admin roles setup [--print] | grant LOGIN ROLE | revoke LOGIN ROLE | list [ALIAS]
 //   dalou-admin --help | help [COMMAND]
 //   dalou-admin --version
 //
@@ -27,6 +28,7 @@
 #include "maintenance.h"
 #include "pay_command.h"
 #include "print_command.h"
+#include "roles_command.h"
 
 #include "data/tables.h"
 
@@ -77,6 +79,9 @@ const char kUsage[] =
     "  pay SERIAL AMOUNT [--date DATE] [--method METHOD] [--collector NAME] [--cheque NUMBER --account ACCOUNT] [ALIAS]\n"
     "                            take a payment on a bill\n"
     "  unpay SERIAL [ALIAS]      take back a bill's last payment\n"
+    // A shared server.
+    "  roles setup [--print] | grant LOGIN ROLE | revoke LOGIN ROLE | list [ALIAS]\n"
+    "                            the desks' roles on a PostgreSQL server\n"
     "  help [COMMAND]            explain a command\n"
     "\n"
     "ALIAS is a database name from the alias table (default: 大樓).\n"
@@ -165,6 +170,8 @@ int help(const QStringList& args) {
         print(stdout, QString::fromUtf8(admin::kPayHelp));
     else if (args[0] == QLatin1String("unpay"))
         print(stdout, QString::fromUtf8(admin::kUnpayHelp));
+    else if (args[0] == QLatin1String("roles"))
+        print(stdout, QString::fromUtf8(admin::kRolesHelp));
     else if (args[0] == QLatin1String("log"))
         print(stdout, QString::fromUtf8(admin::kLogHelp));
     else if (args[0] == QLatin1String("billing") || args[0] == QLatin1String("bill") || args[0] == QLatin1String("arrears"))
@@ -315,6 +322,8 @@ int main(int argc, char** argv) {
             // Collecting.
             {QStringLiteral("pay"), admin::payCommand},
             {QStringLiteral("unpay"), admin::unpayCommand},
+            // The desks' roles on a server.
+            {QStringLiteral("roles"), admin::rolesCommand},
         };
         if (const Command run = commands.value(command)) {
             for (const QString& arg : args)

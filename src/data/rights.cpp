@@ -1,0 +1,112 @@
+#include "data/rights.h"
+
+namespace data::rights {
+
+const std::vector<Role>& deskRoles() {
+    static const std::vector<Role> roles{
+        {kRegister, QStringLiteral("總幹事")}, {kCounter, QStringLiteral("出納")},
+        {kFinance, QStringLiteral("財務")},    {kAudit, QStringLiteral("監察")},
+        {kAdmin, QStringLiteral("系統管理")},
+    };
+    return roles;
+}
+
+QString titled(const QString& role) {
+    for (const Role& r : deskRoles())
+        if (r.name == role)
+            return QStringLiteral("%1（%2）").arg(r.name, r.job);
+    return role;
+}
+
+const std::vector<Grant>& grants() {
+    const unsigned all = Insert | Update | Delete;
+    static const std::vector<Grant> lines{
+        // The clerk: units, owners, residents, fees, parking, the two number pools, the
+        // community's name and its buildings.
+        {kRegister, QStringLiteral("house1"), all, {}},
+        {kRegister, QStringLiteral("house2"), all, {}},
+        {kRegister, QStringLiteral("house3"), all, {}},
+        {kRegister, QStringLiteral("house4"), all, {}},
+        {kRegister, QStringLiteral("house5"), all, {}},
+        {kRegister, QStringLiteral("house6"), all, {}},
+        {kRegister, QStringLiteral("house7"), all, {}},
+        {kRegister, QStringLiteral("house8"), all, {}},
+        {kRegister, QStringLiteral("house9"), all, {}},
+        // The counter: a payment's record and its lines, and on the bill and its items what a
+        // payment and its taking back change. Whose payment may be taken back is checked by
+        // the server (dalou-admin roles setup adds the trigger).
+        {kCounter, QStringLiteral("billing_payments"), Insert | Update, {"undone_at", "undone_desk"}},
+        {kCounter, QStringLiteral("billing_payment_items"), Insert, {}},
+        {kCounter, QStringLiteral("house10"), Update, {"J010", "J011", "J012", "J013"}},
+        {kCounter, QStringLiteral("house11"), Update, {"K005", "K012", "K013", "K014"}},
+        {kCounter, QStringLiteral("channel_file*"), Insert, {}},     // payment files taken
+        // Finance: the settings, a month's bills and what they were billed from, voids,
+        // taking payments back, credit, the books.
+        {kFinance, QStringLiteral("billing_settings"), all, {}},
+        {kFinance, QStringLiteral("house10"), Insert | Update, {}},
+        {kFinance, QStringLiteral("house11"), Insert | Update, {}},
+        {kFinance, QStringLiteral("billing_payments"), Update, {"undone_at", "undone_desk"}},
+        {kFinance, QStringLiteral("billed_*"), Insert | Update, {}},
+        {kFinance, QStringLiteral("bill_*"), Insert | Update, {}},
+        {kFinance, QStringLiteral("billing_source*"), Insert | Update, {}},
+        {kFinance, QStringLiteral("billing_void*"), Insert | Update, {}},
+        {kFinance, QStringLiteral("credit*"), all, {}},
+        {kFinance, QStringLiteral("book*"), all, {}},
+        {kFinance, QStringLiteral("expense*"), all, {}},
+        {kFinance, QStringLiteral("channel*"), all, {}},
+        {kFinance, QStringLiteral("virtual_account*"), all, {}},
+        // Every desk that writes logs what it writes; only the pruning role deletes entries.
+        {kRegister, QStringLiteral("change_log"), Insert, {}},
+        {kCounter, QStringLiteral("change_log"), Insert, {}},
+        {kFinance, QStringLiteral("change_log"), Insert, {}},
+        {kAdmin, QStringLiteral("change_log"), Insert, {}},
+        {kPruner, QStringLiteral("change_log"), Delete, {}},
+        // dalou_admin writes every other table of the program (server_roles.cpp), all but the
+        // schema version, which only the owner writes.
+    };
+    return lines;
+}
+
+bool names(const Grant& grant, const QString& table) {
+    if (grant.table.endsWith(u'*'))
+        return table.startsWith(grant.table.chopped(1));
+    return table == grant.table;
+}
+
+QStringList rolesFor(Work work) {
+    switch (work) {
+    case Work::Register: return {kRegister, kAdmin};
+    case Work::TakePayment: return {kCounter, kAdmin};
+    case Work::UndoPayment: return {kCounter, kFinance, kAdmin};
+    case Work::BillingSettings:
+    case Work::IssueBills:
+    case Work::VoidBills:
+    case Work::Receipts:
+    case Work::Credit:
+    case Work::Books: return {kFinance, kAdmin};
+    case Work::PruneLog: return {kPruner, kAdmin};
+    case Work::ManageRoles: return {kAdmin};
+    }
+    return {kAdmin};
+}
+
+bool may(const engine::Rights& rights, Work work) {
+    if (rights.unrestricted())
+        return true;
+    for (const QString& role : rolesFor(work))
+        if (rights.holds(role))
+            return true;
+    return false;
+}
+
+QString needed(Work work) {
+    QStringList who;
+    for (const QString& role : rolesFor(work))
+        if (role != kAdmin)
+            who << titled(role);
+    if (who.isEmpty())
+        who << titled(kAdmin);
+    return QStringLiteral("需要資料庫角色 %1").arg(who.join(QStringLiteral(" 或 ")));
+}
+
+}  // namespace data::rights
