@@ -1,4 +1,6 @@
 #include "payments/ucollect.h"
+#include "data/rights.h"
+#include "ui/rightgate.h"
 
 #include "billing/month.h"
 #include "billing/monthbills.h"
@@ -157,6 +159,10 @@ void Thcollect::buildControls() {
     connect(btnPay, &QPushButton::clicked, this, &Thcollect::btnPayClick);
     connect(btnUnpay, &QPushButton::clicked, this, &Thcollect::btnUnpayClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+    // What the login's roles allow; the server refuses the rest anyway.
+    using data::rights::Work;
+    ui::gate(btnPay, data::rights::may(db_.rights(), Work::TakePayment), data::rights::needed(Work::TakePayment));
+    ui::gate(btnUnpay, data::rights::may(db_.rights(), Work::UndoPayment), data::rights::needed(Work::UndoPayment));
 }
 
 void Thcollect::chequeFieldsFollowMethod() {

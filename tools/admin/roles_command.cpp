@@ -12,7 +12,9 @@
 namespace admin {
 
 const char kRolesHelp[] =
-    "Usage: dalou-admin roles setup [--print] [ALIAS]\n"
+    "Usage: dalou-admin roles setup [--print] | grant LOGIN ROLE | revoke LOGIN ROLE | list [ALIAS]\n"
+    "\n"
+    "       dalou-admin roles setup [--print] [ALIAS]\n"
     "       dalou-admin roles grant LOGIN ROLE [ALIAS]\n"
     "       dalou-admin roles revoke LOGIN ROLE [ALIAS]\n"
     "       dalou-admin roles list [ALIAS]\n"
