@@ -1,13 +1,21 @@
 #pragma once
 // A database of N units for the benchmarks: per unit one owner, three residents, one fee row
-// and one parking row, in a file made by the engine and bulk-loaded with raw SQLite. Also the
-// raw SQLite side of each measurement: prepared statements, reused, that read the same rows
-// and values as text.
+// and one parking row; as many unit numbers and parking-space numbers in the pools (every third
+// one idle), one receipt with one item per unit, and the buildings (sixty units each); in a file
+// made by the engine and bulk-loaded with raw SQLite before any benchmark runs.
+//
+// With DALOU_BENCH_FIXTURES=DIR the file is DIR/community-N-vK.sqlite, built the first time and
+// reused by every later run (a million units take minutes to build); K changes when what the file
+// holds changes. Without it the file is made afresh in a temporary folder and removed at the end.
+//
+// Also prepared raw statements, reused, that read rows and values as text.
 
 #include "data/tables.h"
 #include "engine/database.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
@@ -117,16 +125,47 @@ private:
     sqlite3_stmt* st_ = nullptr;
 };
 
+// The sizes a benchmark measures: DALOU_BENCH_UNITS (one size, or several separated by commas)
+// when set, else its own.
+inline std::vector<int> sizesToMeasure(std::vector<int> own) {
+    const QString given = qEnvironmentVariable("DALOU_BENCH_UNITS");
+    std::vector<int> out;
+    for (const QString& part : given.split(u',', Qt::SkipEmptyParts))
+        if (const int n = part.trimmed().toInt(); n > 0)
+            out.push_back(n);
+    return out.empty() ? own : out;
+}
+
 class UnitFixture {
 public:
     explicit UnitFixture(int units) : units_(units) {
-        if (!dir_.isValid())
-            throw std::runtime_error("no temporary folder");
-        location_ = {engine::Location::Backend::Sqlite, dir_.path() + QStringLiteral("/bench.sqlite")};
-        engine::Database::create(location_, data::schema());
-        if (sqlite3_open_v2(location_.path.toUtf8().constData(), &raw_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        const QString kept = qEnvironmentVariable("DALOU_BENCH_FIXTURES");
+        QString path;
+        if (!kept.isEmpty()) {
+            QDir().mkpath(kept);
+            path = QStringLiteral("%1/community-%2-v%3.sqlite").arg(kept).arg(units).arg(kLayoutVersion);
+        } else {
+            if (!dir_.isValid())
+                throw std::runtime_error("no temporary folder");
+            path = dir_.path() + QStringLiteral("/bench.sqlite");
+        }
+        location_ = {engine::Location::Backend::Sqlite, path};
+        if (!QFile::exists(path))
+            build(path);
+        if (sqlite3_open_v2(path.toUtf8().constData(), &raw_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open the benchmark database");
-        load();
+        {
+            // The units in table order.
+            RawStatement keys(raw_, QStringLiteral("SELECT A001 FROM house1 ORDER BY rid"));
+            std::vector<std::string> cells;
+            const int n = keys.readInto(cells);
+            for (int i = 0; i < n; ++i) {
+                keysUtf8_.push_back(cells[size_t(i)]);
+                keys_.push_back(QString::fromStdString(cells[size_t(i)]));
+            }
+            if (n != units_)
+                throw std::runtime_error("the benchmark database " + path.toStdString() + " does not hold the units it should");
+        }
         for (const UnitList& list : kUnitLists)
             restricted_.push_back(std::make_unique<RawStatement>(
                 raw_, selectSql(tableDef(list.table), QString::fromLatin1(list.linkField))));
@@ -144,14 +183,38 @@ public:
     // The key of the unit a run visits at step i: spread over the whole table.
     const QString& key(long long i) const { return keys_[size_t((i * 7919) % units_)]; }
     const std::string& keyUtf8(long long i) const { return keysUtf8_[size_t((i * 7919) % units_)]; }
+    // The units' keys in table order.
+    const std::vector<std::string>& keysInOrder() const { return keysUtf8_; }
+    const QString& path() const { return location_.path; }
     RawStatement& restricted(int list) { return *restricted_[size_t(list)]; }
     RawStatement& allUnits() { return *allUnits_; }
 
 private:
+    // What the file holds; raised when that changes, so that kept files are built again.
+    static constexpr int kLayoutVersion = 1;
+
+    void build(const QString& path) {
+        const QString building = path + QStringLiteral(".building");
+        for (const char* side : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(building + QString::fromLatin1(side));
+        const engine::Location where{engine::Location::Backend::Sqlite, building};
+        engine::Database::create(where, data::schema());
+        if (sqlite3_open_v2(building.toUtf8().constData(), &raw_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            throw std::runtime_error("cannot open the benchmark database");
+        load();
+        sqlite3_exec(raw_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        sqlite3_close(raw_);
+        raw_ = nullptr;
+        for (const char* side : {"-wal", "-shm"})
+            QFile::remove(building + QString::fromLatin1(side));
+        if (!QFile::rename(building, path))
+            throw std::runtime_error("cannot keep the benchmark database as " + path.toStdString());
+    }
+
     void load() {
         sqlite3_exec(raw_, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr);
         std::vector<std::unique_ptr<RawStatement>> inserts;
-        for (int t = 1; t <= 5; ++t) {
+        for (int t = 1; t <= 11; ++t) {
             const engine::TableDef& def = tableDef(QStringLiteral("house%1").arg(t).toLatin1().constData());
             QStringList cols, marks;
             for (const auto& f : def.fields()) {
@@ -163,10 +226,11 @@ private:
         }
         const QDateTime base(QDate(2004, 3, 1), QTime(9, 0), Qt::UTC);
         const QString community = QStringLiteral("木柵翠湖花園社區");
+        inserts[5]->insert(tableDef("house6"), {community});
+        for (int b = 0; b < (units_ + 59) / 60; ++b)
+            inserts[6]->insert(tableDef("house7"), {QStringLiteral("第%1棟").arg(b + 1)});
         for (int i = 0; i < units_; ++i) {
             const QString key = base.addSecs(qint64(i) * 97).toString(QStringLiteral("yyyyMMddhhmmss"));
-            keys_.push_back(key);
-            keysUtf8_.push_back(key.toStdString());
             const UnitTexts unit(i);
             const int building = unit.building, floor = unit.floor;
             const QString &number = unit.number, &address = unit.address, &name = unit.name, &phone = unit.phone;
@@ -188,6 +252,20 @@ private:
                                                     QStringLiteral("汽車位"), QStringLiteral("私有"), QStringLiteral("500"), QStringLiteral("0"),
                                                     QString(), QString(), QStringLiteral("ABC-%1").arg(i % 10000, 4, 10, QLatin1Char('0')),
                                                     QStringLiteral("2004/04/01"), QStringLiteral("4"), key});
+            const QString status = i % 3 == 0 ? QStringLiteral("閒置") : QStringLiteral("使用中");
+            inserts[7]->insert(tableDef("house8"), {QStringLiteral("P-%1").arg(i), status});
+            inserts[8]->insert(tableDef("house9"), {number, status});
+            const QString serial = QString::number(i + 1);
+            inserts[9]->insert(tableDef("house10"),
+                               {serial, QStringLiteral("93年4月1日"), number, QStringLiteral("陳志明"), QString(), community,
+                                QStringLiteral("第%1棟").arg(building + 1), number,
+                                QStringLiteral("台北市文山區木柵路三段%1號").arg(50 + 2 * building), QStringLiteral("現金"),
+                                QStringLiteral("林淑芬"), QString(), QString(), QString(), QString()});
+            inserts[10]->insert(tableDef("house11"),
+                                {serial, QStringLiteral("1"), QStringLiteral("93"), QStringLiteral("4"), QStringLiteral("93年4月1日"),
+                                 QStringLiteral("1"), QStringLiteral("管理費"), QStringLiteral("93年4月管理費"), QStringLiteral("1"),
+                                 QStringLiteral("1200"), QStringLiteral("1200"), QStringLiteral("1200"), QStringLiteral("0"),
+                                 QString(), number});
         }
         inserts.clear();
         if (sqlite3_exec(raw_, "COMMIT; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -195,7 +273,7 @@ private:
     }
 
     int units_;
-    QTemporaryDir dir_;
+    QTemporaryDir dir_;  // used only without kept fixtures
     engine::Location location_;
     sqlite3* raw_ = nullptr;
     std::vector<QString> keys_;

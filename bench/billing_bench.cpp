@@ -1,13 +1,20 @@
 // A month's bills at 20k and 100k units (a fee row each, 70% by area, a parking row for every
-// second unit) beside raw SQLite inserting the same receipts and items into the same tables in
-// one transaction; the program's resident memory while billing 100k units; and the arrears list
-// of 100k units with 12 months billed, beside one raw SQL statement giving the same sums.
+// second unit); the program's resident memory while billing 100k units; and the arrears list of
+// 100k units with 12 months billed.
+//
+// The raw side of a month's bills runs the very statements billing ran (statement_trace.h: the
+// month billed once more on a fresh copy with SQLite's trace on, outside the timing), with their
+// values, on another fresh copy: the same reads of the units, owners, fee and parking rows, the
+// same lock, the same receipts, items, billed-from records and summary log entry, in the same
+// one transaction. What it leaves out is the program's own arithmetic and text (an area times a
+// rate, a month's name), nanoseconds an item. The raw side of the arrears list is one SQL
+// statement giving the same sums with the unit and owner. Wall time, best of the repetitions.
 //
 //   build-bench/bench/billing_bench --benchmark_repetitions=3 --benchmark_display_aggregates_only=true
 
 #include "bench_summary.h"
 #include "proc_status.h"
-#include "raw_insert.h"
+#include "statement_trace.h"
 
 #include "billing/arrears.h"
 #include "billing/monthbills.h"
@@ -74,39 +81,23 @@ QString freshCopy(benchmark::State& state, int units) {
     return copy;
 }
 
-struct Rows {
-    std::vector<QStringList> receipts, items;
-};
-
-// What one month's bills write, read back from a billed copy: the raw side inserts these.
-const Rows& billedRows(int units) {
-    static std::map<int, Rows> made;
+// The statements of one month's bills, recorded on a fresh copy (outside any timing).
+const bench::Recording& billStatements(int units) {
+    static std::map<int, bench::Recording> made;
     if (auto it = made.find(units); it != made.end())
         return it->second;
     const QString path = folder().filePath(QStringLiteral("billed.sqlite"));
-    QFile::remove(path);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
     QFile::copy(community(units), path);
-    Rows rows;
-    {
-        auto db = engine::Database::open(at(path), data::schema());
-        billing::issueMonth(*db, {115, 1}, QDate(2026, 1, 5));
-        for (auto [table, out] : {std::pair{"house10", &rows.receipts}, std::pair{"house11", &rows.items}}) {
-            const engine::TableDef& def = db->table(QString::fromLatin1(table));
-            std::vector<int> all;
-            for (int i = 0; i < def.fieldCount(); ++i)
-                all.push_back(i);
-            engine::Statement& st = db->statement(db->dialect().selectFields(def, all));
-            db->exec(st);
-            while (st.next()) {
-                QStringList row;
-                for (int i = 0; i < def.fieldCount(); ++i)
-                    row << st.text(i);
-                out->push_back(row);
-            }
-            st.finish();
-        }
-    }
-    return made[units] = rows;
+    auto db = engine::Database::open(at(path), data::schema());
+    billing::issueMonth(*db, {114, 12}, QDate(2025, 12, 5));  // warm: statements prepared, schema read
+    db.reset();
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+    QFile::copy(community(units), path);
+    db = engine::Database::open(at(path), data::schema());
+    return made[units] = bench::record(1, [&](int) { billing::issueMonth(*db, {115, 1}, QDate(2026, 1, 5)); });
 }
 
 void billOurs(benchmark::State& state) {
@@ -121,19 +112,13 @@ void billOurs(benchmark::State& state) {
 
 void billRaw(benchmark::State& state) {
     const int units = int(state.range(0));
-    const Rows& rows = billedRows(units);
-    const engine::TableDef& receipts = *data::schema().find(u"house10");
-    const engine::TableDef& items = *data::schema().find(u"house11");
+    const bench::Recording& rec = billStatements(units);
     for (auto _ : state) {
         const QString copy = freshCopy(state, units);
-        sqlite3* db = nullptr;
-        sqlite3_open(copy.toUtf8().constData(), &db);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        bench::rawInsert(db, receipts, rows.receipts);
-        bench::rawInsert(db, items, rows.items);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        bench::RawConnection raw(copy);
+        benchmark::DoNotOptimize(raw.replay(rec.runs.front()));
     }
+    state.counters["statements"] = double(rec.statementsPerRun());
 }
 
 // 100k units with twelve months billed, nothing paid.
@@ -190,36 +175,29 @@ int measurePeak(const QString& path) {
     return 0;
 }
 
-void printSummary(const std::map<std::string, double>& t) {
-    auto best = [&t](const std::string& prefix) {
-        for (const auto& [name, ms] : t)
-            if (name.rfind(prefix, 0) == 0)
-                return ms;
-        return 0.0;
-    };
-    std::printf("\nA month's bills (CPU time, best run), ours beside raw SQLite inserting the same rows:\n");
-    for (int units : {20000, 100000}) {
-        const double ours = best("bill/ours/" + std::to_string(units)), raw = best("bill/raw/" + std::to_string(units));
-        if (ours > 0 && raw > 0)
-            std::printf("  %6d units: ours %.0f ms, raw %.0f ms, ours / raw = %.2f (target at most 2)\n", units, ours, raw,
-                        ours / raw);
-    }
-    const double small = best("bill/ours/20000"), large = best("bill/ours/100000");
+void printSummary(const std::map<std::string, double>&) {
+    for (int units : {20000, 100000})
+        bench::printFigure("a month's bills", units, bench::bestWallMs(bench::runName("bill", "ours", units)),
+                           bench::bestWallMs(bench::runName("bill", "raw", units)), 2.0);
+    const double small = bench::bestWallMs("bill/ours/20000"), large = bench::bestWallMs("bill/ours/100000");
     if (small > 0 && large > 0)
-        std::printf("  100k / 20k = %.2f (target at most 5.5)\n", large / small);
+        bench::printGrowth("a month's bills", 20000, 100000, small, large, bench::bestWallMs("bill/raw/20000"),
+                           bench::bestWallMs("bill/raw/100000"));
     // The peak resident memory of a fresh process billing 100k units.
     const QString copy = folder().filePath(QStringLiteral("memory.sqlite"));
     QFile::remove(copy);
     QFile::copy(community(100000), copy);
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kMemoryOption) + copy});
-    if (child.waitForFinished(600000) && child.exitCode() == 0)
-        std::printf("  peak resident memory billing 100k units: %.0f MB (target under 200 MB)\n",
-                    child.readAllStandardOutput().trimmed().toLong() / 1024.0);
-    const double ours = best("arrears/ours"), raw = best("arrears/raw");
-    if (ours > 0 && raw > 0)
-        std::printf("Arrears of 100k units with 12 months billed: ours %.0f ms (target under 1000), raw %.0f ms, "
-                    "ours / raw = %.2f\n", ours, raw, ours / raw);
+    if (child.waitForFinished(600000) && child.exitCode() == 0) {
+        const double mb = child.readAllStandardOutput().trimmed().toLong() / 1024.0;
+        std::printf("peak resident memory billing a month at 100000 units: %.0f MB (target 200 MB): %s\n", mb,
+                    mb < 200 ? "met" : "missed");
+    }
+    const double ours = bench::bestWallMs("arrears/ours"), raw = bench::bestWallMs("arrears/raw");
+    bench::printFigure("the arrears list, 12 months billed,", 100000, ours, raw, 3.0);
+    if (ours > 0)
+        std::printf("the arrears list at 100000 units: %.0f ms (target 1000 ms): %s\n", ours, ours <= 1000 ? "met" : "missed");
 }
 
 }  // namespace

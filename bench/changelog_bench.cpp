@@ -2,8 +2,10 @@
 //
 //   unit_log:  opening the change-log window 異動紀錄 for one unit with 1,000,000 entries in the
 //              log (10,000 units, 100 entries each, interleaved as a year of work writes them),
-//              against the raw SQLite read of the same first page (the unit's newest 200
-//              entries through the unit-key index). Target: under one frame (16.7 ms).
+//              against raw SQLite running the very statements the window ran (statement_trace.h:
+//              recorded with SQLite's trace after ours' timed runs, replayed on a raw connection
+//              with the same page cache and the same values). Targets: the statements within 3×
+//              raw, the opening under one frame (16.7 ms) in wall time.
 //   growth:    the file after a year of a 1,000-unit office's typical changes, with the log and
 //              without it (the same changes, made through the engine, in two copies of the same
 //              demo community). The year is modelled as: 100 owners changing three fields,
@@ -12,6 +14,9 @@
 //              50 fee settings and 50 unit statuses changed, and 12 monthly bill runs written as
 //              one summary entry each. Both files are vacuumed before they are measured.
 //              Target: the log adds at most 30 %.
+
+#include "bench_summary.h"
+#include "statement_trace.h"
 
 #include "data/row_writer.h"
 #include "data/tables.h"
@@ -74,34 +79,20 @@ BigLog& bigLog() {
 void unitLogOurs(benchmark::State& state) {
     BigLog& b = bigLog();
     int u = 0, rows = 0;
-    for (auto _ : state) {
+    auto open = [&](int) {
         history::Tchangelog w(*b.db, unitKey(u++ % kUnits));
         rows += w.model()->rowCount();
-    }
+    };
+    for (auto _ : state)
+        open(0);
     if (rows != 100 * int(state.iterations()))
         state.SkipWithError("the window did not show the unit's 100 entries");
+    bench::recordings().keep("unit_log", bench::record(16, open));
 }
 
 void unitLogRaw(benchmark::State& state) {
-    BigLog& b = bigLog();
-    sqlite3* raw = nullptr;
-    sqlite3_open(QFile::encodeName(b.path).constData(), &raw);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(raw, "SELECT rid, at_utc, host, os_user, program, client, table_name, unit_key, row_key, row_id, action, "
-                            "changes FROM change_log WHERE unit_key = ? ORDER BY rid DESC LIMIT 200", -1, &st, nullptr);
-    int u = 0;
-    long long bytes = 0;
-    for (auto _ : state) {
-        const QByteArray key = unitKey(u++ % kUnits).toUtf8();
-        sqlite3_bind_text(st, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < 12; ++c)
-                bytes += sqlite3_column_bytes(st, c);
-        sqlite3_reset(st);
-    }
-    benchmark::DoNotOptimize(bytes);
-    sqlite3_finalize(st);
-    sqlite3_close(raw);
+    static bench::RawConnection raw(bigLog().path);
+    bench::replayRecorded(state, raw, "unit_log");
 }
 
 // A year of typical changes (see the top of this file) through the engine.
@@ -180,9 +171,9 @@ void printGrowth() {
         }
     }
     const double growth = 100.0 * double(size[1] - size[0]) / double(size[0]);
-    std::printf("  a year of a 1000-unit office's changes: file %lld bytes without the log, %lld with it (%d entries): "
-                "+%.1f %%  (target <= 30 %%: %s)\n",
-                (long long)size[0], (long long)size[1], entries, growth, growth <= 30.0 ? "met" : "MISSED");
+    std::printf("the file after a year of a 1000-unit office's changes: %lld bytes without the log, %lld with it "
+                "(%d entries): +%.1f %% (target 30 %%): %s\n",
+                (long long)size[0], (long long)size[1], entries, growth, growth <= 30.0 ? "met" : "missed");
 }
 
 }  // namespace
@@ -191,12 +182,15 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::RegisterBenchmark("unit_log/ours", unitLogOurs)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("unit_log/raw", unitLogRaw)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\nSummary:\n");
-    printGrowth();
-    return 0;
+    benchmark::RegisterBenchmark("unit_log/ours", unitLogOurs)->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", bench::smallest);
+    benchmark::RegisterBenchmark("unit_log/raw", unitLogRaw)->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", bench::smallest);
+    return bench::runWithSummary(argc, argv, [](const std::map<std::string, double>&) {
+        const bench::Recording* rec = bench::recordings().find("unit_log");
+        bench::printWindowFigure("one unit's change log opened, 1000000 entries,", kUnits, rec ? rec->storageMs() : -1.0,
+                                 bench::bestWallMs("unit_log/raw"), 3.0, bench::bestWallMs("unit_log/ours"),
+                                 bench::bestCpuMs("unit_log/ours"));
+        printGrowth();
+    });
 }

@@ -1,7 +1,10 @@
 // Importing the older program's table files (dalou-admin import's work: read and check the
 // eleven files, store every row in one transaction, run the consistency checks) beside the
 // raw SQLite insert of the same rows into the same fresh tables, for a 20k-unit community
-// of about 120k rows. The summary prints rows per second of each and ours / raw.
+// of about 120k rows. The raw side is given the rows already read from the files (reading the
+// older format has no raw SQLite counterpart), prepares one insert per table and runs it for
+// every row in one transaction. The summary prints rows per second of each and ours / raw
+// (wall time of the best run).
 // With DALOU_IMPORT_BENCH_FILES=DIR the files are also written to DIR, to time the tool itself.
 
 #include "bench_summary.h"
@@ -119,19 +122,13 @@ void importRaw(benchmark::State& state) {
     state.counters["rows/s"] = benchmark::Counter(double(files().rows), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void printSummary(const std::map<std::string, double>& t) {
-    // Run names carry the iteration count ("import/ours/iterations:1").
-    auto named = [&t](const std::string& prefix) {
-        return std::find_if(t.begin(), t.end(), [&](const auto& e) { return e.first.rfind(prefix, 0) == 0; });
-    };
-    const auto ours = named("import/ours"), raw = named("import/raw");
-    if (ours == t.end() || raw == t.end() || raw->second <= 0)
-        return;
+void printSummary(const std::map<std::string, double>&) {
     const double rows = double(files().rows);
-    std::printf("\nImport of %d units (%.0f rows), CPU time of the best run: ours %.0f ms (%.0f rows/s), "
-                "raw insert %.0f ms (%.0f rows/s), ours / raw = %.2f (target at most 2)\n",
-                kUnits, rows, ours->second, rows / ours->second * 1000, raw->second, rows / raw->second * 1000,
-                ours->second / raw->second);
+    const double oursMs = bench::bestWallMs("import/ours"), rawMs = bench::bestWallMs("import/raw");
+    bench::printFigure("import", kUnits, oursMs, rawMs, 2.0);
+    if (oursMs > 0 && rawMs > 0)
+        std::printf("import at %d units: %.0f rows, ours %.0f rows/s, raw %.0f rows/s\n", kUnits, rows, rows / oursMs * 1000,
+                    rows / rawMs * 1000);
 }
 
 }  // namespace

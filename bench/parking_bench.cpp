@@ -1,25 +1,27 @@
-// The parking window and the unit picker at 20k and 100k units (one parking row per unit),
-// beside the least raw SQLite work that gives the same rows:
+// The parking window and the unit picker at 20k and 100k units (DALOU_BENCH_UNITS=N,M,... for
+// others; the community of bench_fixture.h, kept between runs with DALOU_BENCH_FIXTURES=DIR):
 //
-//   parking_open: creating and showing the parking window (every parking row listed) against
-//                 reading every parking row with a prepared statement.
+//   parking_open: creating, showing and painting the parking window.
 //   unit_sort:    a header click in the unit picker (the units by unit number, in code page 950
-//                 order, descending and ascending in turn) and the first screen of rows read,
-//                 against the same ordered select, with the same collation, read to the end.
+//                 order, descending and ascending in turn) and the first screen of rows read.
 //   unit_filter:  a change of the building filter's text (the units of one building) and the
-//                 first screen read, against the same select with the building bound, read to
-//                 the end.
+//                 first screen read.
 //
-// Times are CPU time per iteration, best of the repetitions; painting is left to Qt's event
-// loop and not counted. After the runs a summary prints ours / raw for each case and size,
-// the filter's time at 100k units against one frame (16.7 ms), and the program's resident
-// memory with the parking window open at 100k units, measured in a fresh run of this binary
-// that holds only the data module and the window.
+// The raw side of each runs the very statements ours ran (statement_trace.h): after ours' timed
+// runs, more runs are recorded with SQLite's trace and replayed on a raw connection with the same
+// page cache and collations (the same count, the same stretch of row ids, the same screenful).
+// Ours is wall time, CPU beside it. The window's figure compares its statements' own time with
+// raw and its wall time with one frame; a sort or filter compares its whole time with raw
+// (target 3) and with one frame. The summary ends with the growth of each from the smallest size
+// to the largest against raw's own (target 1.5) and the program's resident memory with the
+// parking window open at the largest size, measured in a fresh run of this binary that holds
+// only the data module and the window.
 
 #include "bench_dialogs.h"
 #include "bench_fixture.h"
 #include "bench_summary.h"
 #include "resident_memory.h"
+#include "statement_trace.h"
 
 #include "data/handoff.h"
 #include "data/udatamodule1.h"
@@ -45,44 +47,24 @@
 
 namespace {
 
-constexpr int kSizes[] = {20000, 100000};
-
-int big5Order(void*, int na, const void* a, int nb, const void* b) {
-    return engine::cp950::compare(QStringView(static_cast<const char16_t*>(a), na / 2),
-                                  QStringView(static_cast<const char16_t*>(b), nb / 2));
-}
+const std::vector<int> kSizes = bench::sizesToMeasure({20000, 100000});
 
 struct Community {
-    explicit Community(int units) : fixture(units) {
+    explicit Community(int units) : fixture(units), raw(fixture.path()) {
         engine::AliasTable aliases = engine::AliasTable::defaults();
-        aliases.set(engine::kMainAlias, {engine::Location::Backend::Sqlite, fixture.db().path()});
+        aliases.set(engine::kMainAlias, {engine::Location::Backend::Sqlite, fixture.path()});
         session = std::make_unique<engine::Session>(aliases, data::schema());
         dm = std::make_unique<data::TDataModule1>(*session);
-        if (sqlite3_open_v2(fixture.db().path().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            throw std::runtime_error("cannot open the benchmark database");
-        sqlite3_create_collation_v2(raw, "BIG5", SQLITE_UTF16_ALIGNED, nullptr, big5Order, nullptr);
-        allParking = std::make_unique<bench::RawStatement>(raw, bench::selectSql(bench::tableDef("house5"), QString()));
-        const QString allUnits = bench::selectSql(bench::tableDef("house1"), QString()).replace(QStringLiteral(" ORDER BY rid"), QString());
-        byNumber[0] = std::make_unique<bench::RawStatement>(raw, allUnits + QStringLiteral(" ORDER BY A005 COLLATE BIG5 DESC, rid"));
-        byNumber[1] = std::make_unique<bench::RawStatement>(raw, allUnits + QStringLiteral(" ORDER BY A005 COLLATE BIG5 ASC, rid"));
-        byBuilding = std::make_unique<bench::RawStatement>(raw, bench::selectSql(bench::tableDef("house1"), QStringLiteral("A003")));
     }
     ~Community() {
-        allParking.reset();
-        byNumber[0].reset();
-        byNumber[1].reset();
-        byBuilding.reset();
-        sqlite3_close(raw);
         dm.reset();
         session.reset();
     }
 
     bench::UnitFixture fixture;
+    bench::RawConnection raw;
     std::unique_ptr<engine::Session> session;
     std::unique_ptr<data::TDataModule1> dm;
-    sqlite3* raw = nullptr;
-    std::unique_ptr<bench::RawStatement> allParking, byNumber[2], byBuilding;
-    std::vector<std::string> cells;
 };
 
 std::map<int, std::unique_ptr<Community>> communities;
@@ -107,34 +89,38 @@ long long readShown(engine::Dataset& list) {
     return chars;
 }
 
-long rssWithWindowAt100k = -1, rssBeforeWindowAt100k = -1;
+long rssWithWindow = -1, rssBeforeWindow = -1;
 
-void measureInFreshProcess(const QString& databasePath) {
-    std::tie(rssBeforeWindowAt100k, rssWithWindowAt100k) = bench::residentMemoryInFreshProcess(databasePath);
-}
+std::string recordingName(const char* what, int units) { return bench::runName(what, "ours", units); }
 
 // --- parking_open ---
 
+std::unique_ptr<parking::Thcar1> openWindow(Community& c) {
+    auto w = std::make_unique<parking::Thcar1>(*c.dm);
+    w->show();
+    QApplication::processEvents();
+    return w;
+}
+
 void openOurs(benchmark::State& state) {
-    Community& c = community(int(state.range(0)));
+    const int size = int(state.range(0));
+    Community& c = community(size);
     for (auto _ : state) {
-        auto w = std::make_unique<parking::Thcar1>(*c.dm);
-        w->show();
-        QApplication::processEvents();
+        auto w = openWindow(c);
         benchmark::DoNotOptimize(w->house5->recordCount());
         state.PauseTiming();
         w.reset();
         QApplication::processEvents();
         state.ResumeTiming();
     }
-    if (state.range(0) == 100000 && rssWithWindowAt100k < 0)
-        measureInFreshProcess(c.fixture.db().path());
-}
-
-void openRaw(benchmark::State& state) {
-    Community& c = community(int(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(c.allParking->readInto(c.cells));
+    std::unique_ptr<parking::Thcar1> w;
+    bench::recordings().keep(recordingName("parking_open", size),
+                             bench::record(3, [&](int) { w = openWindow(c); }, [&](int) {
+                                 w.reset();
+                                 QApplication::processEvents();
+                             }));
+    if (size == kSizes.back() && rssWithWindow < 0)
+        std::tie(rssBeforeWindow, rssWithWindow) = bench::residentMemoryInFreshProcess(c.fixture.path());
 }
 
 // --- the unit picker, open from the parking window ---
@@ -148,73 +134,70 @@ std::unique_ptr<pickers::Thhouseselect> openPicker(Community& c) {
 }
 
 void sortOurs(benchmark::State& state) {
-    Community& c = community(int(state.range(0)));
+    const int size = int(state.range(0));
+    Community& c = community(size);
     auto p = openPicker(c);
     long long chars = 0;
-    for (auto _ : state) {
+    auto sort = [&](int) {
         p->BitBtn[4]->click();  // 戶號
         chars += readShown(*c.dm->qhouse1);
-    }
-    benchmark::DoNotOptimize(chars);
-    p->close();
-}
-
-void sortRaw(benchmark::State& state) {
-    Community& c = community(int(state.range(0)));
-    long long rows = 0, i = 0;
+    };
     for (auto _ : state)
-        rows += c.byNumber[i++ % 2]->readInto(c.cells);
-    benchmark::DoNotOptimize(rows);
+        sort(0);
+    benchmark::DoNotOptimize(chars);
+    bench::recordings().keep(recordingName("unit_sort", size), bench::record(2, sort));
+    p->close();
 }
 
 void filterOurs(benchmark::State& state) {
-    Community& c = community(int(state.range(0)));
+    const int size = int(state.range(0));
+    Community& c = community(size);
     auto p = openPicker(c);
     long long chars = 0, i = 0;
-    for (auto _ : state) {
+    auto filter = [&](int) {
         p->ComboBox1->setEditText(building(i++, c.fixture.units()));
         chars += readShown(*c.dm->qhouse1);
-    }
+    };
+    for (auto _ : state)
+        filter(0);
     if (c.dm->qhouse1->recordCount() != 60)
         state.SkipWithError("the filter did not list one building");
     benchmark::DoNotOptimize(chars);
+    bench::recordings().keep(recordingName("unit_filter", size), bench::record(16, filter));
     p->close();
 }
 
-void filterRaw(benchmark::State& state) {
-    Community& c = community(int(state.range(0)));
-    long long rows = 0, i = 0;
-    for (auto _ : state) {
-        const std::string key = building(i++, c.fixture.units()).toStdString();
-        rows += c.byBuilding->readInto(c.cells, &key);
-    }
-    benchmark::DoNotOptimize(rows);
+void replay(benchmark::State& state, const char* what) {
+    const int size = int(state.range(0));
+    bench::replayRecorded(state, community(size).raw, recordingName(what, size));
 }
 
-void printSummary(const std::map<std::string, double>& t) {
-    auto find = [&t](const std::string& n) { auto it = t.find(n); return it == t.end() ? -1.0 : it->second; };
-    std::printf("\nSummary (CPU time per iteration, best repetition; ratio = ours / raw SQLite, target <= 3):\n");
-    const struct { const char* what; const char* title; } cases[] = {
-        {"parking_open", "opening the parking window"},
-        {"unit_sort", "a sort in the unit picker"},
-        {"unit_filter", "a filter in the unit picker"},
-    };
-    for (const auto& c : cases)
+void printSummary(const std::map<std::string, double>&) {
+    for (int units : kSizes) {
+        const std::string ours = bench::runName("parking_open", "ours", units);
+        const bench::Recording* rec = bench::recordings().find(recordingName("parking_open", units));
+        bench::printWindowFigure("parking_open", units, rec ? rec->storageMs() : -1.0,
+                                 bench::bestWallMs(bench::runName("parking_open", "raw", units)), 3.0, bench::bestWallMs(ours),
+                                 bench::bestCpuMs(ours));
+    }
+    for (const char* what : {"unit_sort", "unit_filter"})
         for (int units : kSizes) {
-            const double ours = find(bench::runName(c.what, "ours", units)), raw = find(bench::runName(c.what, "raw", units));
-            if (ours < 0 || raw <= 0)
-                continue;
-            std::printf("  %-28s %6d units: ours %10.1f us  raw %10.1f us  ratio %6.2f  (%s)\n", c.title, units, ours, raw,
-                        ours / raw, ours / raw <= 3.0 ? "met" : "MISSED");
+            const std::string ours = bench::runName(what, "ours", units);
+            bench::printWindowFigure(what, units, bench::bestWallMs(ours), bench::bestWallMs(bench::runName(what, "raw", units)),
+                                     3.0, bench::bestWallMs(ours), bench::bestCpuMs(ours));
         }
-    if (const double filter = find(bench::runName("unit_filter", "ours", 100000)); filter > 0)
-        std::printf("  a filter at 100000 units: %.2f ms  (target < 16.7 ms: %s)\n", filter / 1000.0,
-                    filter < 16700 ? "met" : "MISSED");
-    if (rssWithWindowAt100k > 0)
-        std::printf("  resident memory of the program with the parking window open at 100000 units: %.1f MB "
-                    "(%.1f MB with the data module only)  (target < 200 MB: %s)\n",
-                    rssWithWindowAt100k / 1024.0, rssBeforeWindowAt100k / 1024.0,
-                    rssWithWindowAt100k < 200 * 1024 ? "met" : "MISSED");
+    if (kSizes.size() > 1)
+        for (const char* what : {"unit_sort", "unit_filter"}) {
+            const int from = kSizes.front(), to = kSizes.back();
+            bench::printGrowth(what, from, to, bench::bestWallMs(bench::runName(what, "ours", from)),
+                               bench::bestWallMs(bench::runName(what, "ours", to)),
+                               bench::bestWallMs(bench::runName(what, "raw", from)),
+                               bench::bestWallMs(bench::runName(what, "raw", to)));
+        }
+    if (rssWithWindow > 0)
+        std::printf("resident memory with the parking window open at %d units: %.1f MB (%.1f MB with the data module only) "
+                    "(target 100 MB): %s\n",
+                    kSizes.back(), rssWithWindow / 1024.0, rssBeforeWindow / 1024.0, rssWithWindow < 100 * 1024 ? "met" : "missed");
 }
 
 benchmark::internal::Benchmark* add(const char* name, void (*fn)(benchmark::State&), int units) {
@@ -229,7 +212,9 @@ int main(int argc, char** argv) {
         return *status;
     using Run = void (*)(benchmark::State&);
     const struct { const char* what; Run ours, raw; } cases[] = {
-        {"parking_open", openOurs, openRaw}, {"unit_sort", sortOurs, sortRaw}, {"unit_filter", filterOurs, filterRaw}};
+        {"parking_open", openOurs, [](benchmark::State& s) { replay(s, "parking_open"); }},
+        {"unit_sort", sortOurs, [](benchmark::State& s) { replay(s, "unit_sort"); }},
+        {"unit_filter", filterOurs, [](benchmark::State& s) { replay(s, "unit_filter"); }}};
     for (const auto& c : cases)
         for (int units : kSizes) {
             add((std::string(c.what) + "/ours").c_str(), c.ours, units);

@@ -1,17 +1,21 @@
 // The unit-number picker's activation on pools of 1k, 10k and 100k numbers (a third of them
-// idle), beside the least raw SQLite work that gives the same answer:
+// idle; DALOU_BENCH_UNITS=N,M,... for other sizes):
 //
 //   picker_activation/ours: FormActivate of Thname4select: the pool counted, 閒置 selected,
-//                           the view read again through its row filter, both labels written;
-//   picker_activation/raw:  SELECT count(*) FROM house9, then every idle row's id, number
-//                           and status read as text with a prepared statement.
+//                           the view read again, both labels written;
+//   picker_activation/raw:  the very statements ours ran (statement_trace.h: recorded with
+//                           SQLite's trace after ours' timed runs, replayed on a raw connection
+//                           with the same page cache): the same counts, the same ids, the same
+//                           screenful.
 //
-// Times are CPU time per iteration, best of the repetitions; painting is left to Qt's event
-// loop and not counted. After the runs a summary prints ours / raw for each size.
+// Wall time, CPU beside it; painting is left to Qt's event loop and not counted. The summary
+// prints ours / raw (target 3) and ours against one frame for each size, and the growth from the
+// smallest size to the largest against raw's own growth (target 1.5).
 
 #include "bench_dialogs.h"
 #include "bench_fixture.h"
 #include "bench_summary.h"
+#include "statement_trace.h"
 
 #include "data/udatamodule1.h"
 #include "engine/dataset.h"
@@ -30,7 +34,7 @@
 
 namespace {
 
-constexpr int kSizes[] = {1000, 10000, 100000};
+const std::vector<int> kSizes = bench::sizesToMeasure({1000, 10000, 100000});
 
 // A database whose unit-number pool holds N numbers, every third one idle, with the
 // program's session, data module and picker on it, and a raw connection for the other side.
@@ -52,9 +56,9 @@ struct Pool {
         }
         if (sqlite3_exec(raw, "COMMIT; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
             throw std::runtime_error(std::string("bulk load failed: ") + sqlite3_errmsg(raw));
-        count = std::make_unique<bench::RawStatement>(raw, QStringLiteral("SELECT count(*) FROM house9"));
-        idle = std::make_unique<bench::RawStatement>(
-            raw, QStringLiteral("SELECT rid, I001, I002 FROM house9 WHERE I002 = '閒置' ORDER BY rid"));
+        sqlite3_close(raw);
+        raw = nullptr;
+        replayer = std::make_unique<bench::RawConnection>(path);
 
         engine::AliasTable aliases = engine::AliasTable::defaults();
         aliases.set(engine::kMainAlias, {engine::Location::Backend::Sqlite, path});
@@ -66,18 +70,15 @@ struct Pool {
         picker.reset();
         dm.reset();
         session.reset();
-        count.reset();
-        idle.reset();
-        sqlite3_close(raw);
+        replayer.reset();
     }
 
     QTemporaryDir dir;
     sqlite3* raw = nullptr;
-    std::unique_ptr<bench::RawStatement> count, idle;
+    std::unique_ptr<bench::RawConnection> replayer;
     std::unique_ptr<engine::Session> session;
     std::unique_ptr<data::TDataModule1> dm;
     std::unique_ptr<pools::Thname4select> picker;
-    std::vector<std::string> cells;
 };
 
 std::map<int, std::unique_ptr<Pool>> pools_;
@@ -91,10 +92,13 @@ Pool& pool(int numbers) {
 
 void activationOurs(benchmark::State& state) {
     Pool& p = pool(int(state.range(0)));
-    for (auto _ : state) {
+    auto activate = [&](int) {
         p.picker->FormActivate();
         benchmark::DoNotOptimize(p.picker->house9().recordCount());
-    }
+    };
+    for (auto _ : state)
+        activate(0);
+    bench::recordings().keep(bench::runName("picker_activation", "ours", int(state.range(0))), bench::record(3, activate));
     const int idle = (int(state.range(0)) + 2) / 3;
     const QString expected = QStringLiteral("目前%1筆").arg(idle);
     if (p.picker->findChild<QLabel*>(QStringLiteral("Label2"))->text() != expected
@@ -103,25 +107,23 @@ void activationOurs(benchmark::State& state) {
 }
 
 void activationRaw(benchmark::State& state) {
-    Pool& p = pool(int(state.range(0)));
-    for (auto _ : state) {
-        long long rows = p.count->readInto(p.cells);
-        rows += p.idle->readInto(p.cells);
-        benchmark::DoNotOptimize(rows);
-    }
+    const int size = int(state.range(0));
+    bench::replayRecorded(state, *pool(size).replayer, bench::runName("picker_activation", "ours", size));
 }
 
-void printSummary(const std::map<std::string, double>& t) {
-    auto find = [&t](const std::string& n) { auto it = t.find(n); return it == t.end() ? -1.0 : it->second; };
-    std::printf("\nSummary (CPU time per iteration, best repetition; ratio = ours / raw SQLite):\n");
+void printSummary(const std::map<std::string, double>&) {
     for (int numbers : kSizes) {
-        const double ours = find("picker_activation/ours/" + std::to_string(numbers));
-        const double raw = find("picker_activation/raw/" + std::to_string(numbers));
-        if (ours < 0 || raw <= 0)
-            continue;
-        std::printf("  picker activation %6d numbers: ours %10.1f us  raw %10.1f us  ratio %6.2f\n", numbers, ours, raw,
-                    ours / raw);
+        const std::string ours = bench::runName("picker_activation", "ours", numbers);
+        bench::printWindowFigure("picker_activation", numbers, bench::bestWallMs(ours),
+                                 bench::bestWallMs(bench::runName("picker_activation", "raw", numbers)), 3.0,
+                                 bench::bestWallMs(ours), bench::bestCpuMs(ours));
     }
+    if (kSizes.size() > 1)
+        bench::printGrowth("picker_activation", kSizes.front(), kSizes.back(),
+                           bench::bestWallMs(bench::runName("picker_activation", "ours", kSizes.front())),
+                           bench::bestWallMs(bench::runName("picker_activation", "ours", kSizes.back())),
+                           bench::bestWallMs(bench::runName("picker_activation", "raw", kSizes.front())),
+                           bench::bestWallMs(bench::runName("picker_activation", "raw", kSizes.back())));
 }
 
 void add(const char* name, void (*fn)(benchmark::State&), int numbers) {

@@ -1,17 +1,21 @@
 // The bills of a month for 20,000 units streamed into one PDF, page by page: bills per second
 // (target at least 300) and the resident memory of a fresh process doing it (target under
-// 200 MB). Beside it, reading the same bills through the printing room's reader and with raw
-// SQLite (the receipts joined to their items of the month), as a ratio.
+// 200 MB). Beside it, reading the same bills through the printing room's reader against raw
+// SQLite's least work for the same rows: one statement joining the month's items to their
+// receipts, ordered by serial and item, every value read as text (target 3). The fixture is
+// built before any benchmark runs. Times are wall time, best of the repetitions.
 
 #include "bench_fixture.h"
 #include "bench_summary.h"
 #include "resident_memory.h"
 
+#include "billing/accounts.h"
+#include "billing/settings.h"
 #include "printdata/paperruns.h"
 #include "printdata/papersource.h"
 #include "printing/pdffile.h"
 #include "printing/sheet.h"
-#include "ui/look.h"
+#include "gui/fonts.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -37,6 +41,11 @@ public:
             throw std::runtime_error("cannot open the benchmark database");
         load(units);
         db_ = engine::Database::open(location_, data::schema());
+        // The bills carry their payment slips: each unit's virtual account and three store barcodes.
+        for (const auto& [key, value] : {std::pair{"va-code", "12345"}, {"va-check", "mod11"}, {"store-item", "A1B"},
+                                         {"store-customer", "12345"}})
+            billing::setSetting(*db_, QString::fromLatin1(key), QString::fromLatin1(value));
+        billing::assignUnitNumbers(*db_);  // as after the first listing or print: each unit has its number
         joined_ = std::make_unique<bench::RawStatement>(
             raw_, QStringLiteral("SELECT J001, J002, J004, J006, J007, J008, J009, J014, J015, K002, K003, K004, K005, K007, "
                                  "K008, K010, K012, K013 FROM house11 JOIN house10 ON J001 = K001 "
@@ -154,7 +163,7 @@ BENCHMARK(BM_Print)->Name(bench::runName("print", "ours", kUnits))->Unit(benchma
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    ui::installFontSubstitutions();
+    gui::installFontSubstitutions();
     // The fresh run: prints the month's bills of the given database, then its peak resident memory.
     if (argc == 2 && QByteArray(argv[1]).startsWith(kPrintOption)) {
         const QString path = QString::fromLocal8Bit(argv[1] + std::strlen(kPrintOption));
@@ -163,13 +172,10 @@ int main(int argc, char** argv) {
         std::printf("%d %ld\n", bills, bench::statusKiB("VmHWM"));
         return 0;
     }
-    return bench::runWithSummary(argc, argv, [](const std::map<std::string, double>& t) {
-        const auto at = [&](const char* what, const char* side) {
-            const auto it = t.find(bench::runName(what, side, kUnits));
-            return it == t.end() ? 0.0 : it->second;
-        };
-        std::printf("\nreading %d bills: ours %.1f ms, raw SQLite %.1f ms, ratio %.2f\n", kUnits, at("read", "ours"),
-                    at("read", "raw"), at("read", "raw") > 0 ? at("read", "ours") / at("read", "raw") : 0.0);
+    fixture();  // built here, outside every timed part
+    return bench::runWithSummary(argc, argv, [](const std::map<std::string, double>&) {
+        bench::printFigure("reading a month's bills", kUnits, bench::bestWallMs(bench::runName("read", "ours", kUnits)),
+                           bench::bestWallMs(bench::runName("read", "raw", kUnits)), 3.0);
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kPrintOption) + fixture().path()});
         QElapsedTimer clock;
@@ -182,11 +188,11 @@ int main(int argc, char** argv) {
         const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
         const int bills = out.value(0).toInt();
         const double mib = out.value(1).toLong() / 1024.0;
-        std::printf("printing %d bills into one PDF in a fresh process: %.1f s with start-up, %.0f bills/s "
-                    "(target >= 300), peak resident memory %.1f MB (target < 200)\n",
-                    bills, seconds, bills / seconds, mib);
-        const double inRun = at("print", "ours");
-        if (inRun > 0)
-            std::printf("in the benchmark run: %.1f s, %.0f bills/s\n", inRun, kUnits / inRun);
+        std::printf("printing a month's bills at %d units in a fresh process: %d bills in %.1f s with start-up, %.0f bills/s "
+                    "(target 300): %s; peak resident memory %.1f MB (target 200 MB): %s\n",
+                    kUnits, bills, seconds, bills / seconds, bills / seconds >= 300 ? "met" : "missed", mib,
+                    mib < 200 ? "met" : "missed");
+        if (const double inRun = bench::bestWallMs(bench::runName("print", "ours", kUnits)); inRun > 0)
+            std::printf("printing in the benchmark run: %.1f s, %.0f bills/s\n", inRun / 1000.0, kUnits / (inRun / 1000.0));
     });
 }

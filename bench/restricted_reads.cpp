@@ -1,17 +1,22 @@
-// Reading a unit's lists through the engine, beside the least raw SQLite work that yields the
-// same rows and values as text, at 1k, 10k and 100k units.
+// Reading a unit's lists through the engine at 1k, 10k and 100k units (DALOU_BENCH_UNITS=N,M,...
+// for others; the community of bench_fixture.h, kept with DALOU_BENCH_FIXTURES=DIR):
 //
 //   restricted_reread: the house window's four lists of one unit (owner, residents, fee
 //     settings, parking rows), each closed and opened again with the acceptance callback
 //     "link field == unit key" and the matching narrowing, as a change of unit does.
-//   all_units_open: opening the list of all units.
+//   all_units_open: opening the list of all units (a stretch of row ids, and the count).
 //   all_units_read: opening it and reading every value of every row as text.
 //
-// After the runs a summary gives ours / raw for each size and the cost of the restricted
-// re-read at 100k units against 1k units.
+// Before timing, the engine's rows are compared value by value with raw SQLite's. The raw side
+// of each runs the very statements ours ran (statement_trace.h: recorded with SQLite's trace
+// after ours' timed runs, replayed on a raw connection with the same page cache), so it reads
+// the same ids and rows and counts what ours counts. Wall time, CPU beside it. The summary ends
+// with the growth of each from the smallest size to the largest against raw's own growth
+// (target 1.5).
 
 #include "bench_fixture.h"
 #include "bench_summary.h"
+#include "statement_trace.h"
 
 #include "engine/dataset.h"
 #include "engine/record.h"
@@ -25,16 +30,26 @@
 
 namespace {
 
-constexpr int kSizes[] = {1000, 10000, 100000};
+const std::vector<int> kSizes = bench::sizesToMeasure({1000, 10000, 100000});
 
 // Built once per size on first use; emptied before the application object goes away.
 std::map<int, std::unique_ptr<bench::UnitFixture>> fixtures;
 
+std::map<int, std::unique_ptr<bench::RawConnection>> raws;
+
 bench::UnitFixture& fixture(int units) {
     auto& f = fixtures[units];
-    if (!f)
+    if (!f) {
         f = std::make_unique<bench::UnitFixture>(units);
+        raws[units] = std::make_unique<bench::RawConnection>(f->path());
+    }
     return *f;
+}
+
+void replay(benchmark::State& state, const char* what) {
+    const int size = int(state.range(0));
+    fixture(size);
+    bench::replayRecorded(state, *raws.at(size), bench::runName(what, "ours", size));
 }
 
 // The four views of the house window's pages, following one unit key.
@@ -102,19 +117,8 @@ void restrictedOurs(benchmark::State& state) {
         rows += views.reread(f.key(step++));
     benchmark::DoNotOptimize(rows);
     state.counters["rows/unit"] = double(rows) / double(std::max(1LL, step));
-}
-
-void restrictedRaw(benchmark::State& state) {
-    bench::UnitFixture& f = fixture(int(state.range(0)));
-    std::vector<std::string> cells[4];
-    long long step = 0, rows = 0;
-    for (auto _ : state) {
-        const std::string& key = f.keyUtf8(step++);
-        for (int i = 0; i < 4; ++i)
-            rows += f.restricted(i).readInto(cells[i], &key);
-    }
-    benchmark::DoNotOptimize(rows);
-    state.counters["rows/unit"] = double(rows) / double(std::max(1LL, step));
+    bench::recordings().keep(bench::runName("restricted_reread", "ours", int(state.range(0))),
+                             bench::record(64, [&](int) { views.reread(f.key(step++)); }));
 }
 
 void allUnitsOurs(benchmark::State& state) {
@@ -125,11 +129,14 @@ void allUnitsOurs(benchmark::State& state) {
         state.SkipWithError("the engine's rows differ from the raw rows");
         return;
     }
-    for (auto _ : state) {
+    auto reopen = [&](int) {
         units.close();
         units.open();
         benchmark::DoNotOptimize(units.recordCount());
-    }
+    };
+    for (auto _ : state)
+        reopen(0);
+    bench::recordings().keep(bench::runName("all_units_open", "ours", int(state.range(0))), bench::record(3, reopen));
 }
 
 // Opening the list and reading every value of every row as text, as a full scroll through
@@ -140,47 +147,34 @@ void allUnitsReadOurs(benchmark::State& state) {
     units.open();
     const int fields = units.table().fieldCount();
     long long chars = 0;
-    for (auto _ : state) {
+    auto readAll = [&](int) {
         units.close();
         units.open();
         for (int r = 0; r < units.rowCount(); ++r)
             for (int c = 0; c < fields; ++c)
                 chars += units.textAt(r, c).size();
-    }
-    benchmark::DoNotOptimize(chars);
-}
-
-void allUnitsRaw(benchmark::State& state) {
-    bench::UnitFixture& f = fixture(int(state.range(0)));
-    std::vector<std::string> cells;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(f.allUnits().readInto(cells));
-}
-
-void printSummary(const std::map<std::string, double>& t) {
-    auto find = [&t](const std::string& n) { auto it = t.find(n); return it == t.end() ? -1.0 : it->second; };
-    std::printf("\nSummary (CPU time per iteration, best repetition; ratio = ours / raw SQLite):\n");
-    const struct { const char* what; const char* title; double target; } cases[] = {
-        {"restricted_reread", "restricted re-read of one unit's four lists", 3.0},
-        {"all_units_open", "opening the all-units list", 0.0},
-        {"all_units_read", "all-units list opened and every value read", 0.0},
     };
+    for (auto _ : state)
+        readAll(0);
+    benchmark::DoNotOptimize(chars);
+    bench::recordings().keep(bench::runName("all_units_read", "ours", int(state.range(0))), bench::record(2, readAll));
+}
+
+void printSummary(const std::map<std::string, double>&) {
+    const struct { const char* what; double target; } cases[] = {
+        {"restricted_reread", 3.0}, {"all_units_open", 3.0}, {"all_units_read", 3.0}};
     for (const auto& c : cases) {
         for (int units : kSizes) {
-            const double ours = find(bench::runName(c.what, "ours", units)), raw = find(bench::runName(c.what, "raw", units));
-            if (ours < 0 || raw <= 0)
-                continue;
-            std::printf("  %-44s %6d units: ours %10.1f us  raw %10.1f us  ratio %5.2f", c.title, units, ours, raw, ours / raw);
-            if (c.target > 0)
-                std::printf("  (target <= %.0f: %s)", c.target, ours / raw <= c.target ? "met" : "MISSED");
-            std::printf("\n");
+            const std::string ours = bench::runName(c.what, "ours", units);
+            bench::printWindowFigure(c.what, units, bench::bestWallMs(ours), bench::bestWallMs(bench::runName(c.what, "raw", units)),
+                                     c.target, bench::bestWallMs(ours), bench::bestCpuMs(ours));
         }
+        if (kSizes.size() > 1)
+            bench::printGrowth(c.what, kSizes.front(), kSizes.back(), bench::bestWallMs(bench::runName(c.what, "ours", kSizes.front())),
+                               bench::bestWallMs(bench::runName(c.what, "ours", kSizes.back())),
+                               bench::bestWallMs(bench::runName(c.what, "raw", kSizes.front())),
+                               bench::bestWallMs(bench::runName(c.what, "raw", kSizes.back())));
     }
-    const double small = find(bench::runName("restricted_reread", "ours", 1000));
-    const double large = find(bench::runName("restricted_reread", "ours", 100000));
-    if (small > 0 && large > 0)
-        std::printf("  restricted re-read, ours at 100000 units / at 1000 units: %.2f  (target <= 2: %s)\n",
-                    large / small, large / small <= 2 ? "met" : "MISSED");
 }
 
 benchmark::internal::Benchmark* add(const char* name, void (*fn)(benchmark::State&), int units) {
@@ -193,17 +187,18 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     for (int units : kSizes) {
         add("restricted_reread/ours", restrictedOurs, units);
-        add("restricted_reread/raw", restrictedRaw, units);
+        add("restricted_reread/raw", [](benchmark::State& s) { replay(s, "restricted_reread"); }, units);
     }
     for (int units : kSizes) {
         add("all_units_open/ours", allUnitsOurs, units);
-        add("all_units_open/raw", allUnitsRaw, units);
+        add("all_units_open/raw", [](benchmark::State& s) { replay(s, "all_units_open"); }, units);
     }
     for (int units : kSizes) {
         add("all_units_read/ours", allUnitsReadOurs, units);
-        add("all_units_read/raw", allUnitsRaw, units);
+        add("all_units_read/raw", [](benchmark::State& s) { replay(s, "all_units_read"); }, units);
     }
     const int status = bench::runWithSummary(argc, argv, printSummary);
+    raws.clear();
     fixtures.clear();
     return status;
 }

@@ -11,8 +11,11 @@ packages=(
   pxlib-dev   # tests: table files of the older format written by an independent implementation
   libx11-dev   # bench/startup_probe, the start-up benchmark's window watcher
   fonts-arphic-uming fonts-arphic-ukai
+  qt6-translations-l10n   # Qt's own dialogs and buttons in Traditional Chinese (qtbase_zh_TW.qm)
   dpkg-dev desktop-file-utils groff-base   # the package test: dpkg-shlibdeps, desktop-file-validate, groff
   poppler-utils   # the printing tests read the PDFs back (pdftotext, pdfinfo, pdffonts)
+  libzint-dev   # the stores' barcodes on a bill (Code 39, drawn as vector bars)
+  zbar-tools    # tests: the printed barcodes read back by an independent reader (zbarimg)
 )
 # Screenshots and bench/startup.sh (Xvfb).
 if [ "${DALOU_SCREENSHOT_DEPS:-0}" = 1 ]; then

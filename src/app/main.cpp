@@ -1,6 +1,7 @@
 // The program dalou: the management office's register of units, residents and parking.
 #include "app/application.h"
 #include "app/startup.h"
+#include "gui/chinese.h"
 
 #include <QCoreApplication>
 
@@ -32,7 +33,10 @@ int main(int argc, char** argv) {
         std::fputs(kHelp, stdout);
         return 0;
     }
+    gui::quietRuntimeFolderWarning();
     app::Application application(argc, argv);
+    // Qt's own buttons and dialogs (是, 否, 取消, 版面設定, 列印...) in Chinese.
+    gui::useTraditionalChinese();
     // The change log names this program's version at every desk.
     QCoreApplication::setApplicationVersion(QStringLiteral(DALOU_VERSION));
     return app::run(application);

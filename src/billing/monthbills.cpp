@@ -352,7 +352,7 @@ Preview previewMonth(engine::Database& db, Month month) {
 }
 
 std::optional<Issued> issueMonth(engine::Database& db, Month month, const QDate& issueDay,
-                                 const std::function<bool(int, int)>& progress) {
+                                 const std::function<bool(int, int)>& progress, const QDate& dueDay) {
     db.upgradeSchema();
     try {
         engine::Transaction tx(db);
@@ -367,7 +367,7 @@ std::optional<Issued> issueMonth(engine::Database& db, Month month, const QDate&
         QString due;
         reckon(db, p, [&](Bill&& bill) {
             if (due.isEmpty())
-                due = rocDateText(dueDate(month, p.settings.dueDay));
+                due = rocDateText(dueDay.isValid() ? dueDay : dueDate(month, p.settings.dueDay));
             if (serial >= std::numeric_limits<qint32>::max())
                 throw engine::Error(QStringLiteral("單據流水號不夠用，無法開立這個月的帳單"));
             writer.write(bill, ++serial, p, issued, due);
@@ -391,11 +391,22 @@ std::optional<Issued> issueMonth(engine::Database& db, Month month, const QDate&
     }
 }
 
+QDate defaultDueDate(Month month, int dueDay, const QDate& issueDay) {
+    QDate due = dueDate(month, dueDay);
+    for (int guard = 0; issueDay.isValid() && due < issueDay && guard < 1200; ++guard) {
+        month = month.month == 12 ? Month{month.year + 1, 1} : Month{month.year, month.month + 1};
+        due = dueDate(month, dueDay);
+    }
+    return due;
+}
+
 QStringList previewReport(const Preview& p) {
+    // Counts with thousands separators, as the amounts.
+    auto count = [](qsizetype n) { return dollars(qint64(n)); };
     QStringList lines;
     lines << QStringLiteral("%1帳單：%2 戶，%3 張收據，%4 個項目，合計 %5 元")
-                 .arg(p.month.text()).arg(p.bills.size()).arg(p.bills.size()).arg(p.items()).arg(dollars(p.total()));
-    lines << QStringLiteral("未開立 %1 戶").arg(p.unitsLeftOut());
+                 .arg(p.month.text(), count(p.bills.size()), count(p.bills.size()), count(p.items()), dollars(p.total()));
+    lines << QStringLiteral("未開立 %1 戶").arg(count(p.unitsLeftOut()));
     for (const Note& n : p.notes)
         lines << QStringLiteral("  %1 %2：%3")
                      .arg(n.unitNumber.isEmpty() ? QStringLiteral("(無戶號)") : n.unitNumber,

@@ -77,8 +77,15 @@ struct Issued {
 // bills held in memory); `progress(done, total)` follows the units, and returning false
 // cancels: nothing is written and the result is empty. A failure writes nothing either (an
 // engine::Error goes to the caller).
+// The bills carry `issueDay` as 開立日期 and `dueDay` as 繳費期限 (without one: the due day of
+// the settings in the month billed).
 std::optional<Issued> issueMonth(engine::Database& db, Month month, const QDate& issueDay,
-                                 const std::function<bool(int, int)>& progress = {});
+                                 const std::function<bool(int, int)>& progress = {}, const QDate& dueDay = QDate());
+
+// The due date a month's bills issued on a day get unless told otherwise: the settings' due day
+// of the month billed, or of the first month after it whose due day is not before the issue day
+// (a past month's bill is never due before it is issued).
+QDate defaultDueDate(Month month, int dueDay, const QDate& issueDay);
 
 // The preview as lines of text: the counts and total, then every note.
 QStringList previewReport(const Preview& preview);

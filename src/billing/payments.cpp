@@ -110,14 +110,14 @@ void writeIfUnchanged(engine::Database& db, const engine::TableDef& def, qint64 
         was[fields[i]] = before[qsizetype(i)];
         now[fields[i]] = after[qsizetype(i)];
     }
-    db.changeLog().updated(def, row, was, now, fields);
+    db.changeLog().updated(def, row, was, now, fields, unitKey);
 }
 
 // Inserts a row of one of the payment tables (field -> text; the others empty) and gives its id.
 // `logged`: whether the change log gets the row (a payment's per-item lines repeat what the
 // entries of the items themselves say, so they are not logged again).
 qint64 insert(engine::Database& db, const engine::TableDef& def, const QHash<QString, QString>& values,
-              bool logged = true) {
+              bool logged = true, const QString& unitKey = QString()) {
     engine::Statement& st = db.statement(db.dialect().insertRow(def));
     for (int i = 0; i < def.fieldCount(); ++i)
         st.bind(i, engine::storageValue(def.field(i), values.value(def.field(i).name)));
@@ -128,7 +128,7 @@ qint64 insert(engine::Database& db, const engine::TableDef& def, const QHash<QSt
         QVector<QString> row(def.fieldCount());
         for (int i = 0; i < def.fieldCount(); ++i)
             row[i] = values.value(def.field(i).name);
-        db.changeLog().inserted(def, id, row);
+        db.changeLog().inserted(def, id, row, unitKey);
     }
     return id;
 }
@@ -208,7 +208,8 @@ PaymentTaken pay(engine::Database& db, qint64 serial, const Payment& payment, co
                                             {"method", c.method}, {"collector", c.collector}, {"cheque", c.cheque},
                                             {"account", c.account}, {"desk", c.desk},
                                             {"method_before", bill.method}, {"collector_before", bill.collector},
-                                            {"cheque_before", bill.cheque}, {"account_before", bill.account}});
+                                            {"cheque_before", bill.cheque}, {"account_before", bill.account}},
+                            true, bill.unitKey);  // logged under the bill's unit
     // Oldest first, as far as the amount goes.
     qint64 left = c.amount;
     for (const BillItemState& item : bill.items) {

@@ -1,5 +1,8 @@
 #include "billing/settings.h"
 
+#include "billing/channels.h"
+#include "billing/onerow.h"
+
 #include "engine/cp950.h"
 #include "engine/decimal.h"
 #include "engine/error.h"
@@ -24,13 +27,6 @@ bool isWholeNumber(const QString& t, qint64 max) {
 QString accountField(Kind kind, bool name) {
     static const char* const stems[kKinds] = {"fee", "internet", "cable", "other", "space_fee", "space_rent"};
     return QString::fromLatin1(stems[int(kind)]) + (name ? QStringLiteral("_name") : QStringLiteral("_code"));
-}
-
-QString valueOf(const QList<QPair<QString, QString>>& row, const QString& field) {
-    for (const auto& [f, v] : row)
-        if (f.compare(field, Qt::CaseInsensitive) == 0)
-            return v;
-    return QString();
 }
 
 }  // namespace
@@ -125,17 +121,7 @@ QString checkSettings(const engine::TableDef& table, const QList<QPair<QString, 
 
 QList<QPair<QString, QString>> settingsRow(engine::Database& db) {
     db.upgradeSchema();
-    const engine::TableDef& def = db.table(kTable);
-    std::vector<int> all;
-    for (int i = 0; i < def.fieldCount(); ++i)
-        all.push_back(i);
-    engine::Statement& st = db.statement(db.dialect().selectFields(def, all));
-    db.exec(st, &def);
-    QList<QPair<QString, QString>> row;
-    if (st.next())
-        for (int i = 0; i < def.fieldCount(); ++i)
-            row.append({def.field(i).name, st.text(i)});
-    st.finish();
+    const QList<QPair<QString, QString>> row = readOneRow(db, db.table(kTable));
     if (row.isEmpty())
         throw engine::Error(QStringLiteral("收費設定沒有資料：請在「收費設定」輸入後再開立帳單"));
     return row;
@@ -160,6 +146,8 @@ Settings readSettings(engine::Database& db) {
 }
 
 void setSetting(engine::Database& db, const QString& key, const QString& value) {
+    if (isChannelKey(key))
+        return setChannelSetting(db, key, value);
     QString field;
     for (const SettingKey& k : settingKeys())
         if (k.key.compare(key, Qt::CaseInsensitive) == 0 || k.field.compare(key, Qt::CaseInsensitive) == 0)
@@ -183,26 +171,10 @@ void setSetting(engine::Database& db, const QString& key, const QString& value) 
     if (const QString why = checkSettings(def, row); !why.isEmpty())
         throw engine::Error(why);
     // The one row is written whole, each value as checked (numbers without their blanks).
-    engine::Statement& ids = db.statement(db.dialect().selectIds(def, -1, false, {}));
-    db.exec(ids, &def);
-    const qint64 rid = ids.next() ? ids.integer(0) : 0;
-    ids.finish();
-    engine::Statement& update = db.statement(db.dialect().updateRow(def));
-    for (int i = 0; i < def.fieldCount(); ++i) {
-        const QString text = valueOf(row, def.field(i).name);
-        update.bind(i, def.field(i).name.endsWith(QLatin1String("_name")) ? text : text.trimmed());
-    }
-    update.bind(def.fieldCount(), rid);
-    db.exec(update, &def);
-    update.finish();
-    // The change log keeps the setting as it was and as it is now.
-    QVector<QString> was(def.fieldCount()), now(def.fieldCount());
-    for (int i = 0; i < def.fieldCount(); ++i) {
-        was[i] = valueOf(before, def.field(i).name);
-        const QString text = valueOf(row, def.field(i).name);
-        now[i] = def.field(i).name.endsWith(QLatin1String("_name")) ? text : text.trimmed();
-    }
-    db.changeLog().updated(def, rid, was, now, {def.indexOf(field)});
+    for (auto& [f, text] : row)
+        if (!f.endsWith(QLatin1String("_name")))
+            text = text.trimmed();
+    writeOneRow(db, def, before, row, field);
     tx.commit();
 }
 

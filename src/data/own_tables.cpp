@@ -1,6 +1,8 @@
 #include "data/own_tables.h"
 
+#include "data/books_tables.h"
 #include "data/change_log_table.h"
+#include "data/channel_tables.h"
 
 #include "engine/database.h"
 #include "engine/fieldvalue.h"
@@ -130,6 +132,10 @@ void addOwnTables(engine::Schema& schema) {
                         for (const QString& sql : db.dialect().appendOnly(*db.schema().changeLog()))
                             db.exec(sql);
                     }});
+    // Step 4: the payment channels (data/channel_tables.h).
+    schema.addStep(channelsStep());
+    // Step 5: the committee's books (data/books_tables.h).
+    schema.addStep({booksTables(), {}, writeBooksDefaults});
 }
 
 }  // namespace data

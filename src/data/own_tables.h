@@ -8,6 +8,10 @@
 // Step 2: billing_payments and billing_payment_items (every payment taken on a bill, and what
 // it did to each item, so that the last one can be taken back exactly).
 // Step 3: change_log, the log of every insert, store and delete (data/change_log_table.h).
+// Step 4: billing_channels, billing_unit_numbers and billing_reconciled_lines, the payment
+// channels (data/channel_tables.h).
+// Step 5: the committee's books: funds, money places, expenses, income and transfers
+// (data/books_tables.h).
 
 #include "engine/tabledef.h"
 

@@ -114,8 +114,8 @@ Statement& ChangeLog::insertStatement() {
 }
 
 void ChangeLog::write(const TableDef* table, qint64 rowId, const QVector<QString>* keys, const QString& action,
-                      const std::vector<Change>& changes) {
-    QString unitKey, rowKey;
+                      const std::vector<Change>& changes, const QString& ownerUnit) {
+    QString unitKey = ownerUnit, rowKey;
     if (table && keys) {
         for (int i = 0; i < table->fieldCount() && i < keys->size(); ++i) {
             const FieldDef::LogKey k = table->field(i).logKey;
@@ -145,18 +145,18 @@ void ChangeLog::write(const TableDef* table, qint64 rowId, const QVector<QString
     q.finish();
 }
 
-void ChangeLog::inserted(const TableDef& table, qint64 rowId, const QVector<QString>& values) {
+void ChangeLog::inserted(const TableDef& table, qint64 rowId, const QVector<QString>& values, const QString& unitKey) {
     if (!active() || table.name() == changelog::kTable)
         return;
     std::vector<Change> changes;
     for (int i = 0; i < table.fieldCount() && i < values.size(); ++i)
         if (!values[i].isEmpty())
             changes.push_back({table.field(i).name, QString(), values[i]});
-    write(&table, rowId, &values, changelog::kInsert, changes);
+    write(&table, rowId, &values, changelog::kInsert, changes, unitKey);
 }
 
 void ChangeLog::updated(const TableDef& table, qint64 rowId, const QVector<QString>& before,
-                        const QVector<QString>& after, const std::vector<int>& fields) {
+                        const QVector<QString>& after, const std::vector<int>& fields, const QString& unitKey) {
     if (!active() || table.name() == changelog::kTable)
         return;
     std::vector<Change> changes;
@@ -165,7 +165,13 @@ void ChangeLog::updated(const TableDef& table, qint64 rowId, const QVector<QStri
             changes.push_back({table.field(f).name, before.value(f), after.value(f)});
     if (changes.empty())
         return;
-    write(&table, rowId, &after, changelog::kUpdate, changes);
+    // A row taken away from its unit (a parking row detached: its unit key emptied) is logged
+    // under the unit it left, so that unit's history shows where the row went.
+    QVector<QString> keys = after;
+    for (int i = 0; i < table.fieldCount() && i < keys.size(); ++i)
+        if (table.field(i).logKey == FieldDef::LogKey::Unit && keys[i].trimmed().isEmpty())
+            keys[i] = before.value(i);
+    write(&table, rowId, &keys, changelog::kUpdate, changes, unitKey);
 }
 
 void ChangeLog::deleted(const TableDef& table, qint64 rowId, const QVector<QString>& values) {

@@ -80,16 +80,19 @@ public:
 
     // Entries for one row; called inside the transaction that writes the row. Nothing is
     // written for the log's own table, or for an update that changed no value.
-    void inserted(const TableDef& table, qint64 rowId, const QVector<QString>& values);
+    // A row of a table without a unit key of its own (a payment) may be logged under the unit
+    // it belongs to.
+    void inserted(const TableDef& table, qint64 rowId, const QVector<QString>& values,
+                  const QString& unitKey = QString());
     void updated(const TableDef& table, qint64 rowId, const QVector<QString>& before,
-                 const QVector<QString>& after, const std::vector<int>& fields);
+                 const QVector<QString>& after, const std::vector<int>& fields, const QString& unitKey = QString());
     void deleted(const TableDef& table, qint64 rowId, const QVector<QString>& values);
     // One entry for a piece of bulk work (an import, a demo, a pruning of the log).
     void summary(const QString& action, const QString& text, const QString& table = QString());
 
 private:
     void write(const TableDef* table, qint64 rowId, const QVector<QString>* keys, const QString& action,
-               const std::vector<changelog::Change>& changes);
+               const std::vector<changelog::Change>& changes, const QString& unitKey = QString());
     Statement& insertStatement();
 
     Database& db_;

@@ -15,6 +15,13 @@ const TableDef& logTable(Database& db) {
 
 }  // namespace
 
+bool holdsInAValue(const Entry& e, const QString& text) {
+    for (const Change& c : e.changes)
+        if (c.before.contains(text) || c.after.contains(text))
+            return true;
+    return false;
+}
+
 std::vector<Entry> read(Database& db, const Filter& f) {
     const TableDef& def = logTable(db);
     QStringList where;
@@ -61,7 +68,10 @@ std::vector<Entry> read(Database& db, const Filter& f) {
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY ") + kRowId + QStringLiteral(" DESC");
-    if (f.limit > 0) {
+    // The text is looked for in the kept changes first (quick, but it also finds field names and
+    // the encoding's brackets), then in the old and new values of each entry read: the limit
+    // counts the entries that hold it in a value, so SQL gets none then.
+    if (f.limit > 0 && f.text.isEmpty()) {
         sql += QStringLiteral(" LIMIT ?");
         params << qint64(f.limit);
     }
@@ -84,8 +94,13 @@ std::vector<Entry> read(Database& db, const Filter& f) {
         e.rowId = q.integer(9);
         e.action = q.text(10);
         e.changes = decode(q.text(11));
+        if (!f.text.isEmpty() && !holdsInAValue(e, f.text))
+            continue;
         out.push_back(std::move(e));
+        if (f.limit > 0 && out.size() == size_t(f.limit))
+            break;
     }
+    q.finish();
     return out;
 }
 

@@ -25,12 +25,15 @@ struct Filter {
     QStringList unitKeys;  // entries of rows of these units (none: every entry)
     QStringList tables;    // of these tables
     QString desk;          // written at the desk with this host name, user or address
-    QString text;          // holding this text in a field name or value
+    QString text;          // holding this text in an old or new value (a summary's text too)
     QString fromUtc;       // at or after (yyyy-MM-dd HH:mm:ss, UTC)
     QString untilUtc;      // before
     qint64 before = 0;     // entries older than this entry (the next page)
     int limit = 0;         // at most this many (0: all)
 };
+
+// Whether one of the entry's old or new values (or a summary's text) holds the text.
+bool holdsInAValue(const Entry& e, const QString& text);
 
 // The entries the filter selects, newest first.
 std::vector<Entry> read(Database& db, const Filter& filter);

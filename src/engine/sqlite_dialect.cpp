@@ -4,6 +4,7 @@
 #include "engine/decimal.h"
 #include "engine/dialect.h"
 #include "engine/error.h"
+#include "engine/sqlite_collations.h"
 #include "engine/storagefile.h"
 
 #include <QSqlDatabase>
@@ -164,8 +165,7 @@ public:
 
     QString prepareConnection(QSqlDatabase& db) const override {
         sqlite3* handle = handleOf(db);
-        sqlite3_create_collation_v2(handle, "BIG5", SQLITE_UTF16_ALIGNED, nullptr, big5Order, nullptr);
-        sqlite3_create_collation_v2(handle, "DECIMAL", SQLITE_UTF16_ALIGNED, nullptr, decimalOrder, nullptr);
+        installSqliteCollations(handle);
         // A larger page cache: a unit's rows are found in the same time
         // whether the file holds a thousand units or a hundred thousand.
         sqlite3_exec(handle, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
@@ -285,6 +285,11 @@ protected:
 };
 
 }  // namespace
+
+void installSqliteCollations(sqlite3* handle) {
+    sqlite3_create_collation_v2(handle, "BIG5", SQLITE_UTF16_ALIGNED, nullptr, big5Order, nullptr);
+    sqlite3_create_collation_v2(handle, "DECIMAL", SQLITE_UTF16_ALIGNED, nullptr, decimalOrder, nullptr);
+}
 
 std::unique_ptr<Dialect> makeSqliteDialect() { return std::make_unique<SqliteDialect>(); }
 

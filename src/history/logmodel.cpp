@@ -1,10 +1,12 @@
 #include "history/logmodel.h"
 
+#include "history/tabletitles.h"
+
 #include "engine/database.h"
 
 namespace history {
 
-LogModel::LogModel(engine::Database& db, QObject* parent) : QAbstractTableModel(parent), db_(db) {}
+LogModel::LogModel(engine::Database& db, QObject* parent) : QAbstractTableModel(parent), db_(db), numbers_(db) {}
 
 void LogModel::setFilter(const engine::changelog::Filter& filter) {
     engine::changelog::Filter page = filter;
@@ -24,20 +26,28 @@ int LogModel::columnCount(const QModelIndex& parent) const { return parent.isVal
 
 QStringList LogModel::titles() {
     return {QStringLiteral("時間"), QStringLiteral("電腦"), QStringLiteral("使用者"), QStringLiteral("程式"),
-            QStringLiteral("位址"), QStringLiteral("資料表"), QStringLiteral("索引"), QStringLiteral("索引二"),
+            QStringLiteral("位址"), QStringLiteral("資料表"), QStringLiteral("戶號"), QStringLiteral("索引二"),
             QStringLiteral("動作"), QStringLiteral("異動內容")};
 }
 
 QStringList LogModel::cells(const engine::changelog::Entry& e) const {
-    return {engine::changelog::localRocTime(e.at), e.host, e.user, e.program, e.client, e.table, e.unitKey, e.rowKey,
+    // A unit no longer there (deleted) is named by its key.
+    const QString number = numbers_.of(e.unitKey);
+    return {engine::changelog::localRocTime(e.at), e.host, e.user, e.program, e.client, tableTitle(e.table),
+            number.isEmpty() ? e.unitKey : number, e.rowKey,
             e.action, engine::changelog::describe(db_.schema().find(e.table), e.action, e.changes)};
 }
 
 QVariant LogModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(entries_.size()))
         return {};
+    const engine::changelog::Entry& e = entries_[size_t(index.row())];
+    if (role == Qt::ToolTipRole && index.column() == kUnitColumn)
+        return e.unitKey.isEmpty() ? QVariant() : QVariant(QStringLiteral("索引 %1").arg(e.unitKey));
+    if (role == Qt::ToolTipRole && index.column() == kTableColumn)
+        return e.table;
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return cells(entries_[size_t(index.row())]).value(index.column());
+        return cells(e).value(index.column());
     return {};
 }
 

@@ -2,6 +2,7 @@
 // The rows of the change-log window: the entries a filter selects, newest first, read a page
 // at a time as the grid scrolls down to them.
 
+#include "data/unitnumbers.h"
 #include "engine/changelog_reader.h"
 
 #include <QAbstractTableModel>
@@ -30,9 +31,12 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
-    // The column titles and one entry's cells, as shown (also what the CSV file holds).
+    // The column titles and one entry's cells, as shown (also what the CSV file holds): the
+    // table as the windows name it, the unit by its number (its key is the cell's tooltip).
     static QStringList titles();
     QStringList cells(const engine::changelog::Entry& e) const;
+    static constexpr int kTableColumn = 5;
+    static constexpr int kUnitColumn = 6;
     const engine::changelog::Entry& entry(int row) const { return entries_.at(size_t(row)); }
 
     static constexpr int kPage = 200;
@@ -42,6 +46,7 @@ private:
     engine::changelog::Filter filter_;
     std::vector<engine::changelog::Entry> entries_;
     bool more_ = false;
+    mutable data::UnitNumbers numbers_;
 };
 
 }  // namespace history

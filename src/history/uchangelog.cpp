@@ -1,9 +1,11 @@
 #include "history/uchangelog.h"
 
 #include "history/logmodel.h"
+#include "history/tabletitles.h"
 #include "pickers/pickdate.h"
 #include "ui/csvfile.h"
 #include "ui/escapekey.h"
+#include "ui/look.h"
 
 #include "engine/csv.h"
 #include "engine/database.h"
@@ -23,10 +25,6 @@
 namespace history {
 namespace {
 
-// The tables of a unit's rows: the unit, its owner, residents, fee settings and parking rows.
-const QStringList kUnitTables{QStringLiteral("house1"), QStringLiteral("house2"), QStringLiteral("house3"),
-                              QStringLiteral("house4"), QStringLiteral("house5")};
-
 QString dayText(const QDate& d) {
     return d.isValid() ? QStringLiteral("%1/%2/%3").arg(d.year() - pickers::kRocYearOffset, 3, 10, QLatin1Char('0'))
                              .arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.day(), 2, 10, QLatin1Char('0'))
@@ -39,41 +37,58 @@ Tchangelog::Tchangelog(engine::Database& db, const QString& unitKey, QWidget* pa
     : QDialog(parent), db_(db), unitKey_(unitKey) {
     setObjectName(QStringLiteral("hchangelog"));
     setWindowTitle(unitKey.isEmpty() ? QStringLiteral("異動紀錄") : QStringLiteral("異動紀錄（本戶）"));
+    // The look of the other work windows, but the grid may grow with the window.
+    ui::applyWorkWindowLook(this);
     ui::keepOpenOnEscape(this);
-    resize(960, 520);
+    resize(1000, 520);
 
     auto* filters = new QHBoxLayout;
-    auto label = [&](const char* text) { filters->addWidget(new QLabel(QString::fromUtf8(text), this)); };
-    label("日期從");
-    fromButton_ = new QPushButton(this);
-    fromButton_->setObjectName(QStringLiteral("fromDay"));
-    filters->addWidget(fromButton_);
-    label("到");
-    untilButton_ = new QPushButton(this);
-    untilButton_->setObjectName(QStringLiteral("untilDay"));
-    filters->addWidget(untilButton_);
-    auto* anyDay = new QPushButton(QStringLiteral("不限日期"), this);
-    anyDay->setObjectName(QStringLiteral("anyDay"));
+    // Each input carries its label as its accessible name.
+    auto labelled = [&](const char* text, QWidget* input) {
+        auto* label = new QLabel(QString::fromUtf8(text), this);
+        label->setBuddy(input);
+        input->setAccessibleName(label->text());
+        filters->addWidget(label);
+        filters->addWidget(input);
+    };
+    // No button of this window is a default button: Enter in a text field filters and does
+    // nothing else (it used to press 日期從 and open the date picker too).
+    auto button = [&](const QString& text, const char* name) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    fromButton_ = button(QString(), "fromDay");
+    labelled("日期從", fromButton_);
+    untilButton_ = button(QString(), "untilDay");
+    labelled("到", untilButton_);
+    auto* anyDay = button(QStringLiteral("不限日期"), "anyDay");
     filters->addWidget(anyDay);
-    label("資料表");
     table_ = new QComboBox(this);
     table_->setObjectName(QStringLiteral("table"));
     table_->addItem(QStringLiteral("全部"), QString());
+    // The eleven tables and those of the program's own steps (the log's own table aside).
+    QStringList names;
     for (const engine::TableDef& t : db.schema().tables())
-        if (unitKey.isEmpty() || kUnitTables.contains(t.name()))
-            table_->addItem(t.name(), t.name());
-    filters->addWidget(table_);
-    label("工作站");
+        names << t.name();
+    for (const engine::SchemaStep& step : db.schema().steps())
+        for (const engine::TableDef& t : step.tables)
+            if (t.name() != engine::changelog::kTable)
+                names << t.name();
+    for (const QString& name : names)
+        if (unitKey.isEmpty() || unitTables().contains(name))
+            table_->addItem(tableTitle(name), name);
+    labelled("資料表", table_);
     desk_ = new QLineEdit(this);
     desk_->setObjectName(QStringLiteral("desk"));
     desk_->setPlaceholderText(QStringLiteral("電腦、使用者或位址"));
-    filters->addWidget(desk_);
-    label("內容");
+    labelled("工作站", desk_);
     text_ = new QLineEdit(this);
     text_->setObjectName(QStringLiteral("text"));
-    filters->addWidget(text_);
-    auto* searchButton = new QPushButton(QStringLiteral("查詢"), this);
-    searchButton->setObjectName(QStringLiteral("search"));
+    text_->setPlaceholderText(QStringLiteral("異動前或異動後的值"));
+    labelled("內容", text_);
+    auto* searchButton = button(QStringLiteral("查詢"), "search");
     filters->addWidget(searchButton);
 
     model_ = new LogModel(db, this);
@@ -87,7 +102,12 @@ Tchangelog::Tchangelog(engine::Database& db, const QString& unitKey, QWidget* pa
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
-    const int widths[] = {128, 70, 60, 70, 70, 56, 110, 56, 40};
+    // Wide enough for the longest table title and a unit number, so that neither is cut.
+    const QFontMetrics m(font());
+    const int pad = 16;
+    const int widths[] = {m.horizontalAdvance(QStringLiteral("115/12/31 23:59:59")) + pad, 70, 60, 70, 70,
+                          m.horizontalAdvance(QStringLiteral("收款沖銷項目")) + pad,
+                          m.horizontalAdvance(QStringLiteral("A-01-0101X")) + pad, 56, 40};
     for (int c = 0; c < int(std::size(widths)); ++c)
         grid_->setColumnWidth(c, widths[c]);
 
@@ -132,10 +152,10 @@ engine::changelog::Filter Tchangelog::filter() const {
     if (!unitKey_.isEmpty())
         f.unitKeys = {unitKey_};
     const QString table = table_->currentData().toString();
+    // A unit's history is every entry logged under its key: its rows, its bills and their
+    // items, and the payments taken on them.
     if (!table.isEmpty())
         f.tables = {table};
-    else if (!unitKey_.isEmpty())
-        f.tables = kUnitTables;
     f.desk = desk_->text().trimmed();
     f.text = text_->text();
     f.fromUtc = engine::changelog::utcOfLocalDay(from_);

@@ -19,6 +19,8 @@ MonthRow addMonthRow(QWidget* window, const QString& caption, int captionWidth, 
     row.month = new QLineEdit(window);
     row.month->setObjectName(fieldName);
     row.month->setGeometry(kLeft + captionWidth, kTop, kFieldWidth, kHeight);
+    row.month->setAccessibleName(caption);
+    label->setBuddy(row.month);
     const QDate today = QDate::currentDate();
     row.month->setText(billing::Month{today.year() - 1911, today.month()}.slashText());
     row.button = ui::makeSmallButton(buttonCaption, buttonName, window);

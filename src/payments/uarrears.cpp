@@ -14,6 +14,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -35,15 +36,15 @@ Tharrears::Tharrears(engine::Session& session, QWidget* parent)
 
     gridArrears = new QTableWidget(this);
     gridArrears->setObjectName(QStringLiteral("gridArrears"));
-    gridArrears->setGeometry(12, 44, 736, 380);
     gridArrears->setColumnCount(5);
     gridArrears->setHorizontalHeaderLabels(billing::arrearsTable({}).front());
     gridArrears->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridArrears->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridArrears->verticalHeader()->setDefaultSectionSize(20);
+    // 欠費月份 takes the room the others leave; the others are as wide as their widest text.
     gridArrears->horizontalHeader()->setStretchLastSection(false);
-    for (const auto& [column, width] : {std::pair{0, 90}, {1, 110}, {2, 110}, {3, 320}, {4, 80}})
-        gridArrears->setColumnWidth(column, width);
+    gridArrears->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    gridArrears->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     gridArrears->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(gridArrears, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(gridArrears);
@@ -54,9 +55,14 @@ Tharrears::Tharrears(engine::Session& session, QWidget* parent)
     });
     labelTotal = new QLabel(this);
     labelTotal->setObjectName(QStringLiteral("labelTotal"));
-    labelTotal->setGeometry(12, 430, 736, 22);
 
-    setFixedSize(760, 462);
+    // The grid grows with the window (the month row above keeps its place).
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 44, 12, 10);
+    layout->addWidget(gridArrears, 1);
+    layout->addWidget(labelTotal);
+    setMinimumSize(760, 462);
+    resize(900, 560);
     ui::EnterKeyFilter::install(this);
     ui::keepOpenOnEscape(this);
     ui::centreOnScreen(this);
@@ -78,6 +84,12 @@ void Tharrears::btnQueryClick() {
         list_ = billing::arrears(db_, asOf);
         const QList<QStringList> table = billing::arrearsTable(list_);
         gridArrears->setRowCount(int(table.size() - 1));
+        // The units are numbered; the totals line is not one of them.
+        QStringList numbers;
+        for (int r = 1; r < table.size() - 1; ++r)
+            numbers << QString::number(r);
+        numbers << QString();
+        gridArrears->setVerticalHeaderLabels(numbers);
         for (int r = 1; r < table.size(); ++r)
             for (int c = 0; c < 5; ++c) {
                 QString text = table[r][c];

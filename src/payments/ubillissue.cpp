@@ -21,6 +21,15 @@
 #include <QPushButton>
 
 namespace payments {
+namespace {
+
+// 115/01/20: how the date fields show a day.
+QString slashDay(const QDate& day) {
+    return QStringLiteral("%1/%2").arg(billing::Month{day.year() - 1911, day.month()}.slashText())
+        .arg(day.day(), 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
 
 Thbillissue::Thbillissue(engine::Session& session, QWidget* parent)
     : QDialog(parent), db_(session.database(engine::kMainAlias)) {
@@ -34,41 +43,76 @@ Thbillissue::Thbillissue(engine::Session& session, QWidget* parent)
     editMonth = row.month;
     btnPreview = row.button;
 
+    // The two dates the bills carry, as ROC days.
+    auto dateField = [this](const QString& caption, const char* name, int x) {
+        auto* label = new QLabel(caption, this);
+        label->setGeometry(x, 44, 70, 22);
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setGeometry(x + 70, 44, 110, 22);
+        edit->setPlaceholderText(QStringLiteral("例：115/01/20"));
+        edit->setAccessibleName(caption);
+        label->setBuddy(edit);
+        return edit;
+    };
+    editIssued = dateField(QStringLiteral("開立日期"), "editIssued", 12);
+    editIssued->setText(slashDay(QDate::currentDate()));
+    editDue = dateField(QStringLiteral("繳費期限"), "editDue", 222);
+
     labelSummary = new QLabel(this);
     labelSummary->setObjectName(QStringLiteral("labelSummary"));
-    labelSummary->setGeometry(12, 44, 560, 22);
+    labelSummary->setGeometry(12, 74, 560, 22);
     memoNotes = new QPlainTextEdit(this);
     memoNotes->setObjectName(QStringLiteral("memoNotes"));
-    memoNotes->setGeometry(12, 70, 560, 250);
+    memoNotes->setGeometry(12, 100, 560, 250);
     memoNotes->setReadOnly(true);
+    memoNotes->setAccessibleName(QStringLiteral("未開立與注意事項"));
 
     btnIssue = ui::makeSmallButton(QStringLiteral("確定開立"), QStringLiteral("btnIssue"), this);
-    btnIssue->setGeometry(12, 330, 90, 26);
+    btnIssue->setGeometry(12, 360, 90, 26);
     btnIssue->setEnabled(false);
     connect(btnIssue, &QPushButton::clicked, this, [this] { btnIssueClick(); });
     ui::gate(btnIssue, data::rights::may(db_.rights(), data::rights::Work::IssueBills),
              data::rights::needed(data::rights::Work::IssueBills));
     progress = new QProgressBar(this);
     progress->setObjectName(QStringLiteral("progress"));
-    progress->setGeometry(112, 331, 370, 24);
+    progress->setGeometry(112, 361, 370, 24);
+    progress->setAccessibleName(QStringLiteral("開立進度"));
     progress->setValue(0);
     btnCancel = ui::makeSmallButton(QStringLiteral("取消"), QStringLiteral("btnCancel"), this);
-    btnCancel->setGeometry(492, 330, 80, 26);
+    btnCancel->setGeometry(492, 360, 80, 26);
     btnCancel->setEnabled(false);
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    // A new month needs a new preview before it is issued.
-    connect(editMonth, &QLineEdit::textEdited, this, [this] {
-        preview_.reset();
-        btnIssue->setEnabled(false);
-    });
+    connect(editMonth, &QLineEdit::textEdited, this, &Thbillissue::editMonthChange);
 
-    setFixedSize(584, 368);
+    setFixedSize(584, 398);
     ui::EnterKeyFilter::install(this);
     ui::keepOpenOnEscape(this);
     ui::centreOnScreen(this);
 }
 
 Thbillissue::~Thbillissue() = default;
+
+void Thbillissue::editMonthChange() {
+    // A new month needs a new preview before it is issued: the old one goes at once.
+    clearPreview();
+}
+
+void Thbillissue::clearPreview() {
+    preview_.reset();
+    btnIssue->setEnabled(false);
+    labelSummary->clear();
+    memoNotes->clear();
+    progress->setValue(0);
+}
+
+std::optional<QDate> Thbillissue::typedDay(QLineEdit* field, const QString& label) {
+    if (const auto day = billing::parseRocDate(field->text().trimmed()))
+        return day;
+    ui::dialogs().message(this, QStringLiteral("%1請寫成 115/01/20").arg(label), QStringLiteral("輸入錯誤"));
+    field->setFocus(Qt::OtherFocusReason);
+    return std::nullopt;
+}
 
 void Thbillissue::btnPreviewClick() {
     const auto month = billing::parseMonth(editMonth->text());
@@ -80,6 +124,13 @@ void Thbillissue::btnPreviewClick() {
         preview_ = billing::previewMonth(db_, *month);
         showPreview();
         progress->setValue(0);
+        // The due date follows the month and the issue date until the operator types one.
+        if (editDue->text().trimmed().isEmpty() || editDue->text() == dueShown_) {
+            const auto issued = billing::parseRocDate(editIssued->text().trimmed());
+            dueShown_ = slashDay(
+                billing::defaultDueDate(*month, preview_->settings.dueDay, issued.value_or(QDate::currentDate())));
+            editDue->setText(dueShown_);
+        }
     });
 }
 
@@ -93,6 +144,18 @@ void Thbillissue::showPreview() {
 void Thbillissue::btnIssueClick() {
     if (!preview_ || issuing_)
         return;
+    const auto issuedOn = typedDay(editIssued, QStringLiteral("開立日期"));
+    if (!issuedOn)
+        return;
+    const auto dueOn = typedDay(editDue, QStringLiteral("繳費期限"));
+    if (!dueOn)
+        return;
+    if (*dueOn < *issuedOn) {
+        ui::dialogs().message(this, QStringLiteral("繳費期限 %1 早於開立日期 %2").arg(billing::rocDateText(*dueOn), billing::rocDateText(*issuedOn)),
+                              QStringLiteral("輸入錯誤"));
+        editDue->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     const billing::Month month = preview_->month;
     issuing_ = true;
     cancelled_ = false;
@@ -104,12 +167,12 @@ void Thbillissue::btnIssueClick() {
     // and only 取消 can be pressed.
     const bool ran = ui::guarded(this, [&] {
         try {
-            issued = billing::issueMonth(db_, month, QDate::currentDate(), [this](int done, int total) {
+            issued = billing::issueMonth(db_, month, *issuedOn, [this](int done, int total) {
                 progress->setMaximum(std::max(total, 1));
                 progress->setValue(done);
                 QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
                 return !cancelled_;
-            });
+            }, *dueOn);
         } catch (...) {
             issuing_ = false;
             throw;
@@ -119,13 +182,17 @@ void Thbillissue::btnIssueClick() {
     btnCancel->setEnabled(false);
     editMonth->setEnabled(true);
     btnPreview->setEnabled(true);
+    // Cancelled or failed: nothing was written, and the bar says so.
+    if (!ran || !issued)
+        progress->setValue(0);
     if (ran && !issued)
         ui::dialogs().message(this, QStringLiteral("已取消，沒有開立任何帳單"), QStringLiteral("開立帳單"));
     else if (ran)
         ui::dialogs().message(this,
                               QStringLiteral("%1帳單已開立：%2 張收據（流水號 %3 到 %4），%5 個項目，合計 %6 元")
-                                  .arg(month.text()).arg(issued->receipts).arg(issued->firstSerial)
-                                  .arg(issued->lastSerial).arg(issued->items).arg(billing::dollars(issued->total)),
+                                  .arg(month.text(), billing::dollars(issued->receipts), QString::number(issued->firstSerial),
+                                       QString::number(issued->lastSerial), billing::dollars(issued->items),
+                                       billing::dollars(issued->total)),
                               QStringLiteral("開立帳單"));
     // Show what storage holds now: a second 確定開立 would bill nothing more.
     ui::guarded(this, [&] {

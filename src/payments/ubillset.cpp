@@ -3,12 +3,14 @@
 #include "billing/settings.h"
 #include "engine/database.h"
 #include "engine/dataset.h"
+#include "house/dropdownfield.h"
 #include "ui/dbedit.h"
 #include "ui/enterkey.h"
 #include "ui/escapekey.h"
 #include "ui/look.h"
 #include "ui/recordtoolbar.h"
 
+#include <QComboBox>
 #include <QLabel>
 
 namespace payments {
@@ -36,16 +38,29 @@ Thbillset::Thbillset(engine::Session& session, QWidget* parent) : QDialog(parent
         edit->setObjectName(def.field(index).name);
         edit->setGeometry(at.x() + 150, at.y(), at.width(), kEditHeight);
         edit->bind(billing_settings.get(), def.field(index).name);
+        // Named as its label (a kind's code field: the kind's name and 科目代號).
         edit->setAccessibleName(def.field(index).label);
+        label->setBuddy(edit);
         fields_.push_back(edit);
+        return edit;
     };
-    // The reckoning: four settings, one a row.
+    // The reckoning: four settings, one a row; the due day and the rent from drop-downs.
     int y = kTop;
+    ui::DBEdit* reckoning[4] = {};
     for (int i = 0; i < 4; ++i, y += kRowHeight)
-        addField(i, {kLeft, y, 90, 0}, def.field(i).label);
-    auto* hint = new QLabel(QStringLiteral("繳費期限日：1 到 28 或「月底」；收承租車位租金：是 或 否"), this);
-    hint->setGeometry(kLeft, y, 440, kEditHeight);
-    y += kRowHeight + 6;
+        reckoning[i] = addField(i, {kLeft, y, 90, 0}, def.field(i).label);
+    QStringList days;
+    for (int d = 1; d <= 28; ++d)
+        days << QString::number(d);
+    days << QStringLiteral("月底");
+    reckoning[2]->setReadOnly(true);
+    ComboDueDay = house::addDropDownUnder(reckoning[2], QStringLiteral("ComboDueDay"), days, this,
+                                          [this] { ComboDueDayChange(); });
+    reckoning[3]->setReadOnly(true);
+    ComboBillRent = house::addDropDownUnder(reckoning[3], QStringLiteral("ComboBillRent"),
+                                            {QStringLiteral("是"), QStringLiteral("否")}, this,
+                                            [this] { ComboBillRentChange(); });
+    y += 6;
     // The income account of each kind of item: code, then name.
     auto* heading = new QLabel(QStringLiteral("收入科目　　　　　　　代號　　　　　　　名稱"), this);
     heading->setGeometry(kLeft, y, 440, kEditHeight);
@@ -78,6 +93,15 @@ Thbillset::Thbillset(engine::Session& session, QWidget* parent) : QDialog(parent
 }
 
 Thbillset::~Thbillset() = default;
+
+void Thbillset::writeField(const QString& field, const QString& value) {
+    billing_settings->editRequest();
+    billing_settings->setText(field, value);
+}
+
+void Thbillset::ComboDueDayChange() { writeField(QStringLiteral("due_day"), ComboDueDay->currentText()); }
+
+void Thbillset::ComboBillRentChange() { writeField(QStringLiteral("bill_rent"), ComboBillRent->currentText()); }
 
 ui::DBEdit* Thbillset::field(const QString& name) const {
     for (ui::DBEdit* e : fields_)

@@ -1,11 +1,14 @@
 #pragma once
 // The billing settings window hbillset ("收費設定"): the one row of billing_settings as a form,
-// with 修改, 寫入 and 取消 and the mode label. Enter moves to the next field. A value that does
+// with 修改, 寫入 and 取消 and the mode label. Enter moves to the next field. 繳費期限日 (1 to 28
+// or 月底) and 收承租車位租金 (是 or 否) are chosen from drop-downs. A value that does
 // not fit (negative, not a number, too many decimals, a code that is not a whole number, two
 // kinds with one code, a name over 40 bytes of Big5) is refused when stored, with a message
 // naming the setting; the row stays open with what was typed.
 
 #include <QDialog>
+
+class QComboBox;
 #include <memory>
 #include <vector>
 
@@ -34,8 +37,16 @@ public:
     ui::DBEdit* field(const QString& name) const;
     ui::RecordToolbar* toolbar() const { return toolbar_; }
 
+    QComboBox* ComboDueDay = nullptr;
+    QComboBox* ComboBillRent = nullptr;
+
+    // --- handlers ---
+    void ComboDueDayChange();
+    void ComboBillRentChange();
+
 private:
     void billingSettingsBeforePost();
+    void writeField(const QString& field, const QString& value);
 
     std::unique_ptr<engine::Dataset> billing_settings;
     std::vector<ui::DBEdit*> fields_;

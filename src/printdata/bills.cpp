@@ -1,6 +1,7 @@
 #include "printdata/papersource.h"
 
 #include "printdata/headings.h"
+#include "printdata/slips.h"
 #include "engine/tableread.h"
 
 #include "billing/month.h"
@@ -93,6 +94,7 @@ QString latestRocDate(const std::vector<printing::BillItem>& items) {
 int forEachBill(engine::Database& db, billing::Month month, const std::function<void(const printing::Bill&)>& each,
                 const QString& unitKey) {
     Headings headings(db);
+    const Slips slips(db);
     engine::TableRead items(db, "house11", {"K003", qlonglong(month.year)}, "K001");
     const ItemColumns col(items);
     ReceiptCursor receipts(db);
@@ -109,6 +111,7 @@ int forEachBill(engine::Database& db, billing::Month month, const std::function<
         std::stable_sort(bill.items.begin(), bill.items.end(),
                          [](const printing::BillItem& a, const printing::BillItem& b) { return a.number < b.number; });
         headings.fillFromUnit(bill.heading, billUnit);
+        slips.fill(bill, billUnit);
         each(bill);
         ++count;
     };

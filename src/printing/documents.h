@@ -4,6 +4,7 @@
 // printdata/ fill them from storage.
 
 #include "billing/month.h"
+#include "printing/slip.h"
 
 #include <QString>
 #include <optional>
@@ -42,6 +43,7 @@ struct Bill {
     QString issuedOn;   // 開立日期 (ROC text as stored)
     QString dueOn;      // 繳費期限 (ROC text as stored)
     std::vector<BillItem> items;
+    PaymentSlip slip;   // how to pay it at a bank or a store; empty when no channel is set
     qint64 total() const;        // sum of the items' amounts
     qint64 paid() const;         // sum already received
     qint64 outstanding() const;  // sum still owed

@@ -65,14 +65,14 @@ double innerWidth(const Sheet& sheet) { return sheet.halfWidth() - 2 * kMargin; 
 
 QString labelled(const QString& label, const QString& value) { return label + u'：' + value; }
 
-int rowsPerHalf(const Sheet& sheet, int footerRows) {
-    const double room = sheet.halfHeight() - kBottom - kTableTop - kRow /* titles */ - (footerRows + 0.5) * kRow;
+int rowsPerHalf(const Sheet& sheet, int footerRows, double footHeight) {
+    const double room = sheet.halfHeight() - kBottom - kTableTop - kRow /* titles */ - (footerRows + 0.5) * kRow - footHeight;
     return std::max(1, int(room / kRow));
 }
 
 int drawPaper(Sheet& s, const PaperShape& p) {
     const int footerRows = int((p.footer.size() + 2) / 3) + (p.note.isEmpty() ? 0 : 1);
-    const int perHalf = rowsPerHalf(s, footerRows);
+    const int perHalf = rowsPerHalf(s, footerRows, p.footHeight);
     QStringList titles;
     for (const Column& c : p.columns)
         titles << c.title;
@@ -91,6 +91,8 @@ int drawPaper(Sheet& s, const PaperShape& p) {
             s.line(kMargin, y, kMargin + innerWidth(s), y);
             const double below = spread(s, y + kRow / 2, p.footer, 3);
             s.text(QRectF(kMargin, below, innerWidth(s), kRow), p.note, kTextPoints);
+            if (p.drawFoot && p.footHeight > 0)
+                p.drawFoot(s, QRectF(kMargin, s.halfHeight() - kBottom - p.footHeight, innerWidth(s), p.footHeight));
         }
     } while (next < p.rows.size());
     return halves;

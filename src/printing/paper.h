@@ -29,13 +29,18 @@ struct PaperShape {
     std::vector<QStringList> rows;
     QStringList footer;           // "label：value" texts, three to a row
     QString note;                 // a sentence under the footer, across the whole width
+    // A block at the foot of the last half, across the width inside the margins (a bill's
+    // payment slip): its height in millimetres and what draws it in its box.
+    double footHeight = 0;
+    std::function<void(Sheet&, const QRectF&)> drawFoot;
 };
 
 // Draws the paper from the next half page on; returns the number of halves it took.
 int drawPaper(Sheet& sheet, const PaperShape& paper);
 
-// Table rows a half holds under the top and above the footer of that many rows.
-int rowsPerHalf(const Sheet& sheet, int footerRows);
+// Table rows a half holds under the top and above the footer of that many rows (and a foot
+// block of that height).
+int rowsPerHalf(const Sheet& sheet, int footerRows, double footHeight = 0);
 
 // The width inside the left and right margins of a half, in millimetres.
 double innerWidth(const Sheet& sheet);

@@ -46,6 +46,9 @@ int drawBill(Sheet& sheet, const Bill& bill) {
                 labelled(QStringLiteral("已繳金額"), dollars(bill.paid())),
                 labelled(QStringLiteral("尚欠金額"), dollars(bill.outstanding())),
                 labelled(QStringLiteral("繳費期限"), bill.dueOn)};
+    // The payment slip at the bill's foot.
+    p.footHeight = paymentSlipHeight(bill.slip);
+    p.drawFoot = [&bill](Sheet& s, const QRectF& box) { drawPaymentSlip(s, box, bill.slip); };
     return drawPaper(sheet, p);
 }
 

@@ -1,7 +1,7 @@
 #include "printing/sheet.h"
 
 #include "engine/error.h"
-#include "ui/look.h"
+#include "gui/fonts.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -42,6 +42,22 @@ void Sheet::nextHalf() {
     }
 }
 
+void Sheet::nextPage() {
+    if (halves_ > 0 && !device_.newPage())
+        throw engine::Error(QStringLiteral("無法開始新的一頁"));
+    halves_ = (halves_ + 1) / 2 * 2 + 2;  // both halves of the new page taken
+    painter_.resetTransform();
+}
+
+void Sheet::box(const QRectF& boxMm, const QColor& fill, double outlineMm) {
+    QPen pen(Qt::black);
+    pen.setWidthF(px(outlineMm));
+    painter_.setPen(pen);
+    painter_.setBrush(fill);
+    painter_.drawRect(QRectF(px(boxMm.x()), px(boxMm.y()), px(boxMm.width()), px(boxMm.height())));
+    painter_.setBrush(Qt::NoBrush);
+}
+
 void Sheet::cutLine() {
     line(4, halfHeightMm_, widthMm_ - 4, halfHeightMm_, 0.2, Qt::DashLine);
 }
@@ -49,7 +65,7 @@ void Sheet::cutLine() {
 QFont Sheet::font(double points, bool bold) const {
     // The device's pixels per point: a printer and a PDF writer at any resolution give the
     // same size on paper.
-    QFont f = ui::mingFont(12, bold);
+    QFont f = gui::mingFont(12, bold);
     f.setPixelSize(qMax(1, qRound(points * pxPerPoint_)));
     return f;
 }
@@ -94,6 +110,14 @@ void Sheet::line(double x1, double y1, double x2, double y2, double widthMm, Qt:
     pen.setStyle(style);
     painter_.setPen(pen);
     painter_.drawLine(QPointF(px(x1), px(y1)), QPointF(px(x2), px(y2)));
+}
+
+void Sheet::fill(const QRectF& boxMm) {
+    // Without smoothing, so a bar's edges stay where the barcode puts them.
+    painter_.save();
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.fillRect(QRectF(px(boxMm.x()), px(boxMm.y()), px(boxMm.width()), px(boxMm.height())), Qt::black);
+    painter_.restore();
 }
 
 void Sheet::finish() {

@@ -29,6 +29,10 @@ public:
 
     // Moves to the next half page: the lower half of this page, or the upper half of a new one.
     void nextHalf();
+    // Takes a whole new page (no cut line; positions run down to pageHeight()), for a paper
+    // that fills a page on its own. The next half after it starts a new page.
+    void nextPage();
+    double pageHeight() const { return 2 * halfHeightMm_; }
     // Width and height of a half page, in millimetres.
     double halfWidth() const { return widthMm_; }
     double halfHeight() const { return halfHeightMm_; }
@@ -42,6 +46,10 @@ public:
     void text(const QRectF& boxMm, const QString& text, double points, Qt::Alignment align = Qt::AlignLeft,
               bool bold = false);
     void line(double x1, double y1, double x2, double y2, double widthMm = 0.2, Qt::PenStyle style = Qt::SolidLine);
+    // A rectangle filled with the colour, outlined in black.
+    void box(const QRectF& boxMm, const QColor& fill, double outlineMm = 0.15);
+    // Fills the box black, edges exact (the bars of a barcode).
+    void fill(const QRectF& boxMm);
     // Width in millimetres that the text takes at the size.
     double widthOf(const QString& text, double points, bool bold = false) const;
 

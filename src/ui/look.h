@@ -1,6 +1,8 @@
 #pragma once
 // Fonts and colours shared by the windows.
 
+#include "gui/fonts.h"
+
 #include <QColor>
 #include <QFont>
 
@@ -10,15 +12,10 @@ class QWidget;
 
 namespace ui {
 
-// Maps the Windows font families the windows name to installed Traditional Chinese fonts:
-// 新細明體 -> AR PL UMing TW, 標楷體 -> AR PL UKai TW, MS Sans Serif -> a plain sans serif.
-// Call once before any window is made.
-void installFontSubstitutions();
-
-// "新細明體" at 12 pixels (9 point): the text font of every work window.
-QFont mingFont(int pixelSize = 12, bool bold = false);
-// "標楷體" at the given pixel size.
-QFont kaiFont(int pixelSize);
+// The fonts come from the Gui-only unit the papers use too.
+using gui::installFontSubstitutions;
+using gui::kaiFont;
+using gui::mingFont;
 
 inline const QColor kTextBlue{0, 0, 255};
 inline const QColor kCaptionMagenta{255, 0, 255};

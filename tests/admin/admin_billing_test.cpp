@@ -22,13 +22,38 @@ TEST(AdminBilling, ShowSetAndRefuse) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("rate-per-ping = 0\nper-unit = 0\ndue-day = 月底\nbill-rent = 是\nfee-code = 4101\n"))
         << r.out.toStdString();
-    EXPECT_EQ(r.out.count(u'\n'), 16);
+    EXPECT_EQ(r.out.count(u'\n'), 23);  // 16 billing settings, 7 of the payment channels
+    EXPECT_TRUE(r.out.contains("va-code = \nva-length = 16\nva-check = none\n")) << r.out.toStdString();
     EXPECT_EQ(home.run({"billing", "set", "rate-per-ping", "60.5"}).exitCode, 0);
     r = home.run({"billing", "set", "rate-per-ping", "60.555"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("最多兩位小數")) << r.err.toStdString();
     EXPECT_EQ(home.run({"billing", "set", "no-such", "1"}).exitCode, 2);
     EXPECT_TRUE(home.run({"billing", "show"}).out.startsWith("rate-per-ping = 60.5\n"));
+}
+
+TEST(AdminBilling, VirtualAccountsAreSetCheckedAndListed) {
+    AdminHome home;
+    demo(home, 3);
+    ASSERT_EQ(home.run({"billing", "set", "va-code", "12345"}).exitCode, 0);
+    ASSERT_EQ(home.run({"billing", "set", "va-check", "mod11"}).exitCode, 0);
+    admin_test::Run r = home.run({"billing", "check-account", "1234567890123451"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("通過")) << r.out.toStdString();
+    r = home.run({"billing", "check-account", "1234567890123450"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains("檢查碼應為 1")) << r.out.toStdString();
+    r = home.run({"billing", "set", "va-check", "weights=1;mod=3;digits=0,1"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("虛擬帳號檢查碼")) << r.err.toStdString();
+    r = home.run({"billing", "accounts", "--csv", home.path("accounts.csv")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QFile csv(home.path("accounts.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(csv.readAll());
+    EXPECT_TRUE(text.contains("\"1\",\"1234500000000016\"")) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("\r\n")), 4);  // the titles and three units
+    EXPECT_EQ(home.run({"billing", "accounts", "--bad"}).exitCode, 2);
 }
 
 TEST(AdminBilling, BillDryRunThenBillThenArrears) {

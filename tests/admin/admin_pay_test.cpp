@@ -55,9 +55,9 @@ TEST(AdminPay, PaysRefusesAndTakesBack) {
         {{"pay", "1", "100", "--date", "115/02/30"}, 2, "not a date such as 115/01/20"},
         {{"pay", "1", "100", "--cheque", "AB1", "--account", "012"}, 2, "go with --method 支票"},
         {{"pay", "x", "100"}, 2, "not a serial number"},
-        {{"pay", "1"}, 2, "give the bill's serial number and the amount"},
+        {{"pay", "1"}, 2, "pay: AMOUNT missing"},
         {{"pay", "1", "100", "--tip", "5"}, 2, "unknown option"},
-        {{"unpay"}, 2, "give the bill's serial number"},
+        {{"unpay"}, 2, "unpay: SERIAL missing"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());

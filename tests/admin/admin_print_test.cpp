@@ -114,15 +114,31 @@ TEST_F(AdminPrint, AnExistingFileIsReplacedOnlyWithForceAndNeverByAFailedRun) {
     EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("林美玲")));
 }
 
-TEST_F(AdminPrint, NeedsNoDisplay) {
-    const QByteArray display = qgetenv("DISPLAY"), platform = qgetenv("QT_QPA_PLATFORM");
+// As cron runs it: no display, no runtime folder, and nothing on stderr when all goes well
+// (cron mails whatever is written there).
+TEST_F(AdminPrint, NeedsNoDisplayAndSaysNothingOnStderrWhenAllGoesWell) {
+    const QByteArray display = qgetenv("DISPLAY"), platform = qgetenv("QT_QPA_PLATFORM"),
+                     runtime = qgetenv("XDG_RUNTIME_DIR");
     qunsetenv("DISPLAY");
+    qunsetenv("XDG_RUNTIME_DIR");
     qputenv("QT_QPA_PLATFORM", "xcb");  // a platform that needs a display: print does not use it
     const auto r = home.run({"print", "bills", "115/01", "--pdf", pdf});
-    for (const auto& [name, value] : {std::pair{"DISPLAY", display}, std::pair{"QT_QPA_PLATFORM", platform}})
+    for (const auto& [name, value] : {std::pair{"DISPLAY", display}, std::pair{"QT_QPA_PLATFORM", platform},
+                                      std::pair{"XDG_RUNTIME_DIR", runtime}})
         value.isNull() ? qunsetenv(name) : qputenv(name, value);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QString());
     EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("王大明")));
+}
+
+// Printing draws with Qt Gui alone: the command line does not load the widgets library.
+TEST(AdminLinks, NoQtWidgets) {
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(DALOU_ADMIN_PATH)});
+    ASSERT_TRUE(ldd.waitForFinished(30000));
+    const QString libraries = QString::fromUtf8(ldd.readAllStandardOutput());
+    EXPECT_TRUE(libraries.contains(QStringLiteral("libQt6Gui")));
+    EXPECT_FALSE(libraries.contains(QStringLiteral("libQt6Widgets"))) << libraries.toStdString();
 }
 
 TEST_F(AdminPrint, AWrongCommandLineIsRefusedWithTheUsage) {

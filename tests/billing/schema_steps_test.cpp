@@ -3,6 +3,7 @@
 
 #include "support/temp_database.h"
 
+#include "billing/channels.h"
 #include "billing/settings.h"
 #include "data/tables.h"
 
@@ -58,9 +59,11 @@ TEST(SchemaSteps, EachStepUpgradesADatabaseMadeByTheStepBefore) {
         auto again = engine::Database::open(place.where, data::schema());
         again->upgradeSchema();
         EXPECT_EQ(billing::readSettings(*again).account(billing::Kind::Fee).code, 4101);
-        for (const char16_t* table : {u"billing_payments", u"billing_payment_items"})
+        for (const char16_t* table : {u"billing_payments", u"billing_payment_items", u"billing_channels",
+                                      u"billing_unit_numbers", u"billing_reconciled_lines"})
             EXPECT_EQ(testing_support::errorOf([&] { again->table(table); }), QStringLiteral("(no error)"));
         EXPECT_EQ(billing::settingsRow(*again).size(), 16);
+        EXPECT_FALSE(billing::readChannels(*again).virtualAccountOn());
         engine::Statement& st = again->statement(QStringLiteral("SELECT count(*) FROM billing_settings"));
         again->exec(st);
         ASSERT_TRUE(st.next());

@@ -258,8 +258,11 @@ TEST(ChangeLog, ValuesComeBackExactlyAndTheFiltersFindThem) {
 TEST(ChangeLog, ADatabaseMadeWithoutTheLogGetsItAtItsFirstStoreAndARolledBackStoreTakesItBack) {
     TempDatabase t;
     fillUnit(t);
-    // As a database of the version before the log: its table and its step are not there.
-    t.sql("drop table change_log");
+    // As a database of the version before the log: its table, its step and the later steps'
+    // tables are not there.
+    for (size_t step = 2; step < data::schema().steps().size(); ++step)
+        for (const engine::TableDef& table : data::schema().steps()[step].tables)
+            t.sql(QStringLiteral("drop table %1").arg(table.name()));
     t.sql(t.onServer() ? "update dalou_schema_version set version = 2" : "pragma user_version = 2");
     {
         // The store fails after its row: the table made for its entry goes with it.

@@ -2,12 +2,16 @@
 // filtered by table, desk, text and days, saved as CSV; it takes a page at a time.
 #include "support/temp_database.h"
 
+#include "billing/payments.h"
 #include "data/tables.h"
 #include "engine/dataset.h"
 #include "history/logmodel.h"
 #include "history/uchangelog.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -53,7 +57,11 @@ protected:
 TEST_F(ChangeLogWindow, ShowsOneUnitsEntriesNewestFirstAndFilters) {
     history::Tchangelog w(t.db(), QStringLiteral("k1"));
     ASSERT_EQ(w.model()->rowCount(), 3);
-    EXPECT_EQ(cell(w, 0, 5), "house1");
+    EXPECT_EQ(cell(w, 0, 5), "房屋資料");
+    EXPECT_EQ(cell(w, 1, 5), "所有權人");
+    // The unit by its number as it is now, its key in the tooltip.
+    EXPECT_EQ(cell(w, 0, 6), "A-0199");
+    EXPECT_EQ(w.model()->index(0, 6).data(Qt::ToolTipRole).toString(), "索引 k1");
     EXPECT_EQ(cell(w, 0, 9), "戶號：A-0101 → A-0199");
     EXPECT_EQ(cell(w, 1, 9), "所有權人：王小明 → 王大明");
     EXPECT_EQ(cell(w, 2, 9), "聯絡電話：02-1111 → 02-2222");
@@ -69,6 +77,8 @@ TEST_F(ChangeLogWindow, ShowsOneUnitsEntriesNewestFirstAndFilters) {
     const Case cases[] = {
         {"house2", "", "", 2}, {"house1", "", "", 1}, {"", "clerk", "", 3},
         {"", "會計", "", 0},   {"", "", "王大明", 1},  {"", "", "02-", 1},
+        // Old and new values only: not the field names, not the way the changes are kept.
+        {"", "", "[[", 0},     {"", "", "B007", 0},   {"", "", "A-01", 1},  {"", "", "\"", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.table) + "|" + c.desk + "|" + c.text);
@@ -127,6 +137,81 @@ TEST_F(ChangeLogWindow, TheWholeLogReadsAPageAtATimeAndSavesEveryEntry) {
         QApplication::processEvents();
         EXPECT_TRUE(w.grab().save(shots + "/changelog.png"));
     }
+}
+
+// Enter in 內容 or 工作站 filters and does nothing else: no date picker opens, 日期從 stays.
+TEST_F(ChangeLogWindow, EnterInATextFieldOnlyFilters) {
+    history::Tchangelog w(t.db(), QStringLiteral("k1"));
+    w.show();
+    for (const char* name : {"text", "desk"}) {
+        SCOPED_TRACE(name);
+        auto* field = w.findChild<QLineEdit*>(QString::fromLatin1(name));
+        field->setFocus();
+        QTest::keyClicks(field, name == std::string("text") ? "A-0199" : "clerk");
+        QWidget* opened = nullptr;
+        QTimer::singleShot(0, [&] {
+            opened = QApplication::activeModalWidget() != &w ? QApplication::activeModalWidget() : nullptr;
+            if (opened)
+                opened->close();
+        });
+        QTest::keyClick(field, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(opened, nullptr);
+        EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("fromDay"))->text(), "不限");
+        EXPECT_EQ(w.model()->rowCount(), name == std::string("text") ? 1 : 3);
+        field->clear();
+    }
+    // Every input is named by its label.
+    EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("text"))->accessibleName(), "內容");
+    EXPECT_EQ(w.findChild<QComboBox*>(QStringLiteral("table"))->accessibleName(), "資料表");
+    EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("fromDay"))->accessibleName(), "日期從");
+}
+
+// A unit's history holds its bills, their items and the payments taken on them, and a parking
+// row taken away from it (its unit key emptied) stays in it.
+TEST_F(ChangeLogWindow, AUnitsHistoryHoldsItsBillsPaymentsAndTheRowsItLost) {
+    engine::Dataset bills(t.db(), "house10.DB");
+    bills.open();
+    bills.append();
+    for (const auto& [f, v] : {std::pair{"J001", "7"}, {"J002", "115年1月5日"}, {"J008", "A-0199"}, {"J015", "k1"}})
+        bills.setText(f, QString::fromUtf8(v));
+    bills.post();
+    engine::Dataset items(t.db(), "house11.DB");
+    items.open();
+    items.append();
+    for (const auto& [f, v] : {std::pair{"K001", "7"}, {"K002", "1"}, {"K003", "115"}, {"K004", "1"}, {"K007", "管理費"},
+                               {"K010", "1200"}, {"K011", "1200"}, {"K012", "0"}, {"K013", "1200"}, {"K015", "k1"}})
+        items.setText(f, QString::fromUtf8(v));
+    items.post();
+    billing::Payment cash;
+    cash.amount = QStringLiteral("1200");
+    cash.date = QDate(2026, 1, 20);
+    cash.collector = QStringLiteral("李秀英");
+    billing::pay(t.db(), 7, cash);
+
+    engine::Dataset spaces(t.db(), "house5.DB");
+    spaces.open();
+    spaces.append();
+    spaces.setText("E001", "k1");
+    spaces.setText("E003", "B1-001");
+    spaces.post();
+    spaces.edit();
+    spaces.setText("E001", "");
+    spaces.post();
+
+    history::Tchangelog w(t.db(), QStringLiteral("k1"));
+    QSet<QString> tables;
+    for (int r = 0; r < w.model()->rowCount(); ++r)
+        tables << cell(w, r, 5);
+    for (const char* title : {"繳款單據", "繳款項目", "收款", "停車位", "房屋資料", "所有權人"})
+        EXPECT_TRUE(tables.contains(QString::fromUtf8(title))) << title << " " << QStringList(tables.values()).join(u',').toStdString();
+    // The detaching is the newest entry: E001 emptied, under the unit it left.
+    EXPECT_EQ(cell(w, 0, 5), "停車位");
+    EXPECT_TRUE(cell(w, 0, 9).contains(QStringLiteral("k1 → "))) << cell(w, 0, 9).toStdString();
+    // The 資料表 filter offers those tables by their titles.
+    auto* table = w.findChild<QComboBox*>(QStringLiteral("table"));
+    EXPECT_GE(table->findText(QStringLiteral("收款")), 0);
+    EXPECT_EQ(table->findText(QStringLiteral("house10")), -1);
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ check_package() {
     local depends
     depends=$(dpkg-deb -f "$deb" Depends)
     for dep in libc6 'libstdc\+\+6' libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 'libicu[0-9]+' libsqlite3-0 \
-               libqt6sql6-sqlite libqt6sql6-psql libpq5 qt6-qpa-plugins fonts-arphic-uming fonts-arphic-ukai; do
+               libqt6sql6-sqlite libqt6sql6-psql libpq5 qt6-qpa-plugins fonts-arphic-uming fonts-arphic-ukai \
+               qt6-translations-l10n 'libzint[0-9.]+'; do
         grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
     done
 

@@ -14,8 +14,11 @@
 #include "ui/dbgrid.h"
 #include "ui/recordtoolbar.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -215,6 +218,130 @@ TEST_F(BillingWindows, ArrearsListTheUnitsOwingWithATotalAndSaveAsCsv) {
               "\"A-101\",\"A棟\",\"王小明\",\"115/01 1,500\",\"1500\"\r\n"
               "\"A-103\",\"A棟\",\"王小明\",\"115/01 1,500\",\"1500\"\r\n"
               "\"合計\",\"\",\"2 戶\",\"\",\"3000\"\r\n");
+}
+
+// 繳費期限日 and 收承租車位租金 are chosen from drop-downs: a choice starts the edit and writes
+// the value, stored by 寫入.
+TEST_F(BillingWindows, SettingsTakeTheDueDayAndTheRentFromDropDowns) {
+    payments::Thbillset w(t.session());
+    show(&w);
+    struct Case {
+        QComboBox* combo;
+        const char* field;
+        const char* choice;
+    };
+    for (const Case& c : {Case{w.ComboDueDay, "due_day", "月底"}, Case{w.ComboDueDay, "due_day", "25"},
+                          Case{w.ComboBillRent, "bill_rent", "否"}}) {
+        SCOPED_TRACE(c.choice);
+        ASSERT_TRUE(c.combo);
+        const int item = c.combo->findText(QString::fromUtf8(c.choice));
+        ASSERT_GE(item, 0);
+        c.combo->showPopup();
+        QAbstractItemView* list = c.combo->view();
+        list->setCurrentIndex(list->model()->index(item, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(w.settings().mode(), engine::Mode::Edit);
+        EXPECT_EQ(w.field(QString::fromLatin1(c.field))->text(), QString::fromUtf8(c.choice));
+        EXPECT_TRUE(w.field(QString::fromLatin1(c.field))->isReadOnly());
+        w.toolbar()->perform(ui::RecordAction::Post);
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_EQ(t.scalar(QStringLiteral("SELECT %1 FROM billing_settings").arg(QString::fromLatin1(c.field))),
+                  QString::fromUtf8(c.choice));
+    }
+    EXPECT_EQ(w.ComboDueDay->count(), 29);
+    EXPECT_EQ(w.ComboDueDay->accessibleName(), "繳費期限日");
+}
+
+// Changing the month clears the old preview; 取消 puts the bar back to 0; the issue and due
+// dates are the operator's, and a due date before the issue date is refused.
+TEST_F(BillingWindows, IssueDatesAreSettableAndAChangedMonthClearsThePreview) {
+    setSettings(t.db(), {{"per-unit", "1500"}, {"due-day", "10"}});
+    addUnits(t.db(), {plainUnit("k1", "A-101"), plainUnit("k2", "A-102")});
+    payments::Thbillissue w(t.session());
+    show(&w);
+    EXPECT_EQ(w.editMonth->accessibleName(), "帳單月份（民國年/月）");
+    EXPECT_EQ(w.editIssued->accessibleName(), "開立日期");
+    EXPECT_EQ(w.editDue->accessibleName(), "繳費期限");
+
+    // A past month issued on 115/03/15: its due day (115/01/10) is before the issue date, so the
+    // due date offered is the first due day after it.
+    w.editIssued->setText("115/03/15");
+    w.editMonth->setText("115/01");
+    w.btnPreviewClick();
+    EXPECT_EQ(w.editDue->text(), "115/04/10");
+    EXPECT_TRUE(w.btnIssue->isEnabled());
+    // Typing another month takes the old preview away at once.
+    w.editMonth->setFocus();
+    w.editMonth->selectAll();
+    QTest::keyClicks(w.editMonth, "115/02");
+    EXPECT_TRUE(w.labelSummary->text().isEmpty());
+    EXPECT_TRUE(w.memoNotes->toPlainText().isEmpty());
+    EXPECT_FALSE(w.btnIssue->isEnabled());
+    w.editMonth->setText("115/01");
+    w.btnPreviewClick();
+
+    // 取消 half-way: nothing written, the bar back at 0.
+    QTimer::singleShot(0, &w, [&] { w.btnCancel->click(); });
+    w.btnIssueClick();
+    EXPECT_EQ(count("house10"), 0);
+    EXPECT_EQ(w.progress->value(), 0);
+
+    // A due date before the issue date, or one that is no day: refused, the typing stays.
+    for (const char* due : {"115/03/14", "115/02/30", "明天"}) {
+        SCOPED_TRACE(due);
+        boxes.clear();
+        w.editDue->setText(QString::fromUtf8(due));
+        w.btnIssueClick();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].caption, "輸入錯誤");
+        EXPECT_EQ(w.editDue->text(), QString::fromUtf8(due));
+        EXPECT_EQ(count("house10"), 0);
+    }
+    boxes.clear();
+    w.editDue->setText("115/3/31");
+    w.btnIssueClick();
+    ASSERT_EQ(count("house10"), 2);
+    EXPECT_EQ(t.scalar("SELECT J002 || '|' || J014 FROM house10 WHERE J001 = 1"), "115年3月15日|115年3月31日");
+}
+
+// Counts in the preview carry thousands separators, as the amounts do.
+TEST(BillingPreview, CountsHaveThousandsSeparators) {
+    billing::Preview p;
+    p.month = {115, 1};
+    p.bills.resize(1234);
+    EXPECT_EQ(billing::previewReport(p).value(0), "115年1月帳單：1,234 戶，1,234 張收據，0 個項目，合計 0 元");
+}
+
+// 欠費查詢 grows with its window, no amount is cut, and the totals line has no number.
+TEST_F(BillingWindows, ArrearsWindowResizesShowsWholeAmountsAndLeavesTheTotalsLineUnnumbered) {
+    setSettings(t.db(), {{"per-unit", "8456123"}});
+    addUnits(t.db(), {plainUnit("k1", "A-101"), plainUnit("k2", "A-102")});
+    ASSERT_TRUE(billing::issueMonth(t.db(), {115, 1}, QDate(2026, 1, 5)));
+    payments::Tharrears w(t.session());
+    show(&w);
+    w.editAsOf->setText("115/01");
+    w.btnQueryClick();
+    ASSERT_EQ(w.gridArrears->rowCount(), 3);
+    EXPECT_LT(w.minimumWidth(), w.maximumWidth());
+    const int before = w.gridArrears->width();
+    w.resize(w.width() + 200, w.height() + 100);
+    QApplication::processEvents();
+    EXPECT_EQ(w.gridArrears->width(), before + 200);
+
+    const QHeaderView* rows = w.gridArrears->verticalHeader();
+    auto rowTitle = [&](int r) { return w.gridArrears->model()->headerData(r, Qt::Vertical).toString(); };
+    EXPECT_EQ(rowTitle(0), "1");
+    EXPECT_EQ(rowTitle(1), "2");
+    EXPECT_EQ(rowTitle(2), "");
+    EXPECT_TRUE(rows->isVisible());
+    for (int r = 0; r < 3; ++r) {
+        const QString amount = w.gridArrears->item(r, 4)->text();
+        EXPECT_GE(w.gridArrears->columnWidth(4), w.gridArrears->fontMetrics().horizontalAdvance(amount) + 6) << amount.toStdString();
+    }
+    EXPECT_EQ(w.gridArrears->item(2, 4)->text(), "16,912,246");
+    EXPECT_EQ(w.editAsOf->accessibleName(), "計算到（民國年/月，空白為全部）");
+    shot(&w, "harrears-wide");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // may be running.
 
 #include "maintenance.h"
+
+#include "command_line.h"
+#include "output.h"
 #include "sqlite_copy.h"
 
 #include "data/tables.h"
@@ -16,8 +19,6 @@
 namespace admin {
 
 const char kBackupHelp[] =
-    "Usage: dalou-admin backup FILE [ALIAS]\n"
-    "\n"
     "Writes a copy of the database that ALIAS (default 大樓) names to FILE, a new\n"
     "file (an existing FILE is refused). The copy is taken with SQLite's online\n"
     "backup, so it is one consistent moment of the database even while dalou is\n"
@@ -26,19 +27,9 @@ const char kBackupHelp[] =
     "before it is given its name. Put the date in FILE, for instance\n"
     "  dalou-admin backup /media/usb/大樓-$(date +%F).sqlite\n";
 
-int backupCommand(const QStringList& args) {
-    QStringList plain;
-    for (const QString& arg : args) {
-        if (arg.startsWith(u'-') && arg != QLatin1String("-"))
-            return commandLineError(QStringLiteral("backup: unknown option '%1'").arg(arg), kBackupHelp);
-        plain << arg;
-    }
-    if (plain.isEmpty())
-        return commandLineError(QStringLiteral("backup: FILE is missing"), kBackupHelp);
-    if (plain.size() > 2)
-        return commandLineError(QStringLiteral("backup: too many arguments"), kBackupHelp);
-    const QString alias = plain.size() > 1 ? plain[1] : engine::kMainAlias;
-    const QString target = QFileInfo(plain[0]).absoluteFilePath();
+int backupCommand(const Args& args) {
+    const QString alias = args.alias(1);
+    const QString target = QFileInfo(args.operand(0)).absoluteFilePath();
 
     const engine::Location where = engine::AliasTable::load().resolve(alias);
     if (!where.isFile())
@@ -57,7 +48,7 @@ int backupCommand(const QStringList& args) {
         throw engine::Error(QStringLiteral("備份檔已經存在，不會覆寫：%1").arg(target));
     }
     engine::storagefile::syncToDisk(targetInfo.absolutePath());
-    report(QStringLiteral("Backed up %1 (%2) to %3: %4 bytes, integrity check ok")
+    say(QStringLiteral("Backed up %1 (%2) to %3: %4 bytes, integrity check ok")
                .arg(alias, where.path, target).arg(QFileInfo(target).size()));
     return 0;
 }

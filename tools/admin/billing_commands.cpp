@@ -2,10 +2,13 @@
 
 #include "billing_commands.h"
 
-#include "maintenance.h"
+#include "channel_commands.h"
+#include "command_line.h"
+#include "output.h"
 #include "progress.h"
 
 #include "billing/arrears.h"
+#include "billing/channels.h"
 #include "billing/monthbills.h"
 #include "billing/settings.h"
 #include "data/tables.h"
@@ -19,10 +22,13 @@
 namespace admin {
 
 const char kBillingHelp[] =
-    "Usage: dalou-admin billing show|set [KEY VALUE] [ALIAS]\n"
-    "\n"
     "  billing show [ALIAS]             the settings\n"
     "  billing set KEY VALUE [ALIAS]    change one\n"
+    "  billing check-account NUMBER [ALIAS]\n"
+    "                                   whether a virtual account from the bank's sheet\n"
+    "                                   passes the set check digit (exit 1 when not)\n"
+    "  billing accounts [--csv FILE] [ALIAS]\n"
+    "                                   every unit's own number and virtual account\n"
     "\n"
     "Shows the billing settings of the database that ALIAS (default 大樓) names, one\n"
     "'key = value' line each, or sets one of them. The keys:\n"
@@ -33,14 +39,23 @@ const char kBillingHelp[] =
     "  fee-code, fee-name, internet-code, internet-name, cable-code, cable-name,\n"
     "  other-code, other-name, space-fee-code, space-fee-name, space-rent-code,\n"
     "  space-rent-name    the income account (code and name) of each kind of item\n"
+    "  va-code            the bank's corporate code (digits); empty: no virtual accounts\n"
+    "  va-length          the length of a virtual account: 14 or 16\n"
+    "  va-check           its check digit: none, mod11 (weights 1-9,0,1-5 from the left),\n"
+    "                     or weights=W,W,..;mod=M;digits=D,D,..[;from=right], one digit\n"
+    "                     for each remainder 0 to M-1\n"
+    "  store-item         the stores' item code (代收項目, 3 characters); empty: no store\n"
+    "                     barcodes\n"
+    "  store-customer     the bank's customer code (5 digits) that starts a 銷帳編號\n"
+    "  store-limit        the most a store takes (default 20000); a bill above it gets\n"
+    "                     no store barcodes\n"
+    "  store-check        the check letters: AB-XY (default) or XY\n"
     "A value that does not fit (negative, not a number, too many decimals, a code that\n"
     "is not a whole number, two kinds with one code, a name over 40 bytes of Big5) is\n"
     "refused and nothing is written. A database made by an earlier version gets its\n"
     "billing tables first.\n";
 
 const char kBillHelp[] =
-    "Usage: dalou-admin bill MONTH [--dry-run] [ALIAS]\n"
-    "\n"
     "Issues the bills of MONTH (ROC year and month, such as 115/01) in the database\n"
     "that ALIAS (default 大樓) names: a receipt for every unit whose fee settings\n"
     "start in or before the month, with its items, all in one transaction. Prints\n"
@@ -49,8 +64,6 @@ const char kBillHelp[] =
     "the report is printed and nothing is written.\n";
 
 const char kArrearsHelp[] =
-    "Usage: dalou-admin arrears [--as-of MONTH] [--csv FILE] [ALIAS]\n"
-    "\n"
     "Lists the units with outstanding items (未收金額 above 0, not settled) of MONTH\n"
     "(such as 115/01) or earlier (every month without --as-of): unit number,\n"
     "building, owner, the months owed with their amounts and the total, then a\n"
@@ -65,63 +78,56 @@ std::unique_ptr<engine::Database> openAlias(const QString& alias) {
 
 }  // namespace
 
-int billingCommand(const QStringList& args) {
-    if (args.isEmpty())
-        return commandLineError(QStringLiteral("billing: say show or set"), kBillingHelp);
-    const QString what = args[0];
+int billingCommand(const Args& args) {
+    const QString what = args.operand(0);
     if (what == QLatin1String("show")) {
-        if (args.size() > 2)
-            return commandLineError(QStringLiteral("billing show: too many arguments"), kBillingHelp);
-        auto db = openAlias(args.size() == 2 ? args[1] : engine::kMainAlias);
+        if (args.operands().size() > 2)
+            args.refuse(QStringLiteral("show takes no more than the ALIAS"));
+        auto db = openAlias(args.alias(1));
         const auto row = billing::settingsRow(*db);
         for (const billing::SettingKey& k : billing::settingKeys())
             for (const auto& [field, value] : row)
                 if (field == k.field)
-                    report(QStringLiteral("%1 = %2").arg(k.key, value));
+                    say(QStringLiteral("%1 = %2").arg(k.key, value));
+        const auto channels = billing::channelsRow(*db);
+        for (const billing::ChannelKey& k : billing::channelKeys())
+            say(QStringLiteral("%1 = %2").arg(k.key, billing::valueOf(channels, k.field)));
         return 0;
     }
+    if (what == QLatin1String("check-account"))
+        return checkAccountCommand(args);
+    if (what == QLatin1String("accounts"))
+        return accountsCommand(args);
+    if (args.has("--csv"))
+        args.refuse(QStringLiteral("--csv goes with accounts only"));
     if (what == QLatin1String("set")) {
-        if (args.size() < 3)
-            return commandLineError(QStringLiteral("billing set: give a key and a value"), kBillingHelp);
-        if (args.size() > 4)
-            return commandLineError(QStringLiteral("billing set: too many arguments"), kBillingHelp);
+        if (args.operands().size() < 3)
+            args.refuse(QStringLiteral("set: give a key and a value"));
         bool known = false;
         for (const billing::SettingKey& k : billing::settingKeys())
-            known = known || k.key == args[1];
+            known = known || k.key == args.operand(1);
+        known = known || billing::isChannelKey(args.operand(1));
         if (!known)
-            return commandLineError(QStringLiteral("billing set: unknown key '%1'").arg(args[1]), kBillingHelp);
-        auto db = openAlias(args.size() == 4 ? args[3] : engine::kMainAlias);
-        billing::setSetting(*db, args[1], args[2]);
-        report(QStringLiteral("%1 = %2").arg(args[1], args[2]));
+            args.refuse(QStringLiteral("set: unknown key '%1'").arg(args.operand(1)));
+        auto db = openAlias(args.alias(3));
+        billing::setSetting(*db, args.operand(1), args.operand(2));
+        say(QStringLiteral("%1 = %2").arg(args.operand(1), args.operand(2)));
         return 0;
     }
-    return commandLineError(QStringLiteral("billing: unknown subcommand '%1'").arg(what), kBillingHelp);
+    args.refuse(QStringLiteral("unknown subcommand '%1' (show, set, check-account or accounts)").arg(what));
 }
 
-int billCommand(const QStringList& args) {
-    bool dryRun = false;
-    QStringList operands;
-    for (const QString& arg : args) {
-        if (arg == QLatin1String("--dry-run"))
-            dryRun = true;
-        else if (arg.startsWith(u'-'))
-            return commandLineError(QStringLiteral("bill: unknown option '%1'").arg(arg), kBillHelp);
-        else
-            operands << arg;
-    }
-    if (operands.isEmpty())
-        return commandLineError(QStringLiteral("bill: give the month, such as 115/01"), kBillHelp);
-    if (operands.size() > 2)
-        return commandLineError(QStringLiteral("bill: too many arguments"), kBillHelp);
-    const auto month = billing::parseMonth(operands[0]);
+int billCommand(const Args& args) {
+    const bool dryRun = args.flag("--dry-run");
+    const auto month = billing::parseMonth(args.operand(0));
     if (!month)
-        return commandLineError(QStringLiteral("bill: '%1' is not a month such as 115/01").arg(operands[0]), kBillHelp);
-    auto db = openAlias(operands.size() == 2 ? operands[1] : engine::kMainAlias);
+        args.refuse(QStringLiteral("'%1' is not a month such as 115/01").arg(args.operand(0)));
+    auto db = openAlias(args.alias(1));
     const billing::Preview preview = billing::previewMonth(*db, *month);
     for (const QString& line : billing::previewReport(preview))
-        report(line);
+        say(line);
     if (dryRun) {
-        report(QStringLiteral("--dry-run: nothing written"));
+        say(QStringLiteral("--dry-run: nothing written"));
         return 0;
     }
     ProgressBar bar(QStringLiteral("bills"));
@@ -129,41 +135,24 @@ int billCommand(const QStringList& args) {
                                             [&bar](int done, int total) { bar.update(done, total); return true; });
     bar.finish();
     if (issued->receipts == 0) {
-        report(QStringLiteral("Nothing to bill: no receipt written"));
+        say(QStringLiteral("Nothing to bill: no receipt written"));
         return 0;
     }
-    report(QStringLiteral("Written: %1 receipts (serial %2 to %3), %4 items, total %5")
+    say(QStringLiteral("Written: %1 receipts (serial %2 to %3), %4 items, total %5")
                .arg(issued->receipts).arg(issued->firstSerial).arg(issued->lastSerial).arg(issued->items)
                .arg(billing::dollars(issued->total)));
     return 0;
 }
 
-int arrearsCommand(const QStringList& args) {
+int arrearsCommand(const Args& args) {
     std::optional<billing::Month> asOf;
-    QString csv, alias = engine::kMainAlias;
-    bool aliasGiven = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == QLatin1String("--as-of") || arg == QLatin1String("--csv")) {
-            if (i + 1 >= args.size())
-                return commandLineError(QStringLiteral("arrears: %1 needs a value").arg(arg), kArrearsHelp);
-            const QString value = args[++i];
-            if (arg == QLatin1String("--csv")) {
-                csv = value;
-                continue;
-            }
-            asOf = billing::parseMonth(value);
-            if (!asOf)
-                return commandLineError(QStringLiteral("arrears: '%1' is not a month such as 115/01").arg(value), kArrearsHelp);
-        } else if (arg.startsWith(u'-')) {
-            return commandLineError(QStringLiteral("arrears: unknown option '%1'").arg(arg), kArrearsHelp);
-        } else if (aliasGiven) {
-            return commandLineError(QStringLiteral("arrears: too many arguments"), kArrearsHelp);
-        } else {
-            alias = arg;
-            aliasGiven = true;
-        }
+    if (args.has("--as-of")) {
+        asOf = billing::parseMonth(args.value("--as-of"));
+        if (!asOf)
+            args.refuse(QStringLiteral("--as-of: '%1' is not a month such as 115/01").arg(args.value("--as-of")));
     }
+    const QString csv = args.value("--csv");
+    const QString alias = args.alias(0);
     auto db = openAlias(alias);
     const billing::Arrears list = billing::arrears(*db, asOf);
     const QList<QStringList> table = billing::arrearsTable(list);
@@ -172,11 +161,11 @@ int arrearsCommand(const QStringList& args) {
             for (const QStringList& line : table)
                 out.writeRow(line);
         });
-        report(QStringLiteral("Wrote %1 units owing %2 to %3").arg(list.rows.size()).arg(billing::dollars(list.total), csv));
+        say(QStringLiteral("Wrote %1 units owing %2 to %3").arg(list.rows.size()).arg(billing::dollars(list.total), csv));
         return 0;
     }
     for (const QStringList& line : table)
-        report(line.join(u'\t'));
+        say(line.join(u'\t'));
     return 0;
 }
 

@@ -3,6 +3,9 @@
 
 #include "maintenance.h"
 
+#include "command_line.h"
+#include "output.h"
+
 #include "data/consistency.h"
 #include "data/tables.h"
 #include "engine/aliases.h"
@@ -12,8 +15,6 @@
 namespace admin {
 
 const char kCheckHelp[] =
-    "Usage: dalou-admin check [--repair] [ALIAS]\n"
-    "\n"
     "Reads the database that ALIAS (default 大樓) names and reports, one line per\n"
     "finding with its table and row: pool numbers marked 使用中 that no record holds,\n"
     "records holding a number their pool marks 閒置 or does not have, numbers planned\n"
@@ -31,37 +32,24 @@ const char kCheckHelp[] =
     "\n"
     "Exit status: 0 when nothing is left to report, 1 when findings remain.\n";
 
-int checkCommand(const QStringList& args) {
-    QString alias = engine::kMainAlias;
-    bool aliasGiven = false;
-    bool repair = false;
-    for (const QString& arg : args) {
-        if (arg == QLatin1String("--repair")) {
-            repair = true;
-        } else if (arg.startsWith(u'-')) {
-            return commandLineError(QStringLiteral("check: unknown option '%1'").arg(arg), kCheckHelp);
-        } else if (aliasGiven) {
-            return commandLineError(QStringLiteral("check: too many arguments"), kCheckHelp);
-        } else {
-            alias = arg;
-            aliasGiven = true;
-        }
-    }
+int checkCommand(const Args& args) {
+    const QString alias = args.alias(0);
+    const bool repair = args.flag("--repair");
     const engine::Location where = engine::AliasTable::load().resolve(alias);
     std::unique_ptr<engine::Database> db = engine::Database::open(where, data::schema());
     if (repair) {
         const std::vector<data::Finding> changed = data::repairConsistency(*db);
-        report(QStringLiteral("Repaired %1 (%2): %3 change(s)").arg(alias, where.path).arg(changed.size()));
+        say(QStringLiteral("Repaired %1 (%2): %3 change(s)").arg(alias, where.path).arg(changed.size()));
         for (const data::Finding& f : changed)
-            report(QStringLiteral("  ") + data::describe(f));
+            say(QStringLiteral("  ") + data::describe(f));
     }
     const std::vector<data::Finding> findings = data::checkConsistency(*db);
-    report(QStringLiteral("Checked %1 (%2): %3 finding(s)").arg(alias, where.path).arg(findings.size()));
+    say(QStringLiteral("Checked %1 (%2): %3 finding(s)").arg(alias, where.path).arg(findings.size()));
     for (const data::Finding& f : findings)
-        report((f.repairable ? QStringLiteral("  [repairable] ") : QStringLiteral("  ")) + data::describe(f));
+        say((f.repairable ? QStringLiteral("  [repairable] ") : QStringLiteral("  ")) + data::describe(f));
     const QStringList stray = db->schema().changeLog() ? engine::changelog::strayEntries(*db) : QStringList();
     for (const QString& line : stray)
-        report(QStringLiteral("  ") + line);
+        say(QStringLiteral("  ") + line);
     return findings.empty() && stray.isEmpty() ? 0 : 1;
 }
 

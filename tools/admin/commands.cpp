@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include "command_line.h"
+#include "output.h"
 #include "progress.h"
 
 #include "data/row_writer.h"
@@ -17,11 +19,7 @@
 namespace admin {
 namespace {
 
-void say(const QString& text) {
-    std::fputs(text.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+constexpr int kMaxUnits = 1000000;
 
 // The first table that already holds a row, or an empty text when all are empty.
 QString firstFilledTable(engine::Database& db) {
@@ -35,6 +33,37 @@ QString firstFilledTable(engine::Database& db) {
 }
 
 }  // namespace
+
+const char kInitHelp[] =
+    "Creates the database that ALIAS (default 大樓) names in the alias table\n"
+    "($XDG_CONFIG_HOME/dalou/aliases.conf; without it, 大樓 is the file\n"
+    "$XDG_DATA_HOME/dalou/大樓.sqlite), holding the eleven tables house1 to house11,\n"
+    "all empty. The file is readable and writable by its owner only, since it will\n"
+    "hold national ID numbers. An existing file is never touched: init refuses and\n"
+    "exits with status 1, or, with --if-absent, leaves it as it is and exits with 0.\n"
+    "Side files (-wal, -shm, -journal) of an earlier database left at that name are\n"
+    "moved aside as NAME.leftover-YYYYMMDD-HHMMSS-wal (and so on), never mixed into\n"
+    "the new database, and init says so; so do demo, import and restore.\n";
+
+const char kDemoHelp[] =
+    "Fills the database that ALIAS (default 大樓) names with a demo community of N\n"
+    "units (default 100, at most 1000000). The database is created when its file is\n"
+    "absent; a database that already holds rows is refused, so demo data never mixes\n"
+    "with real data. The same N always gives the same rows, all made up; the\n"
+    "community's name says so from its first characters on (【示範】).\n"
+    "\n"
+    "Written: the community name, its buildings (15 floors, 4 units a floor), the\n"
+    "unit-number and parking-space-number pools with idle (閒置) and in-use (使用中)\n"
+    "numbers, the units, one owner each (valid national ID numbers), their residents,\n"
+    "fee settings, parking rows (plus some let to outsiders, of no unit), and one\n"
+    "payment receipt per unit with its items. A number is in use exactly when a unit\n"
+    "or a parking row holds it. Everything is written in one transaction: on failure\n"
+    "nothing is stored. When standard error is a terminal, a progress bar is drawn\n"
+    "on it.\n";
+
+int initCommand(const Args& args) { return runInit(args.alias(0), args.flag("--if-absent")); }
+
+int demoCommand(const Args& args) { return runDemo(args.alias(0), args.number("--units", 100, 1, kMaxUnits)); }
 
 void sayMoved(const QStringList& moved) {
     if (moved.isEmpty())

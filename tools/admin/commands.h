@@ -7,6 +7,13 @@
 
 namespace admin {
 
+class Args;
+
+extern const char kInitHelp[];
+extern const char kDemoHelp[];
+int initCommand(const Args& args);
+int demoCommand(const Args& args);
+
 // Creates the database behind the alias with every table empty. An existing file is refused,
 // or, when `ifAbsent`, left as it is.
 int runInit(const QString& alias, bool ifAbsent);

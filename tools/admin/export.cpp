@@ -1,5 +1,8 @@
 #include "export.h"
 
+#include "command_line.h"
+#include "output.h"
+
 #include "data/tables.h"
 #include "engine/aliases.h"
 #include "engine/csv.h"
@@ -30,6 +33,24 @@ void writeTable(engine::Dataset& view, engine::CsvWriter& csv) {
 
 }  // namespace
 
+const char kExportHelp[] =
+    "Writes every row of TABLE (house1 to house11) of the database that ALIAS\n"
+    "(default 大樓) names to FILE as CSV, in table order, for a spreadsheet: UTF-8\n"
+    "with a byte-order mark, every field in double quotes, lines ending in CR LF,\n"
+    "and first a line of the column titles the program's grids show. Excel and\n"
+    "LibreOffice open it with the Chinese intact. A text that a spreadsheet would run\n"
+    "as a formula (it starts with =, +, -, @, a tab or a carriage return, and is not a\n"
+    "plain number) is written with an apostrophe in front. FILE - writes to standard\n"
+    "output. An existing FILE is refused unless --force is given. The file appears\n"
+    "whole or not at all, readable by its owner only (600).\n";
+
+int exportCommand(const Args& args) {
+    const engine::TableDef* table = data::schema().find(args.operand(0));
+    if (!table)
+        args.refuse(QStringLiteral("unknown table '%1' (house1 to house11)").arg(args.operand(0)));
+    return runExport(args.alias(2), *table, args.operand(1), args.flag("--force"));
+}
+
 int runExport(const QString& alias, const engine::TableDef& table, const QString& file, bool force) {
     const bool toStdout = file == QLatin1String("-");
     if (!toStdout && !force && QFileInfo::exists(file))
@@ -51,8 +72,7 @@ int runExport(const QString& alias, const engine::TableDef& table, const QString
         return 0;
     }
     engine::writeCsvFile(file, [&view](engine::CsvWriter& csv) { writeTable(view, csv); });
-    const QString line = QStringLiteral("Wrote %1 rows of %2 to %3\n").arg(view.rowCount()).arg(table.name(), file);
-    std::fputs(line.toUtf8().constData(), stdout);
+    say(QStringLiteral("Wrote %1 rows of %2 to %3").arg(view.rowCount()).arg(table.name(), file));
     return 0;
 }
 

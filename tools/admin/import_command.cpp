@@ -2,7 +2,9 @@
 
 #include "progress.h"
 
+#include "command_line.h"
 #include "commands.h"
+#include "output.h"
 
 #include "data/consistency.h"
 #include "data/tables.h"
@@ -29,19 +31,14 @@ constexpr int kWrittenWithRepairs = 3;
 // Tables shorter than this are read and written without a progress bar.
 constexpr qint64 kLongTable = 2000;
 
-const char kHelp[] =
-    "Usage: dalou-admin import DIR [ALIAS] [--check] [--replace] [--lenient]\n"
-    "\n"
+}  // namespace
+
+const char kImportHelp[] =
     "Reads the eleven table files of the older program (house1.DB to house11.DB,\n"
     "names in any case) from the folder DIR into the database ALIAS (default 大樓),\n"
     "which is created when absent. Other files in DIR are ignored. Everything is\n"
-    "written in one transaction: on any error nothing is written.\n"
-    "\n"
-    "  --check    read everything and print the whole report; write nothing\n"
-    "  --replace  the database may hold rows: they are replaced (in the same transaction)\n"
-    "  --lenient  store values that cannot be taken as they stood, repaired as the\n"
-    "             report says; give a unit that shares its key with an earlier unit\n"
-    "             the next free key\n"
+    "written in one transaction: on any error nothing is written. With --lenient, a unit that\n"
+    "shares its key with an earlier unit gets the next free key.\n"
     "\n"
     "The report lists, per file, the rows read and written, and every value that could\n"
     "not be taken as it stood (file, row, field, its bytes in hex, what was done),\n"
@@ -52,25 +49,9 @@ const char kHelp[] =
     "or --check found values that cannot be taken as they stood); 2 wrong command line;\n"
     "3 written with --lenient, with values changed as reported.\n";
 
-void say(const QStringList& lines) {
-    for (const QString& line : lines) {
-        std::fputs(line.toUtf8().constData(), stdout);
-        std::fputc('\n', stdout);
-    }
-    std::fflush(stdout);
-}
-void say(const QString& line) { say(QStringList{line}); }
+namespace {
 
-int usageError(const QString& reason) {
-    std::fputs(QStringLiteral("dalou-admin: import: %1\n\n%2").arg(reason, QString::fromUtf8(kHelp)).toUtf8().constData(),
-               stderr);
-    return 2;
-}
-
-void fail(const QString& message) {
-    std::fflush(stdout);
-    std::fputs(QStringLiteral("dalou-admin: %1\nNothing was written.\n").arg(message).toUtf8().constData(), stderr);
-}
+void fail(const QString& message) { warn(message + QStringLiteral("\nNothing was written.")); }
 
 // A progress bar for each long table, on standard error.
 class TableProgress {
@@ -110,35 +91,13 @@ int refuse(const import::Source& source) {
 
 }  // namespace
 
-QString importHelp() { return QString::fromUtf8(kHelp); }
-
-int importCommand(const QStringList& args) {
+int importCommand(const Args& args) {
     ImportOptions o;
-    o.alias = engine::kMainAlias;
-    QStringList positional;
-    for (const QString& arg : args) {
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        if (arg == QLatin1String("--check"))
-            o.check = true;
-        else if (arg == QLatin1String("--replace"))
-            o.replace = true;
-        else if (arg == QLatin1String("--lenient"))
-            o.lenient = true;
-        else if (arg.startsWith(u'-'))
-            return usageError(QStringLiteral("unknown option '%1'").arg(arg));
-        else
-            positional << arg;
-    }
-    if (positional.isEmpty())
-        return usageError(QStringLiteral("the folder of the table files is missing"));
-    if (positional.size() > 2)
-        return usageError(QStringLiteral("too many arguments"));
-    o.dir = positional[0];
-    if (positional.size() == 2)
-        o.alias = positional[1];
+    o.dir = args.operand(0);
+    o.alias = args.alias(1);
+    o.check = args.flag("--check");
+    o.replace = args.flag("--replace");
+    o.lenient = args.flag("--lenient");
     return runImport(o);
 }
 

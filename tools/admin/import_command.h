@@ -14,10 +14,11 @@ struct ImportOptions {
     bool lenient = false;  // store values that cannot be taken as they stood, repaired as reported
 };
 
-// The command's help text.
-QString importHelp();
-// Parses the arguments after "import" and runs it; returns the exit code.
-int importCommand(const QStringList& args);
+class Args;
+
+extern const char kImportHelp[];
+// import DIR [ALIAS] with --check, --replace, --lenient; returns the exit code.
+int importCommand(const Args& args);
 int runImport(const ImportOptions& options);
 
 }  // namespace admin

@@ -3,7 +3,8 @@
 
 #include "log_command.h"
 
-#include "maintenance.h"
+#include "command_line.h"
+#include "output.h"
 
 #include "data/tables.h"
 #include "engine/aliases.h"
@@ -22,19 +23,10 @@
 namespace admin {
 
 const char kLogHelp[] =
-    "Usage: dalou-admin log [--since DAY] [--unit UNIT] [--table TABLE] [--csv FILE] [--prune-before DAY] [--yes] [ALIAS]\n"
-    "\n"
     "Lists the change log of the database that ALIAS (default 大樓) names, newest\n"
     "first: when (local time, ROC date), the desk (computer, user, program and\n"
     "version; on a server also its address), the table, the row's keys, the action\n"
     "and every changed field with its old and new value.\n"
-    "\n"
-    "  --since DAY      entries from that day on (ROC date, e.g. 115/01/01)\n"
-    "  --unit UNIT      entries of one unit's rows (unit, owner, residents, fees,\n"
-    "                   parking): its unit number (戶號, e.g. A-0101) or its key\n"
-    "  --table TABLE    entries of one table (house1 to house11)\n"
-    "  --csv FILE       write the entries to FILE as CSV instead (refuses an\n"
-    "                   existing FILE)\n"
     "\n"
     "With --prune-before DAY, deletes the entries written before that day (ROC date)\n"
     "and writes one entry saying how many went. It asks first when standard input is\n"
@@ -42,9 +34,6 @@ const char kLogHelp[] =
     "PostgreSQL server only a member of the role dalou_log_pruner may prune.\n";
 
 namespace {
-
-const QString kUnitTables[] = {QStringLiteral("house1"), QStringLiteral("house2"), QStringLiteral("house3"),
-                               QStringLiteral("house4"), QStringLiteral("house5")};
 
 // The unit keys a unit number or key names: the units holding the number now, units the log
 // saw holding it (a deleted unit), and the text itself as a key.
@@ -92,55 +81,28 @@ int prune(engine::Database& db, const QString& alias, const QString& day, bool y
             return 1;
         }
         if (!askYes(QStringLiteral("Delete %1 change-log entries of %2 written before %3?").arg(count).arg(alias, day))) {
-            report(QStringLiteral("Nothing deleted."));
+            say(QStringLiteral("Nothing deleted."));
             return 0;
         }
     }
     const int gone = engine::changelog::prune(db, before);
-    report(QStringLiteral("Deleted %1 change-log entries written before %2.").arg(gone).arg(day));
+    say(QStringLiteral("Deleted %1 change-log entries written before %2.").arg(gone).arg(day));
     return 0;
 }
 
 }  // namespace
 
-int logCommand(const QStringList& args) {
-    QString alias = engine::kMainAlias, since, unit, table, csv, pruneBefore;
-    bool aliasGiven = false, yes = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        auto value = [&](QString& into) {
-            if (i + 1 >= args.size())
-                return false;
-            into = args[++i];
-            return true;
-        };
-        if (arg == QLatin1String("--yes")) {
-            yes = true;
-        } else if (arg == QLatin1String("--since") || arg == QLatin1String("--unit") || arg == QLatin1String("--table")
-                   || arg == QLatin1String("--csv") || arg == QLatin1String("--prune-before")) {
-            QString& into = arg == QLatin1String("--since") ? since
-                            : arg == QLatin1String("--unit") ? unit
-                            : arg == QLatin1String("--table") ? table
-                            : arg == QLatin1String("--csv")   ? csv
-                                                              : pruneBefore;
-            if (!value(into))
-                return commandLineError(QStringLiteral("log: %1 needs a value").arg(arg), kLogHelp);
-        } else if (arg.startsWith(u'-')) {
-            return commandLineError(QStringLiteral("log: unknown option '%1'").arg(arg), kLogHelp);
-        } else if (aliasGiven) {
-            return commandLineError(QStringLiteral("log: too many arguments"), kLogHelp);
-        } else {
-            alias = arg;
-            aliasGiven = true;
-        }
-    }
+int logCommand(const Args& args) {
+    const QString alias = args.alias(0), since = args.value("--since"), unit = args.value("--unit"),
+                  table = args.value("--table"), csv = args.value("--csv"), pruneBefore = args.value("--prune-before");
+    const bool yes = args.flag("--yes");
     for (const QString& day : {since, pruneBefore})
         if (!day.isEmpty() && engine::changelog::utcOfRocDay(day).isEmpty())
-            return commandLineError(QStringLiteral("log: '%1' is not a day (ROC date, e.g. 115/01/01)").arg(day), kLogHelp);
+            args.refuse(QStringLiteral("'%1' is not a day (ROC date, e.g. 115/01/01)").arg(day));
     if (!table.isEmpty() && !data::schema().find(table))
-        return commandLineError(QStringLiteral("log: unknown table '%1' (house1 to house11)").arg(table), kLogHelp);
+        args.refuse(QStringLiteral("unknown table '%1' (house1 to house11)").arg(table));
     if (!pruneBefore.isEmpty() && (!since.isEmpty() || !unit.isEmpty() || !table.isEmpty() || !csv.isEmpty()))
-        return commandLineError(QStringLiteral("log: --prune-before takes no other option but --yes"), kLogHelp);
+        args.refuse(QStringLiteral("--prune-before takes no other option but --yes"));
     if (!csv.isEmpty() && QFileInfo::exists(csv))
         throw engine::Error(QStringLiteral("檔案已經存在，不會覆寫：%1").arg(csv));
 
@@ -153,12 +115,9 @@ int logCommand(const QStringList& args) {
     filter.fromUtc = since.isEmpty() ? QString() : engine::changelog::utcOfRocDay(since);
     if (!table.isEmpty())
         filter.tables = {engine::Schema::tableNameOf(table)};
-    if (!unit.isEmpty()) {
+    // A unit's entries: everything logged under its key (its rows, bills, items and payments).
+    if (!unit.isEmpty())
         filter.unitKeys = unitKeysOf(*db, unit);
-        if (filter.tables.isEmpty())
-            for (const QString& t : kUnitTables)
-                filter.tables << t;
-    }
     const std::vector<engine::changelog::Entry> entries = engine::changelog::read(*db, filter);
     auto fields = [&](const engine::changelog::Entry& e) {
         return QStringList{engine::changelog::localRocTime(e.at), deskOf(e), e.program, e.table, e.unitKey, e.rowKey,
@@ -173,13 +132,13 @@ int logCommand(const QStringList& args) {
             for (const auto& e : entries)
                 out.writeRow(fields(e));
         });
-        report(QStringLiteral("Wrote %1 entries to %2").arg(entries.size()).arg(csv));
+        say(QStringLiteral("Wrote %1 entries to %2").arg(entries.size()).arg(csv));
         return 0;
     }
     for (const auto& e : entries) {
         QStringList f = fields(e);
         f.removeAll(QString());
-        report(f.join(QStringLiteral("  ")));
+        say(f.join(QStringLiteral("  ")));
     }
     return 0;
 }

@@ -1,11 +1,11 @@
 #pragma once
 // dalou-admin log: the change log listed, written as CSV, or pruned.
 
-#include <QStringList>
+namespace admin { class Args; }
 
 namespace admin {
 
 extern const char kLogHelp[];
-int logCommand(const QStringList& args);
+int logCommand(const Args& args);
 
 }  // namespace admin

@@ -1,6 +1,7 @@
 #include "pay_command.h"
 
-#include "maintenance.h"
+#include "command_line.h"
+#include "output.h"
 
 #include "billing/month.h"
 #include "billing/monthbills.h"
@@ -15,8 +16,6 @@
 namespace admin {
 
 const char kPayHelp[] =
-    "Usage: dalou-admin pay SERIAL AMOUNT [--date DATE] [--method METHOD] [--collector NAME] [--cheque NUMBER --account ACCOUNT] [ALIAS]\n"
-    "\n"
     "Takes a payment of AMOUNT whole dollars on the bill SERIAL (單據流水號) of the\n"
     "database that ALIAS (default 大樓) names. It settles the bill's open items oldest\n"
     "first; an item paid in full is marked 沖 with DATE as its settling date. DATE is\n"
@@ -27,8 +26,6 @@ const char kPayHelp[] =
     "without its number or account; a bill changed by another desk meanwhile.\n";
 
 const char kUnpayHelp[] =
-    "Usage: dalou-admin unpay SERIAL [ALIAS]\n"
-    "\n"
     "Takes back the last payment on the bill SERIAL that still stands: every item\n"
     "and the bill's method, collector and cheque fields get back exactly what they\n"
     "held before it. The payment stays on record, marked as taken back. Refused,\n"
@@ -59,72 +56,44 @@ int refusedAsFailure(F&& run) {
 
 }  // namespace
 
-int payCommand(const QStringList& args) {
+int payCommand(const Args& args) {
     billing::Payment p;
     p.date = QDate::currentDate();
-    QStringList operands;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        static const QStringList options{"--date", "--method", "--collector", "--cheque", "--account"};
-        if (options.contains(arg)) {
-            if (i + 1 >= args.size())
-                return commandLineError(QStringLiteral("pay: %1 needs a value").arg(arg), kPayHelp);
-            const QString value = args[++i];
-            if (arg == QLatin1String("--date")) {
-                const auto day = billing::parseRocDate(value);
-                if (!day)
-                    return commandLineError(QStringLiteral("pay: '%1' is not a date such as 115/01/20").arg(value), kPayHelp);
-                p.date = *day;
-            } else if (arg == QLatin1String("--method")) {
-                p.method = value;
-            } else if (arg == QLatin1String("--collector")) {
-                p.collector = value;
-            } else if (arg == QLatin1String("--cheque")) {
-                p.cheque = value;
-            } else {
-                p.account = value;
-            }
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            return commandLineError(QStringLiteral("pay: unknown option '%1'").arg(arg), kPayHelp);
-        } else {
-            operands << arg;  // a negative amount is the rules' to refuse
-        }
+    if (args.has("--date")) {
+        const auto day = billing::parseRocDate(args.value("--date"));
+        if (!day)
+            args.refuse(QStringLiteral("--date: '%1' is not a date such as 115/01/20").arg(args.value("--date")));
+        p.date = *day;
     }
-    if (operands.size() < 2)
-        return commandLineError(QStringLiteral("pay: give the bill's serial number and the amount"), kPayHelp);
-    if (operands.size() > 3)
-        return commandLineError(QStringLiteral("pay: too many arguments"), kPayHelp);
+    p.method = args.value("--method", p.method);
+    p.collector = args.value("--collector");
+    p.cheque = args.value("--cheque");
+    p.account = args.value("--account");
+    const QStringList& operands = args.operands();  // a negative amount is the rules' to refuse
     const auto serial = serialOf(operands[0]);
     if (!serial)
-        return commandLineError(QStringLiteral("pay: '%1' is not a serial number").arg(operands[0]), kPayHelp);
+        args.refuse(QStringLiteral("'%1' is not a serial number").arg(operands[0]));
     if ((!p.cheque.isEmpty() || !p.account.isEmpty()) && p.method.trimmed() != billing::kCheque)
-        return commandLineError(QStringLiteral("pay: --cheque and --account go with --method 支票"), kPayHelp);
+        args.refuse(QStringLiteral("--cheque and --account go with --method 支票"));
     p.amount = operands[1];
-    auto db = openAlias(operands.size() == 3 ? operands[2] : engine::kMainAlias);
+    auto db = openAlias(args.alias(2));
     return refusedAsFailure([&] {
         const billing::PaymentTaken taken = billing::pay(*db, *serial, p);
-        report(QStringLiteral("Bill %1: payment %2 of %3 taken, %4 item(s) settled; outstanding now %5")
+        say(QStringLiteral("Bill %1: payment %2 of %3 taken, %4 item(s) settled; outstanding now %5")
                    .arg(*serial).arg(taken.sequence).arg(billing::dollars(taken.amount)).arg(taken.items.size())
                    .arg(billing::dollars(taken.outstanding)));
         return 0;
     });
 }
 
-int unpayCommand(const QStringList& args) {
-    for (const QString& arg : args)
-        if (arg.startsWith(QLatin1String("--")))
-            return commandLineError(QStringLiteral("unpay: unknown option '%1'").arg(arg), kUnpayHelp);
-    if (args.isEmpty())
-        return commandLineError(QStringLiteral("unpay: give the bill's serial number"), kUnpayHelp);
-    if (args.size() > 2)
-        return commandLineError(QStringLiteral("unpay: too many arguments"), kUnpayHelp);
-    const auto serial = serialOf(args[0]);
+int unpayCommand(const Args& args) {
+    const auto serial = serialOf(args.operand(0));
     if (!serial)
-        return commandLineError(QStringLiteral("unpay: '%1' is not a serial number").arg(args[0]), kUnpayHelp);
-    auto db = openAlias(args.size() == 2 ? args[1] : engine::kMainAlias);
+        args.refuse(QStringLiteral("'%1' is not a serial number").arg(args.operand(0)));
+    auto db = openAlias(args.alias(1));
     return refusedAsFailure([&] {
         const billing::PaymentTakenBack back = billing::unpay(*db, *serial);
-        report(QStringLiteral("Bill %1: payment %2 of %3 taken back; outstanding now %4")
+        say(QStringLiteral("Bill %1: payment %2 of %3 taken back; outstanding now %4")
                    .arg(*serial).arg(back.sequence).arg(billing::dollars(back.amount)).arg(billing::dollars(back.outstanding)));
         return 0;
     });

@@ -2,6 +2,9 @@
 // database it replaces beside it.
 
 #include "maintenance.h"
+
+#include "command_line.h"
+#include "output.h"
 #include "sqlite_copy.h"
 
 #include "data/tables.h"
@@ -24,8 +27,6 @@
 namespace admin {
 
 const char kRestoreHelp[] =
-    "Usage: dalou-admin restore FILE [ALIAS]\n"
-    "\n"
     "Replaces the database that ALIAS (default 大樓) names with the backup FILE.\n"
     "Refused while a program has the database open (end dalou first), and refused\n"
     "when FILE is not a dalou database that passes SQLite's integrity check. The\n"
@@ -89,24 +90,14 @@ QString snapshotOf(const QString& backup, const QTemporaryDir& dir) {
 
 void sayMovedSideFiles(const QStringList& moved) {
     for (const QString& line : moved)
-        report(QStringLiteral("  moved: ") + line);
+        say(QStringLiteral("  moved: ") + line);
 }
 
 }  // namespace
 
-int restoreCommand(const QStringList& args) {
-    QStringList plain;
-    for (const QString& arg : args) {
-        if (arg.startsWith(u'-'))
-            return commandLineError(QStringLiteral("restore: unknown option '%1'").arg(arg), kRestoreHelp);
-        plain << arg;
-    }
-    if (plain.isEmpty())
-        return commandLineError(QStringLiteral("restore: FILE is missing"), kRestoreHelp);
-    if (plain.size() > 2)
-        return commandLineError(QStringLiteral("restore: too many arguments"), kRestoreHelp);
-    const QString alias = plain.size() > 1 ? plain[1] : engine::kMainAlias;
-    const QString backup = QFileInfo(plain[0]).absoluteFilePath();
+int restoreCommand(const Args& args) {
+    const QString alias = args.alias(1);
+    const QString backup = QFileInfo(args.operand(0)).absoluteFilePath();
     const engine::Location where = engine::AliasTable::load().resolve(alias);
     if (!where.isFile())
         throw engine::Error(QStringLiteral("資料庫 %1 在 PostgreSQL 伺服器上（%2）；restore 只還原 SQLite 資料庫檔案。"
@@ -189,14 +180,14 @@ int restoreCommand(const QStringList& args) {
     }
     engine::storagefile::syncToDisk(targetInfo.absolutePath());
     engine::knownfiles::remember(target);
-    report(QStringLiteral("Restored %1 (%2) from %3").arg(alias, link.isEmpty() ? target : link + QStringLiteral(" → ") + target, backup));
+    say(QStringLiteral("Restored %1 (%2) from %3").arg(alias, link.isEmpty() ? target : link + QStringLiteral(" → ") + target, backup));
     if (!kept.isEmpty())
-        report(QStringLiteral("The replaced database is kept as %1").arg(kept));
+        say(QStringLiteral("The replaced database is kept as %1").arg(kept));
     if (!unsettled.isEmpty())
-        report(QStringLiteral("  It was kept as it was, without writing its -wal into it, since it could not be read whole (%1);"
+        say(QStringLiteral("  It was kept as it was, without writing its -wal into it, since it could not be read whole (%1);"
                               " its side files are kept beside it.").arg(unsettled));
     if (!moved.isEmpty()) {
-        report(kept.isEmpty() ? QStringLiteral("Files of an earlier database were left at that name; they were moved aside, "
+        say(kept.isEmpty() ? QStringLiteral("Files of an earlier database were left at that name; they were moved aside, "
                                                "so that they are not mixed into the restored database:")
                               : QStringLiteral("Side files of the replaced database went with it:"));
         sayMovedSideFiles(moved);

@@ -1,24 +1,16 @@
 #include "roles_command.h"
 
+#include "output.h"
+
 #include "data/rights.h"
 #include "data/server_roles.h"
 #include "data/tables.h"
 #include "engine/aliases.h"
 #include "engine/database.h"
-#include "engine/error.h"
-
-#include <cstdio>
 
 namespace admin {
 
 const char kRolesHelp[] =
-    "Usage: dalou-admin roles setup [--print] | grant LOGIN ROLE | revoke LOGIN ROLE | list [ALIAS]\n"
-    "\n"
-    "       dalou-admin roles setup [--print] [ALIAS]\n"
-    "       dalou-admin roles grant LOGIN ROLE [ALIAS]\n"
-    "       dalou-admin roles revoke LOGIN ROLE [ALIAS]\n"
-    "       dalou-admin roles list [ALIAS]\n"
-    "\n"
     "The desks' roles on the PostgreSQL database that ALIAS (default 大樓) names\n"
     "(an SQLite file belongs to one desk and has no roles):\n"
     "  dalou_register  總幹事: units, owners, residents, fees, parking, number pools,\n"
@@ -31,27 +23,18 @@ const char kRolesHelp[] =
     "Every role reads every table. The tables, triggers and functions belong to the\n"
     "role dalou_owner, which no desk logs in as.\n"
     "\n"
-    "  setup    brings the database up to this version, makes the roles when missing\n"
-    "           and gives them their rights (run it as the server's superuser, again\n"
-    "           after each new version); --print shows the statements instead\n"
-    "  grant    gives a login one of the roles above (or dalou_log_pruner, which may\n"
-    "           delete old change-log entries), creating the login without a password\n"
-    "           when it is missing (give it one with psql's \\password)\n"
-    "  revoke   takes a role back from a login\n"
-    "  list     every login holding one of the roles\n";
+    "  setup         brings the database up to this version, makes the roles when\n"
+    "                missing and gives them their rights; run it as the server's\n"
+    "                superuser, and again after each new version\n"
+    "  grant LOGIN ROLE\n"
+    "                gives a login one of the roles above (or dalou_log_pruner, which\n"
+    "                may delete old change-log entries), creating the login without a\n"
+    "                password when it is missing (give it one with psql's \\password)\n"
+    "  revoke LOGIN ROLE\n"
+    "                takes a role back from a login\n"
+    "  list          every login holding one of the roles\n";
 
 namespace {
-
-void out(const QString& text) {
-    std::fputs((text + u'\n').toUtf8().constData(), stdout);
-    std::fflush(stdout);
-}
-
-int usage(const QString& reason) {
-    std::fputs(QStringLiteral("dalou-admin roles: %1\n\n").arg(reason).toUtf8().constData(), stderr);
-    std::fputs(kRolesHelp, stderr);
-    return 2;
-}
 
 std::unique_ptr<engine::Database> openAlias(const QString& alias) {
     return engine::Database::open(engine::AliasTable::load().resolve(alias), data::schema());
@@ -59,56 +42,43 @@ std::unique_ptr<engine::Database> openAlias(const QString& alias) {
 
 }  // namespace
 
-int rolesCommand(const QStringList& args) {
-    if (args.isEmpty())
-        return usage(QStringLiteral("give setup, grant, revoke or list"));
-    const QString what = args.first();
-    QStringList rest = args.mid(1);
-    for (const QString& a : rest)
-        if (a.startsWith(u'-') && !(what == QLatin1String("setup") && a == QLatin1String("--print")))
-            return usage(QStringLiteral("unknown option '%1'").arg(a));
+int rolesCommand(const Args& args) {
+    const QString what = args.operand(0);
+    // The operands each form takes, then the alias.
+    const int operands = what == QLatin1String("grant") || what == QLatin1String("revoke") ? 3
+                         : what == QLatin1String("setup") || what == QLatin1String("list") ? 1
+                                                                                         : -1;
+    if (operands < 0)
+        args.refuse(QStringLiteral("unknown roles command '%1' (setup, grant, revoke or list)").arg(what));
+    if (args.operands().size() < operands)
+        args.refuse(QStringLiteral("%1 needs a login and a role").arg(what));
+    if (args.operands().size() > operands + 1)
+        args.refuse(QStringLiteral("too many arguments"));
+    if (args.flag("--print") && what != QLatin1String("setup"))
+        args.refuse(QStringLiteral("--print goes with setup"));
+    const auto db = openAlias(args.alias(operands));
     if (what == QLatin1String("setup")) {
-        const bool print = rest.removeAll(QStringLiteral("--print")) > 0;
-        if (rest.size() > 1)
-            return usage(QStringLiteral("too many arguments"));
-        const auto db = openAlias(rest.value(0, engine::kMainAlias));
-        if (print) {
+        if (args.flag("--print")) {
             for (const QString& sql : data::server_roles::setupStatements(*db))
-                out(sql + u';');
+                say(sql + u';');
             return 0;
         }
         data::server_roles::setup(*db);
-        out(QStringLiteral("The roles and their rights are set up on %1.").arg(db->path()));
-        return 0;
-    }
-    if (what == QLatin1String("grant") || what == QLatin1String("revoke")) {
-        if (rest.size() < 2)
-            return usage(QStringLiteral("%1 needs a login and a role").arg(what));
-        if (rest.size() > 3)
-            return usage(QStringLiteral("too many arguments"));
-        const auto db = openAlias(rest.value(2, engine::kMainAlias));
-        if (what == QLatin1String("grant")) {
-            for (const QString& line : data::server_roles::grant(*db, rest[0], rest[1]))
-                out(line);
-        } else {
-            data::server_roles::revoke(*db, rest[0], rest[1]);
-            out(QStringLiteral("Took %1 back from %2.").arg(data::rights::titled(rest[1]), rest[0]));
-        }
-        return 0;
-    }
-    if (what == QLatin1String("list")) {
-        if (rest.size() > 1)
-            return usage(QStringLiteral("too many arguments"));
-        const auto db = openAlias(rest.value(0, engine::kMainAlias));
+        say(QStringLiteral("The roles and their rights are set up on %1.").arg(db->path()));
+    } else if (what == QLatin1String("grant")) {
+        say(data::server_roles::grant(*db, args.operand(1), args.operand(2)));
+    } else if (what == QLatin1String("revoke")) {
+        data::server_roles::revoke(*db, args.operand(1), args.operand(2));
+        say(QStringLiteral("Took %1 back from %2.").arg(data::rights::titled(args.operand(2)), args.operand(1)));
+    } else {
         for (const auto& login : data::server_roles::logins(*db)) {
             QStringList titled;
             for (const QString& r : login.roles)
                 titled << data::rights::titled(r);
-            out(login.name + QStringLiteral("\t") + titled.join(QStringLiteral(", ")));
+            say(login.name + u'\t' + titled.join(QStringLiteral(", ")));
         }
-        return 0;
     }
-    return usage(QStringLiteral("unknown roles command '%1'").arg(what));
+    return 0;
 }
 
 }  // namespace admin

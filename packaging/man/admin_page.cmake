@@ -1,0 +1,20 @@
+cmake_minimum_required(VERSION 3.25)
+# Writes dalou-admin.1 (and its .gz) from dalou-admin.1.in: the version, and the SYNOPSIS and
+# COMMANDS sections as 'dalou-admin help --roff' writes them.
+#   cmake -DADMIN=dalou-admin -DIN=dalou-admin.1.in -DOUT=dalou-admin.1 -DPROJECT_VERSION=x -P admin_page.cmake
+execute_process(COMMAND ${ADMIN} help --roff OUTPUT_VARIABLE sections RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "dalou-admin help --roff failed: ${status}")
+endif()
+string(FIND "${sections}" ".\\\" COMMANDS\n" split)
+if(split LESS 0)
+  message(FATAL_ERROR "dalou-admin help --roff wrote no COMMANDS section")
+endif()
+string(SUBSTRING "${sections}" 0 ${split} SYNOPSIS)
+string(SUBSTRING "${sections}" ${split} -1 COMMANDS)
+file(READ ${IN} page)
+string(REPLACE "@SYNOPSIS@\n" "${SYNOPSIS}" page "${page}")
+string(REPLACE "@COMMANDS@\n" "${COMMANDS}" page "${page}")
+string(REPLACE "@PROJECT_VERSION@" "${PROJECT_VERSION}" page "${page}")
+file(WRITE ${OUT} "${page}")
+file(ARCHIVE_CREATE OUTPUT ${OUT}.gz PATHS ${OUT} FORMAT raw COMPRESSION GZip COMPRESSION_LEVEL 9)

@@ -1,0 +1,42 @@
+#include "books/cashreport.h"
+
+#include "billing/takings.h"
+
+#include "engine/cp950.h"
+
+#include <algorithm>
+
+namespace books {
+
+CashReport cashReport(engine::Database& db, const QDate& day) {
+    CashReport r;
+    r.day = day;
+    for (const billing::PaymentRecord& p : billing::paymentsOn(db, day)) {
+        r.payments.push_back({p.serial, p.sequence, p.method, p.collector, p.cheque, p.amount});
+        auto line = std::find_if(r.lines.begin(), r.lines.end(),
+                                 [&](const CashLine& l) { return l.method == p.method && l.collector == p.collector; });
+        if (line == r.lines.end()) {
+            r.lines.push_back({p.method, p.collector});
+            line = r.lines.end() - 1;
+        }
+        ++line->payments;
+        line->amount += p.amount;
+        r.total += p.amount;
+    }
+    std::sort(r.lines.begin(), r.lines.end(), [](const CashLine& a, const CashLine& b) {
+        const int m = engine::cp950::compare(a.method, b.method);
+        return m != 0 ? m < 0 : engine::cp950::compare(a.collector, b.collector) < 0;
+    });
+    return r;
+}
+
+QList<QStringList> cashReportTable(const CashReport& report) {
+    QList<QStringList> out;
+    out << QStringList{QStringLiteral("繳款方式"), QStringLiteral("收款人"), QStringLiteral("筆數"), QStringLiteral("金額")};
+    for (const CashLine& l : report.lines)
+        out << QStringList{l.method, l.collector, QString::number(l.payments), QString::number(l.amount)};
+    out << QStringList{QStringLiteral("合計"), QString(), QString::number(report.payments.size()), QString::number(report.total)};
+    return out;
+}
+
+}  // namespace books

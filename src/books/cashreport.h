@@ -1,0 +1,38 @@
+#pragma once
+// 收款日報: the payments of one day by method and collector, with their total, signed when the
+// cash is handed over. One model for the command line, the paper and the window.
+
+#include "engine/database.h"
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+namespace books {
+
+struct CashLine {
+    QString method, collector;
+    int payments = 0;
+    qint64 amount = 0;
+};
+
+struct CashReportPayment {
+    qint64 serial = 0;
+    int sequence = 0;
+    QString method, collector, cheque;
+    qint64 amount = 0;
+};
+
+struct CashReport {
+    QDate day;
+    std::vector<CashLine> lines;               // by method, then collector (Big5 order)
+    std::vector<CashReportPayment> payments;   // in the order they were taken
+    qint64 total = 0;
+};
+
+CashReport cashReport(engine::Database& db, const QDate& day);
+
+// The report as lines of text: method, collector, count, amount; then the total.
+QList<QStringList> cashReportTable(const CashReport& report);
+
+}  // namespace books

@@ -1,0 +1,120 @@
+#include "books/common.h"
+
+#include "billing/month.h"
+
+#include "engine/changelog.h"
+#include "engine/cp950.h"
+#include "engine/desk.h"
+#include "engine/error.h"
+#include "engine/fieldvalue.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <limits>
+
+namespace books {
+
+const QStringList& funds() {
+    static const QStringList list{kRunningFund, kReserveFund};
+    return list;
+}
+
+QString dayKey(const QDate& day) {
+    return QStringLiteral("%1/%2/%3")
+        .arg(day.year() - 1911, 3, 10, QLatin1Char('0'))
+        .arg(day.month(), 2, 10, QLatin1Char('0'))
+        .arg(day.day(), 2, 10, QLatin1Char('0'));
+}
+
+std::optional<QDate> dayOfKey(const QString& key) { return billing::parseRocDate(key); }
+
+QDate typedDay(const QString& text, const QString& field) {
+    const auto day = billing::parseRocDate(text.trimmed());
+    if (!day || day->year() <= 1911 || day->year() - 1911 > 999)
+        engine::refuse(QStringLiteral("日期請寫成 115/01/20"), kInputCaption, field);
+    return *day;
+}
+
+qint64 typedAmount(const QString& text, const QString& label, const QString& field) {
+    static const QRegularExpression digits(QStringLiteral("^-?[0-9]+$"));
+    const QString t = text.trimmed();
+    bool ok = digits.match(t).hasMatch();
+    const qint64 amount = ok ? t.toLongLong(&ok) : 0;
+    if (!ok)
+        engine::refuse(QStringLiteral("%1請寫整數（元）").arg(label), kInputCaption, field);
+    if (amount <= 0)
+        engine::refuse(QStringLiteral("%1必須大於 0").arg(label), kInputCaption, field);
+    if (amount > std::numeric_limits<qint32>::max())
+        engine::refuse(QStringLiteral("%1太大（最多 %2 元）").arg(label).arg(std::numeric_limits<qint32>::max()),
+                       kInputCaption, field);
+    return amount;
+}
+
+QString typedText(const QString& typed, int size, const QString& label, const QString& field) {
+    const QString text = typed.trimmed();
+    if (const auto bad = engine::cp950::firstUnfit(text))
+        engine::refuse(QStringLiteral("%1的「%2」無法存入（Big5 沒有這個字）").arg(label, *bad), kInputCaption, field);
+    if (engine::cp950::byteLength(text) > size)
+        engine::refuse(QStringLiteral("%1最多 %2 個位元組（中文字算 2 個）").arg(label).arg(size), kInputCaption, field);
+    return text;
+}
+
+QString typedFund(const QString& text) {
+    const QString fund = text.trimmed();
+    if (!funds().contains(fund))
+        engine::refuse(QStringLiteral("基金請選管理費或公共基金"), kInputCaption, QStringLiteral("fund"));
+    return fund;
+}
+
+QString now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
+
+QString thisDesk() {
+    const engine::Desk desk = engine::Desk::local();
+    return engine::cp950::truncate(desk.user + u'@' + desk.host, 60);
+}
+
+qint64 insertRow(engine::Database& db, const QString& table, const QHash<QString, QString>& values) {
+    const engine::TableDef& def = db.table(table);
+    engine::Statement& st = db.statement(db.dialect().insertRow(def));
+    QVector<QString> row(def.fieldCount());
+    for (int i = 0; i < def.fieldCount(); ++i) {
+        row[i] = values.value(def.field(i).name);
+        st.bind(i, engine::storageValue(def.field(i), row[i]));
+    }
+    db.exec(st, &def);
+    const qint64 id = st.insertedRowId();
+    st.finish();
+    db.changeLog().inserted(def, id, row);
+    return id;
+}
+
+void updateRow(engine::Database& db, const QString& table, qint64 row,
+               const QList<QPair<QString, QPair<QString, QString>>>& changes) {
+    const engine::TableDef& def = db.table(table);
+    std::vector<int> fields;
+    QVector<QString> was(def.fieldCount()), now(def.fieldCount());
+    for (const auto& [name, values] : changes) {
+        const int f = def.require(name);
+        was[f] = values.first;
+        now[f] = values.second;
+        if (values.first != values.second)
+            fields.push_back(f);
+    }
+    if (fields.empty())
+        return;
+    engine::Statement& st = db.statement(db.dialect().updateFields(def, fields));
+    int p = 0;
+    for (int f : fields)
+        st.bind(p++, engine::storageValue(def.field(f), now[f]));
+    st.bind(p++, row);
+    for (int f : fields)
+        st.bind(p++, was[f]);
+    db.exec(st, &def);
+    const bool written = st.rowsAffected() > 0;
+    st.finish();
+    if (!written)
+        engine::changedElsewhere(def.name());
+    db.changeLog().updated(def, row, was, now, fields);
+}
+
+}  // namespace books

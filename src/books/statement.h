@@ -1,0 +1,81 @@
+#pragma once
+// The statement of the committee's books for a month (月收支表) or a year (年度決算): one model
+// that the CSV, the notice-board paper, the hand-over pack and any screen all take, so that they
+// cannot disagree.
+//
+// Cash basis: a bill's income counts on the day it was paid (the payment's settling date), in
+// the fund its account code belongs to, and lands in the place its method lands in. Other income
+// and expenses count on their day in their fund and place; a transfer moves money between places
+// (and between funds, when the two places belong to different ones). Voided entries and payments
+// taken back count nowhere. A place's opening balance counts on its day as 開帳.
+
+#include "billing/month.h"
+
+#include "engine/database.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace books {
+
+struct FundLine {
+    QString fund;
+    qint64 opening = 0;       // at the start of the period
+    qint64 openings = 0;      // 開帳 during the period
+    qint64 income = 0;        // bills paid and other income
+    qint64 expenses = 0;
+    qint64 transfersIn = 0;   // from a place of the other fund
+    qint64 transfersOut = 0;
+    qint64 closing = 0;
+};
+
+struct AmountLine {
+    QString fund;
+    int code = 0;
+    QString name;   // the account's or the category's name
+    qint64 amount = 0;
+};
+
+struct PlaceLine {
+    QString name, kind, fund;
+    qint64 opening = 0;  // at the start of the period
+    qint64 in = 0, out = 0;
+    qint64 closing = 0;
+};
+
+struct MonthBar {
+    billing::Month month;
+    qint64 income = 0, spending = 0;
+};
+
+struct Statement {
+    QString title;                 // 115年1月 月收支表, 115年度 年度決算
+    billing::Month first, last;    // the months it covers
+    QDate from, to;                // their first and last day
+    std::vector<FundLine> funds;   // 管理費, 公共基金
+    std::vector<AmountLine> billed;    // bills paid, by account code
+    std::vector<AmountLine> other;     // other income, by category
+    std::vector<AmountLine> expenses;  // by category
+    std::vector<PlaceLine> places;     // in the order they were added
+    qint64 creditRefunds = 0;      // credit paid back to owners (none until credit is kept)
+    qint64 arrears = 0;            // outstanding at the period's last day, items of its months and before
+    qint64 credit = 0;             // owners' credit held at the last day (none until credit is kept)
+    qint64 unplaced = 0;           // paid by a method that lands in no place
+    // Opening + 開帳 + income − expenses ± transfers between funds − the places' closing
+    // balances: 0 when every amount landed in a place.
+    qint64 reconciliation = 0;
+    std::vector<MonthBar> chart;   // the twelve months up to the last, oldest first
+
+    qint64 income() const;    // billed + other
+    qint64 spending() const;  // expenses
+};
+
+Statement monthStatement(engine::Database& db, billing::Month month);
+Statement yearStatement(engine::Database& db, int rocYear);
+
+// The statement as CSV lines: a title line, then section, item, fund, amount on each line.
+QList<QStringList> statementTable(const Statement& s);
+
+}  // namespace books

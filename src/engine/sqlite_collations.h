@@ -1,0 +1,13 @@
+#pragma once
+// The collations every SQLite connection of the program has: BIG5 (code page 950 byte order,
+// which is stroke order) and DECIMAL (fixed-point numbers kept as text). They are named only in
+// ORDER BY clauses, never in the schema. A second connection made without the engine (a
+// benchmark's raw side) registers them here to run the engine's own statements.
+
+struct sqlite3;
+
+namespace engine {
+
+void installSqliteCollations(sqlite3* handle);
+
+}  // namespace engine

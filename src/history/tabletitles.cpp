@@ -1,0 +1,36 @@
+#include "history/tabletitles.h"
+
+#include <QHash>
+
+namespace history {
+
+QString tableTitle(const QString& table) {
+    static const QHash<QString, QString> titles{
+        {QStringLiteral("house1"), QStringLiteral("房屋資料")},
+        {QStringLiteral("house2"), QStringLiteral("所有權人")},
+        {QStringLiteral("house3"), QStringLiteral("住戶資料")},
+        {QStringLiteral("house4"), QStringLiteral("管理費設定")},
+        {QStringLiteral("house5"), QStringLiteral("停車位")},
+        {QStringLiteral("house6"), QStringLiteral("社區名稱")},
+        {QStringLiteral("house7"), QStringLiteral("棟別設定")},
+        {QStringLiteral("house8"), QStringLiteral("車位編號規劃")},
+        {QStringLiteral("house9"), QStringLiteral("戶號編號規劃")},
+        {QStringLiteral("house10"), QStringLiteral("繳款單據")},
+        {QStringLiteral("house11"), QStringLiteral("繳款項目")},
+        {QStringLiteral("billing_settings"), QStringLiteral("收費設定")},
+        {QStringLiteral("billing_payments"), QStringLiteral("收款")},
+        {QStringLiteral("billing_payment_items"), QStringLiteral("收款沖銷項目")},
+        {QStringLiteral("change_log"), QStringLiteral("異動紀錄")},
+    };
+    return titles.value(table.toLower(), table);
+}
+
+const QStringList& unitTables() {
+    static const QStringList tables{QStringLiteral("house1"),  QStringLiteral("house2"),
+                                    QStringLiteral("house3"),  QStringLiteral("house4"),
+                                    QStringLiteral("house5"),  QStringLiteral("house10"),
+                                    QStringLiteral("house11"), QStringLiteral("billing_payments")};
+    return tables;
+}
+
+}  // namespace history

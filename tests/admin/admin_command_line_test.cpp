@@ -1,0 +1,143 @@
+// The command line of every dalou-admin command, from the command table: the two forms of an
+// option's value, "--", help anywhere, and every kind of wrong command line (exit 2, the option
+// named, nothing done).
+
+#include "admin_process.h"
+
+#include "command_line.h"
+
+#include <QSet>
+#include <gmock/gmock.h>
+
+using admin_test::AdminHome;
+
+namespace {
+
+// Enough operands for the command to pass the count check ("x" each).
+QStringList operandsFor(const admin::Command& c) {
+    QStringList out;
+    for (int i = 0; i < c.minOperands; ++i)
+        out << QStringLiteral("x");
+    return out;
+}
+
+// The reason of the usage error the arguments make, or an empty text when they parse.
+QString usageErrorOf(const admin::Command& c, const QStringList& args) {
+    try {
+        admin::parse(c, args);
+        return QString();
+    } catch (const admin::UsageError& e) {
+        return e.reason.isEmpty() ? QStringLiteral("(empty reason)") : e.reason;
+    }
+}
+
+TEST(AdminCommandLine, EveryOptionOfEveryCommandReadsTheSameInBothFormsAndRefusesTheSameWay) {
+    for (const admin::Command& c : admin::commands()) {
+        SCOPED_TRACE(c.name);
+        const QStringList operands = operandsFor(c);
+        EXPECT_EQ(usageErrorOf(c, operands), QString());
+        EXPECT_THAT(usageErrorOf(c, operands + QStringList{"--no-such"}).toStdString(), ::testing::HasSubstr("'--no-such'"));
+        EXPECT_THAT(usageErrorOf(c, operands + QStringList{"-q"}).toStdString(), ::testing::HasSubstr("'-q'"));
+        for (const admin::Option& o : c.options) {
+            SCOPED_TRACE(o.name);
+            const QString name = QLatin1String(o.name);
+            if (!o.value) {
+                EXPECT_TRUE(admin::parse(c, QStringList{name} + operands).flag(o.name));
+                EXPECT_THAT(usageErrorOf(c, operands + QStringList{name + "=yes"}).toStdString(),
+                            ::testing::HasSubstr("takes no value"));
+                EXPECT_THAT(usageErrorOf(c, operands + QStringList{name, name}).toStdString(), ::testing::HasSubstr("twice"));
+                continue;
+            }
+            // The two forms give the same value, before or after the operands.
+            for (const QString& value : {QStringLiteral("115/01"), QStringLiteral("-"), QStringLiteral("a=b"), QStringLiteral("-5")}) {
+                EXPECT_EQ(admin::parse(c, QStringList{name + u'=' + value} + operands).value(o.name), value);
+                EXPECT_EQ(admin::parse(c, operands + QStringList{name, value}).value(o.name), value);
+                EXPECT_EQ(admin::parse(c, operands + QStringList{name, value}).operands(), operands);
+            }
+            const struct {
+                QStringList args;
+                const char* says;
+            } wrong[] = {
+                {{name}, "needs a value"},                             // missing at the end
+                {{name, "--force"}, "needs a value"},                  // the next option is not its value
+                {{name + "="}, "not an empty one"},                     // empty
+                {{name, ""}, "not an empty one"},
+                {{name + "=--x"}, "not '--x'"},                         // never starts with --
+                {{name, "1", name, "2"}, "given twice"},
+            };
+            for (const auto& w : wrong) {
+                SCOPED_TRACE(w.args.join(u' ').toStdString());
+                const QString reason = usageErrorOf(c, operands + w.args);
+                EXPECT_THAT(reason.toStdString(), ::testing::HasSubstr(w.says));
+                EXPECT_THAT(reason.toStdString(), ::testing::HasSubstr(o.name));
+                EXPECT_TRUE(reason.startsWith(QLatin1String(c.name) + QStringLiteral(": ")));
+            }
+        }
+        // After "--" everything is an operand; help is asked for anywhere before it.
+        if (c.maxOperands < 0 || c.maxOperands > c.minOperands) {
+            const admin::Args a = admin::parse(c, operands + QStringList{"--", "-x"});
+            EXPECT_EQ(a.operands(), operands + QStringList{"-x"});
+        }
+        EXPECT_TRUE(admin::asksForHelp(operands + QStringList{"--help"}));
+        EXPECT_TRUE(admin::asksForHelp(QStringList{"-h"} + operands));
+        EXPECT_FALSE(admin::asksForHelp(QStringList{"--", "--help"}));
+        if (c.maxOperands >= 0)
+            EXPECT_THAT(usageErrorOf(c, operands + QStringList(c.maxOperands - c.minOperands + 1, "y")).toStdString(),
+                        ::testing::HasSubstr("too many arguments"));
+        if (c.minOperands > 0)
+            EXPECT_THAT(usageErrorOf(c, {}).toStdString(), ::testing::HasSubstr("missing"));
+    }
+}
+
+TEST(AdminCommandLine, EveryCommandAnswersHelpAndWrongUseTheSameWayAndDoesNothing) {
+    AdminHome home;
+    QSet<QString> listed;
+    const auto overview = home.run({"--help"});
+    ASSERT_EQ(overview.exitCode, 0);
+    for (const admin::Command& c : admin::commands()) {
+        SCOPED_TRACE(c.name);
+        const QString usage = QStringLiteral("Usage: dalou-admin ") + admin::usageLine(c);
+        EXPECT_TRUE(overview.out.contains(QStringLiteral("  ") + admin::usageLine(c)));
+        for (const QStringList& help : {QStringList{c.name, "--help"}, QStringList{"help", c.name},
+                                        QStringList{c.name, "x", "-h", "--no-such"}}) {
+            const auto r = home.run(help);
+            EXPECT_EQ(r.exitCode, 0) << help.join(u' ').toStdString();
+            EXPECT_TRUE(r.out.startsWith(usage + u'\n')) << r.out.toStdString();
+            for (const admin::Option& o : c.options)
+                EXPECT_TRUE(r.out.contains(QLatin1String(o.name))) << o.name;
+        }
+        QList<QStringList> wrong{{c.name, "--no-such-option"}};
+        for (const admin::Option& o : c.options)
+            if (o.value)
+                wrong << QStringList{c.name, o.name} << QStringList{c.name, QLatin1String(o.name) + u'='};
+        for (const QStringList& args : wrong) {
+            SCOPED_TRACE(args.join(u' ').toStdString());
+            const auto r = home.run(args);
+            EXPECT_EQ(r.exitCode, 2);
+            // (Qt's own start-up warnings may come first on a platform with a GUI part.)
+            const QString line = QStringLiteral("dalou-admin: %1: ").arg(c.name);
+            EXPECT_TRUE(r.err.startsWith(line) || r.err.contains(u'\n' + line)) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(args.back().section(u'=', 0, 0))) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(usage + u'\n')) << r.err.toStdString();
+            EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        }
+    }
+    EXPECT_FALSE(home.exists());
+}
+
+TEST(AdminCommandLine, AValueAfterAnEqualsSignIsTakenAsAfterASpace) {
+    AdminHome home;
+    ASSERT_EQ(home.run({"demo", "--units=3"}).exitCode, 0);
+    const auto spaced = home.run({"arrears", "--as-of", "115/01"});
+    const auto joined = home.run({"arrears", "--as-of=115/01"});
+    EXPECT_EQ(joined.exitCode, 0) << joined.err.toStdString();
+    EXPECT_EQ(joined.exitCode, spaced.exitCode);
+    EXPECT_EQ(joined.out, spaced.out);
+    // An option's value never swallows the next option.
+    const auto r = home.run({"print", "bills", "115/01", "--unit", "--pdf", home.path("x.pdf")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("--unit needs a value")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(home.path("x.pdf")));
+}
+
+}  // namespace

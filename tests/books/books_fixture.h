@@ -1,0 +1,99 @@
+#pragma once
+// A small community's January 2026 (115/01) worked out by hand: three money places, bills paid
+// by several methods (one paid in December, one after the month, one taken back), expenses from
+// both funds, a voided expense, other income and two transfers. The statement tests hold every
+// line of the month against the figures written beside each step here.
+
+#include "support/temp_database.h"
+
+#include "billing/payments.h"
+#include "books/entries.h"
+#include "books/places.h"
+
+#include <gtest/gtest.h>
+
+namespace books_test {
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+inline void addBill(testing_support::TempDatabase& t, int serial, const QString& unit,
+                    const std::vector<std::tuple<int, int, int, int>>& items) {  // code, year, month, amount
+    t.sql(QStringLiteral("INSERT INTO house10 (J001, J002, J003, J004, J008, J015) VALUES (%1, '115年1月1日', '%2', '王小明', '%2', '%2')")
+              .arg(serial).arg(unit));
+    int number = 0;
+    for (const auto& [code, year, month, amount] : items)
+        t.sql(QStringLiteral("INSERT INTO house11 (K001, K002, K003, K004, K006, K007, K008, K009, K010, K011, K012, K013, K015) "
+                             "VALUES (%1, %2, %3, %4, %5, '科目', '摘要', 1, %6, %6, 0, %6, '%7')")
+                  .arg(serial).arg(++number).arg(year).arg(month).arg(code).arg(amount).arg(unit));
+}
+
+inline void pay(engine::Database& db, int serial, const QString& amount, const QDate& day, const QString& method,
+                const QString& collector = QStringLiteral("陳會計")) {
+    billing::Payment p;
+    p.amount = amount;
+    p.date = day;
+    p.method = method;
+    p.collector = collector;
+    if (method == QStringLiteral("支票")) {
+        p.cheque = QStringLiteral("AB123");
+        p.account = QStringLiteral("台銀 001");
+    }
+    billing::pay(db, serial, p);
+}
+
+inline books::EntryInput entry(const char* day, const char* category, const char* amount, const char* place,
+                               const char* fund = "") {
+    books::EntryInput in;
+    in.day = QString::fromUtf8(day);
+    in.category = QString::fromUtf8(category);
+    in.amount = QString::fromUtf8(amount);
+    in.place = QString::fromUtf8(place);
+    in.fund = QString::fromUtf8(fund);
+    return in;
+}
+
+inline books::EntryInput transfer(const char* day, const char* amount, const char* from, const char* to) {
+    books::EntryInput in = entry(day, "", amount, from);
+    in.toPlace = QString::fromUtf8(to);
+    return in;
+}
+
+// The month. Openings on 114/12/31: 現金 10,000 and 台銀 50,000 (管理費), 公基專戶 200,000 (公共基金).
+inline void writeJanuaryRows(testing_support::TempDatabase& t);
+inline void writeJanuary(testing_support::TempDatabase& t) {
+    try {
+        writeJanuaryRows(t);
+    } catch (const engine::Refusal& r) {
+        FAIL() << "refused: " << r.text().toStdString();
+    }
+}
+inline void writeJanuaryRows(testing_support::TempDatabase& t) {
+    engine::Database& db = t.db();
+    db.upgradeSchema();
+    books::addPlace(db, "現金", "cash", "管理費", "10000", "114/12/31");
+    books::addPlace(db, "台銀", "bank", "管理費", "50000", "114/12/31");
+    books::addPlace(db, "公基專戶", "bank", "公共基金", "200000", "114/12/31");
+    books::setFundOfCode(db, "4106", "公共基金");  // the office bills a 公共基金 item
+    addBill(t, 1, "k1", {{4101, 115, 1, 2000}, {4106, 115, 1, 500}});
+    addBill(t, 2, "k2", {{4101, 115, 1, 2000}, {4106, 115, 1, 500}});
+    addBill(t, 3, "k3", {{4101, 115, 1, 2000}});
+    addBill(t, 4, "k4", {{4101, 115, 1, 3000}});
+    addBill(t, 5, "k5", {{4101, 114, 12, 1000}});
+    pay(db, 5, "1000", {2025, 12, 28}, "現金");                        // December: opening of 管理費 and 現金
+    pay(db, 1, "2500", {2026, 1, 10}, "現金");                         // 4101 2,000 + 4106 500 into 現金
+    pay(db, 2, "1500", {2026, 1, 15}, "匯款", QStringLiteral("林出納"));  // 4101 1,500 into 台銀
+    pay(db, 2, "1000", {2026, 1, 20}, "支票");                         // 4101 500 + 4106 500 into 台銀
+    pay(db, 3, "2000", {2026, 1, 12}, "現金");
+    billing::unpay(db, 3);                                              // taken back: counts nowhere
+    pay(db, 4, "3000", {2026, 2, 3}, "現金");                          // February: still owed at January's end
+    books::addExpense(db, entry("115/01/05", "清潔", "8000", "台銀"));
+    books::addExpense(db, entry("115/01/18", "修繕", "30000", "公基專戶"));  // fund from its place: 公共基金
+    books::addExpense(db, entry("115/01/25", "雜支", "300", "現金"));
+    const books::Entry voided = books::addExpense(db, entry("115/01/26", "保全", "5000", "台銀"));
+    books::voidEntry(db, voided.voucher, "重複登錄");
+    books::addIncome(db, entry("115/01/31", "利息", "120", "公基專戶"));
+    books::addTransfer(db, transfer("115/01/28", "2000", "現金", "台銀"));       // within 管理費
+    books::addTransfer(db, transfer("115/01/29", "500", "台銀", "公基專戶"));    // 管理費 to 公共基金
+}
+
+}  // namespace books_test

@@ -1,0 +1,87 @@
+// The payment slip on a bill: the unit's virtual account and the three store barcodes, read
+// back from the PDF by an independent reader (zbar's zbarimg) on a page rendered at 300 dpi.
+#include "print_fixture.h"
+
+#include "billing/settings.h"
+#include "printdata/papersource.h"
+#include "printing/papers.h"
+#include "printing/pdffile.h"
+#include "printing/sheet.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace print_test;
+
+const Unit kWang{"20240101090000", "A-01-1", "A棟", "台北市松山區八德路四段100號3樓", "王大明"};
+const Unit kLin{"20240101090001", "A-02-1", "A棟", "台北市松山區八德路四段100號5樓", "林美玲"};
+const Unit kChen{"20240101090002", "B-01-2", "B棟", "台北市松山區八德路四段102號2樓", "陳志強"};
+
+// The Code 39 barcodes zbarimg finds on the page, sorted.
+QStringList barcodesOn(const QString& pdf, int page, const QString& dir) {
+    const QString stem = dir + QStringLiteral("/page");
+    poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-f"),
+                                         QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                         QStringLiteral("-singlefile"), pdf, stem});
+    QProcess z;
+    z.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
+                                        QStringLiteral("-Scode39.enable"), stem + QStringLiteral(".png")});
+    z.waitForFinished(60000);
+    QStringList found = QString::fromLatin1(z.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    found.sort();
+    return found;
+}
+
+class SlipTest : public ::testing::Test {
+protected:
+    QString pdf() const { return tdb.dir() + QStringLiteral("/bills.pdf"); }
+    QStringList printBills() {
+        QStringList overflow;
+        printing::writePdf(pdf(), printing::Existing::Replace, QStringLiteral("繳費通知單"), [&](printing::Sheet& s) {
+            printdata::forEachBill(tdb.db(), {115, 1}, [&](const printing::Bill& b) { printing::drawBill(s, b); });
+            overflow = s.overflow();
+        });
+        return overflow;
+    }
+    testing_support::TempDatabase tdb;
+    Community community{tdb};
+};
+
+TEST_F(SlipTest, TheBarcodesReadBackAsMeantTheAccountIsBesideThemAndOverTheLimitTheBillSaysToPayAtTheBank) {
+    for (const Unit& u : {kWang, kLin, kChen})
+        community.unit(u);
+    community.bill(1, kWang, {{115, 1, "管理費", "115年1月管理費", 2000}, {115, 1, "車位管理費", "115年1月車位管理費", 844}});
+    community.bill(2, kLin, {{115, 1, "管理費", "115年1月管理費", 25000}});  // above the store limit
+    community.bill(3, kChen, {{115, 1, "管理費", "115年1月管理費", 599, 599, "沖", "115年1月10日"}});  // settled
+    for (const auto& [key, value] : {std::pair{"va-code", "12345"}, {"va-check", "mod11"}, {"store-item", "A1B"},
+                                     {"store-customer", "12345"}})
+        billing::setSetting(tdb.db(), QString::fromLatin1(key), QString::fromLatin1(value));
+    EXPECT_EQ(printBills(), QStringList());
+
+    // Bill 1 (serial 1, due 115/01/31, 2,844 owed): 150131A1B, 1234500000000001, and 0131, the
+    // check characters, 000002844. Odd places 1+0+3+1+2 (B) = 7, 9, 0+3+0+0+0+0+8+4 = 15: 31 mod
+    // 11 = 9; even places 5+1+1(A)+1 = 8, 7, 1+1+0+0+0+2+4 = 8: 23 mod 11 = 1.
+    EXPECT_EQ(barcodesOn(pdf(), 1, tdb.dir()),
+              (QStringList{"013191000002844", "1234500000000001", "150131A1B"}));
+    const QString text = pdfText(pdf());
+    for (const char* expected : {"150131A1B", "1234500000000001", "013191000002844", "超商代收（應繳 2,844 元）",
+                                 "轉帳繳款虛擬帳號：1234500000000016", "轉帳繳款虛擬帳號：1234500000000021",
+                                 "應繳金額超過超商代收上限 20,000 元，請至銀行臨櫃或以 ATM 轉帳繳款"})
+        EXPECT_THAT(text.toStdString(), ::testing::HasSubstr(expected));
+    // The settled bill asks for nothing: no slip.
+    EXPECT_THAT(text.toStdString(), ::testing::Not(::testing::HasSubstr("1234500000000030")));
+    EXPECT_EQ(barcodesOn(pdf(), 2, tdb.dir()), QStringList());
+}
+
+TEST_F(SlipTest, WithTheChannelsOffTheBillHasNoSlip) {
+    community.unit(kWang);
+    community.bill(1, kWang, {{115, 1, "管理費", "115年1月管理費", 2844}});
+    EXPECT_EQ(printBills(), QStringList());
+    EXPECT_EQ(barcodesOn(pdf(), 1, tdb.dir()), QStringList());
+    EXPECT_THAT(pdfText(pdf()).toStdString(), ::testing::Not(::testing::HasSubstr("虛擬帳號")));
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#include "channel_commands.h"
+
+#include "billing_commands.h"
+#include "command_line.h"
+#include "output.h"
+
+#include "billing/accounts.h"
+#include "data/tables.h"
+#include "engine/aliases.h"
+#include "engine/csv.h"
+#include "engine/database.h"
+
+namespace admin {
+namespace {
+
+std::unique_ptr<engine::Database> openAlias(const QString& alias) {
+    return engine::Database::open(engine::AliasTable::load().resolve(alias), data::schema());
+}
+
+}  // namespace
+
+int checkAccountCommand(const Args& args) {
+    if (args.operands().size() < 2)
+        args.refuse(QStringLiteral("check-account: give the number"));
+    if (args.operands().size() > 3)
+        args.refuse(QStringLiteral("check-account: too many arguments"));
+    auto db = openAlias(args.alias(2));
+    const billing::AccountCheck check = billing::checkAccount(billing::readChannels(*db), args.operand(1));
+    say(check.message);
+    return check.passes ? 0 : 1;
+}
+
+int accountsCommand(const Args& args) {
+    if (args.operands().size() > 2)
+        args.refuse(QStringLiteral("accounts: too many arguments"));
+    const QString csv = args.value("--csv");
+    const QString alias = args.alias(1);
+    auto db = openAlias(alias);
+    const std::vector<billing::UnitAccount> list = billing::unitAccounts(*db);
+    QList<QStringList> table{{QStringLiteral("索引"), QStringLiteral("戶號"), QStringLiteral("戶編號"), QStringLiteral("虛擬帳號")}};
+    for (const billing::UnitAccount& a : list)
+        table.append({a.unitKey, a.unitNumber, QString::number(a.number), a.account});
+    if (!csv.isEmpty()) {
+        engine::writeCsvFile(csv, [&table](engine::CsvWriter& out) {
+            for (const QStringList& line : table)
+                out.writeRow(line);
+        });
+        say(QStringLiteral("Wrote %1 units to %2").arg(list.size()).arg(csv));
+        return 0;
+    }
+    for (const QStringList& line : table)
+        say(line.join(u'\t'));
+    return 0;
+}
+
+}  // namespace admin

@@ -1,0 +1,28 @@
+#include "output.h"
+
+#include <cstdio>
+
+namespace admin {
+
+void sayText(const QString& text) {
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+void say(const QString& line) { sayText(line + u'\n'); }
+
+void say(const QStringList& lines) {
+    for (const QString& line : lines)
+        std::fputs((line + u'\n').toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+void warn(const QString& message) {
+    std::fflush(stdout);
+    std::fputs(QStringLiteral("dalou-admin: %1\n").arg(message).toUtf8().constData(), stderr);
+    std::fflush(stderr);
+}
+
+bool standardOutputWritten() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
+
+}  // namespace admin

@@ -1,0 +1,21 @@
+#pragma once
+// What dalou-admin writes for a person or a script to read: lines on standard output, and
+// messages on standard error. Every command writes through these, so a failed write to
+// standard output (a full disk behind a redirection, a closed pipe) is noticed once, at the end.
+
+#include <QString>
+#include <QStringList>
+
+namespace admin {
+
+// A line (or lines) on standard output.
+void say(const QString& line);
+void say(const QStringList& lines);
+// "dalou-admin: MESSAGE" on standard error.
+void warn(const QString& message);
+// Text as it stands (already ending in a newline) on standard output.
+void sayText(const QString& text);
+// Whether everything written to standard output reached it.
+bool standardOutputWritten();
+
+}  // namespace admin

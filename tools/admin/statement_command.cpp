@@ -1,0 +1,165 @@
+// dalou-admin statement, cash-report and handover: the books' papers and the hand-over pack.
+
+#include "books_command.h"
+
+#include "command_line.h"
+#include "output.h"
+
+#include "billing/month.h"
+#include "billing/monthbills.h"
+#include "books/cashreport.h"
+#include "books/common.h"
+#include "books/handover.h"
+#include "books/statement.h"
+#include "data/tables.h"
+#include "engine/aliases.h"
+#include "engine/csv.h"
+#include "engine/database.h"
+#include "engine/error.h"
+#include "printdata/headings.h"
+#include "printing/pdffile.h"
+#include "printing/sheet.h"
+#include "printing/statementpaper.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace admin {
+
+const char kStatementHelp[] =
+    "The statement of the committee's books for a ROC MONTH (115/01: 月收支表) or YEAR\n"
+    "(115: 年度決算): each fund's opening balance, income by account (bills paid in the\n"
+    "period, on the day they were paid) and other income, expenses by category, transfers\n"
+    "between the funds and the closing balance; each place's balance; arrears and credit\n"
+    "at the period's end; the reconciliation line, which must be 0. Printed on standard\n"
+    "output, written as CSV with --csv, or as one A4 page for the notice board with --pdf\n"
+    "(with a chart of the last twelve months). An existing FILE is refused unless --force.\n";
+
+const char kCashReportHelp[] =
+    "收款日報: the payments of the ROC DAY by method and collector with their total, to be\n"
+    "signed when the cash is handed over.\n";
+
+const char kHandoverHelp[] =
+    "Writes the hand-over pack for the next committee into the new folder DIR: the\n"
+    "statement of every month and of each year (CSV and PDF), the ledgers of every\n"
+    "payment, expense, income, transfer and void (CSV), the voucher files, and SHA256SUMS\n"
+    "with each file's SHA-256 (sha256sum -c reads it). --verify holds a pack against its\n"
+    "list and names every file added, missing or changed (exit status 1 when any is).\n";
+
+namespace {
+
+std::unique_ptr<engine::Database> openAlias(const QString& alias) {
+    return engine::Database::open(engine::AliasTable::load().resolve(alias), data::schema());
+}
+
+void refuseExisting(const QString& path, bool force) {
+    if (!path.isEmpty() && !force && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
+        throw engine::Error(QStringLiteral("%1 already exists; give --force to replace it").arg(path));
+}
+
+void writeTable(const QString& path, const QList<QStringList>& table) {
+    engine::writeCsvFile(path, [&](engine::CsvWriter& out) {
+        for (const QStringList& l : table)
+            out.writeRow(l);
+    });
+}
+
+void statementPdf(engine::Database& db, const books::Statement& s, const QString& path, printing::Existing existing) {
+    const QString community = printdata::Headings(db).community();
+    printing::writePdf(path, existing, s.title, [&](printing::Sheet& sheet) { printing::drawStatement(sheet, s, community); });
+}
+
+}  // namespace
+
+int statementCommand(const Args& args) {
+    static const QRegularExpression yearForm(QStringLiteral("^[0-9]{1,3}$"));
+    const QString period = args.operand(0);
+    const auto month = billing::parseMonth(period);
+    const bool year = !month && yearForm.match(period).hasMatch() && period.toInt() > 0;
+    if (!month && !year)
+        args.refuse(QStringLiteral("'%1' is neither a month such as 115/01 nor a year such as 115").arg(period));
+    const bool force = args.flag("--force");
+    const QString csv = args.value("--csv"), pdf = args.value("--pdf");
+    refuseExisting(csv, force);
+    refuseExisting(pdf, force);
+    auto db = openAlias(args.alias(1));
+    const books::Statement s = month ? books::monthStatement(*db, *month) : books::yearStatement(*db, period.toInt());
+    const QList<QStringList> table = books::statementTable(s);
+    if (!csv.isEmpty()) {
+        writeTable(csv, table);
+        say(QStringLiteral("Wrote %1 to %2").arg(s.title, csv));
+    }
+    if (!pdf.isEmpty()) {
+        statementPdf(*db, s, pdf, force ? printing::Existing::Replace : printing::Existing::Refuse);
+        say(QStringLiteral("Wrote %1 to %2").arg(s.title, pdf));
+    }
+    if (csv.isEmpty() && pdf.isEmpty())
+        for (const QStringList& line : table)
+            say(line.join(u'\t'));
+    if (s.reconciliation != 0) {
+        warn(QStringLiteral("核對差額 %1 元不為 0").arg(billing::dollars(s.reconciliation)));
+        return 1;
+    }
+    return 0;
+}
+
+int cashReportCommand(const Args& args) {
+    const auto day = billing::parseRocDate(args.operand(0));
+    if (!day)
+        args.refuse(QStringLiteral("'%1' is not a day such as 115/01/20").arg(args.operand(0)));
+    const bool force = args.flag("--force");
+    const QString csv = args.value("--csv"), pdf = args.value("--pdf");
+    refuseExisting(csv, force);
+    refuseExisting(pdf, force);
+    auto db = openAlias(args.alias(1));
+    const books::CashReport r = books::cashReport(*db, *day);
+    const QList<QStringList> table = books::cashReportTable(r);
+    if (!csv.isEmpty())
+        writeTable(csv, table);
+    if (!pdf.isEmpty()) {
+        const QString community = printdata::Headings(*db).community();
+        printing::writePdf(pdf, force ? printing::Existing::Replace : printing::Existing::Refuse, QStringLiteral("收款日報"),
+                           [&](printing::Sheet& sheet) { printing::drawCashReport(sheet, r, community); });
+    }
+    if (csv.isEmpty() && pdf.isEmpty())
+        for (const QStringList& line : table)
+            say(line.join(u'\t'));
+    else
+        say(QStringLiteral("收款日報 %1：%2 筆，合計 %3").arg(books::dayKey(*day)).arg(r.payments.size()).arg(billing::dollars(r.total)));
+    return 0;
+}
+
+int handoverCommand(const Args& args) {
+    if (args.has("--verify")) {
+        if (!args.operands().isEmpty() || args.has("--from") || args.has("--to"))
+            args.refuse(QStringLiteral("--verify DIR takes nothing else"));
+        const books::Verification v = books::verifyHandover(args.value("--verify"));
+        for (const QString& f : v.added)
+            say(QStringLiteral("多出的檔案：") + f);
+        for (const QString& f : v.missing)
+            say(QStringLiteral("遺失的檔案：") + f);
+        for (const QString& f : v.changed)
+            say(QStringLiteral("已更改的檔案：") + f);
+        if (!v.clean())
+            return 1;
+        say(QStringLiteral("%1 個檔案皆與清單相符").arg(v.listed));
+        return 0;
+    }
+    if (args.operands().isEmpty() || !args.has("--from") || !args.has("--to"))
+        args.refuse(QStringLiteral("give --from MONTH --to MONTH and DIR"));
+    const auto from = billing::parseMonth(args.value("--from"));
+    const auto to = billing::parseMonth(args.value("--to"));
+    if (!from || !to)
+        args.refuse(QStringLiteral("--from and --to are months such as 115/01"));
+    auto db = openAlias(args.alias(1));
+    const books::HandoverResult r = books::writeHandover(
+        *db, *from, *to, args.operand(0), [&](const books::Statement& s, const QString& path) {
+            statementPdf(*db, s, path, printing::Existing::Refuse);
+        });
+    say(QStringLiteral("Wrote %1 statements, %2 payments, %3 entries, %4 voucher files to %5 (%6 files listed in %7)")
+            .arg(r.statements).arg(r.payments).arg(r.entries).arg(r.vouchers).arg(args.operand(0)).arg(r.files)
+            .arg(books::kDigestList));
+    return 0;
+}
+
+}  // namespace admin
