@@ -39,7 +39,10 @@ const std::vector<Grant>& grants() {
         {kCounter, QStringLiteral("billing_payment_items"), Insert, {}},
         {kCounter, QStringLiteral("house10"), Update, {"J010", "J011", "J012", "J013"}},
         {kCounter, QStringLiteral("house11"), Update, {"K005", "K012", "K013", "K014"}},
-        {kCounter, QStringLiteral("channel_file*"), Insert, {}},     // payment files taken
+        // The lines of payment files taken, and the units' virtual account numbers, given
+        // when bills with their payment slips are first printed.
+        {kCounter, QStringLiteral("billing_reconciled_lines"), Insert, {}},
+        {kCounter, QStringLiteral("billing_unit_numbers"), Insert, {}},
         // Finance: the settings, a month's bills and what they were billed from, voids,
         // taking payments back, credit, the books.
         {kFinance, QStringLiteral("billing_settings"), all, {}},
@@ -50,11 +53,12 @@ const std::vector<Grant>& grants() {
         {kFinance, QStringLiteral("bill_*"), Insert | Update, {}},
         {kFinance, QStringLiteral("billing_source*"), Insert | Update, {}},
         {kFinance, QStringLiteral("billing_void*"), Insert | Update, {}},
+        {kFinance, QStringLiteral("billing_credit*"), all, {}},
         {kFinance, QStringLiteral("credit*"), all, {}},
-        {kFinance, QStringLiteral("book*"), all, {}},
-        {kFinance, QStringLiteral("expense*"), all, {}},
-        {kFinance, QStringLiteral("channel*"), all, {}},
-        {kFinance, QStringLiteral("virtual_account*"), all, {}},
+        {kFinance, QStringLiteral("books_*"), all, {}},
+        {kFinance, QStringLiteral("billing_channels"), all, {}},
+        {kFinance, QStringLiteral("billing_unit_numbers"), Insert, {}},
+        {kFinance, QStringLiteral("billing_reconciled_lines"), Insert, {}},
         // Every desk that writes logs what it writes; only the pruning role deletes entries.
         {kRegister, QStringLiteral("change_log"), Insert, {}},
         {kCounter, QStringLiteral("change_log"), Insert, {}},

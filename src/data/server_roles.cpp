@@ -183,19 +183,20 @@ QStringList setupStatements(engine::Database& db) {
     const QStringList tables = existingTables(db);
     for (const QString& table : tables)
         out += tableRights(schema, table);
-    // Every function of the schema (the order function, the log's trigger function).
-    out << QStringLiteral("DO $body$ DECLARE f record; BEGIN FOR f IN SELECT p.oid::regprocedure AS sig, p.prokind "
-                          "FROM pg_catalog.pg_proc p WHERE p.pronamespace = '%1'::regnamespace LOOP "
-                          "EXECUTE pg_catalog.format('ALTER %s %s OWNER TO %s', CASE f.prokind WHEN 'a' THEN 'AGGREGATE' "
-                          "WHEN 'p' THEN 'PROCEDURE' ELSE 'FUNCTION' END, f.sig, '%2'); END LOOP; END $body$")
-               .arg(QString(schema).replace(u'\'', QStringLiteral("''")), owner);
-    // The log's trigger function as this version writes it (running as its owner, with a
+    // The log's trigger functions as this version writes them (running as their owner, with a
     // fixed search path).
     if (tables.contains(engine::changelog::kTable))
         for (const QString& sql : db.dialect().appendOnly(*db.schema().changeLog()))
             out << sql;
     if (tables.contains(QStringLiteral("billing_payments")))
         out += paymentDeskCheck(schema);
+    // Every function of the schema belongs to the owning role (the order function, the
+    // triggers' functions).
+    out << QStringLiteral("DO $body$ DECLARE f record; BEGIN FOR f IN SELECT p.oid::regprocedure AS sig, p.prokind "
+                          "FROM pg_catalog.pg_proc p WHERE p.pronamespace = '%1'::regnamespace LOOP "
+                          "EXECUTE pg_catalog.format('ALTER %s %s OWNER TO %s', CASE f.prokind WHEN 'a' THEN 'AGGREGATE' "
+                          "WHEN 'p' THEN 'PROCEDURE' ELSE 'FUNCTION' END, f.sig, '%2'); END LOOP; END $body$")
+               .arg(QString(schema).replace(u'\'', QStringLiteral("''")), owner);
     // Tables a later version adds (made by the owning role): read by all, written by
     // dalou_admin, until roles setup runs again.
     out << QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE %1 IN SCHEMA %2 GRANT SELECT ON TABLES TO %3")

@@ -184,6 +184,11 @@ void Database::applySteps(int from) {
         exec(sql);
 }
 
+QStringList Database::storedColumns(const QString& table) {
+    reconnectIfLost();
+    return dialect_->columns(connection(), table);
+}
+
 const Rights& Database::rights() {
     if (!rights_) {
         reconnectIfLost();

@@ -77,6 +77,10 @@ public:
     void exec(Statement& statement, const TableDef* table = nullptr);
     void exec(const QString& sql);
 
+    // The columns storage holds for a table, lower case (a schema step adding a field reads
+    // whether an older database has it).
+    QStringList storedColumns(const QString& table);
+
     // What this connection's login may change, read from the storage at the first call (a
     // login's roles are taken as they were when the program started).
     const Rights& rights();

@@ -2,6 +2,7 @@
 // use at once. Qt's driver opens and closes the connection; the statements run on libpq
 // directly, prepared once on the server, with every value a text parameter.
 
+#include "engine/changelog.h"
 #include "engine/dialect.h"
 #include "engine/error.h"
 #include "engine/postgres_order.h"
@@ -343,6 +344,7 @@ public:
     // objects of its own; it asks about the login itself (session_user), not about the owner.
     QStringList appendOnly(const TableDef& table) const override {
         const QString function = quote(table.name() + QStringLiteral("_append_only"));
+        const QString stamp = quote(table.name() + QStringLiteral("_stamp"));
         return {
             QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
                            "SET search_path = pg_catalog, pg_temp AS $body$ BEGIN "
@@ -355,6 +357,16 @@ public:
                 .arg(quote(table.name() + QStringLiteral("_append_only_rows")), quote(table.name()), function),
             QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE TRUNCATE ON %2 FOR EACH STATEMENT EXECUTE FUNCTION %3()")
                 .arg(quote(table.name() + QStringLiteral("_append_only_truncate")), quote(table.name()), function),
+            // Every new entry names the login and the program's roles it holds, as the server
+            // knows them: "kuo (dalou_counter)".
+            QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
+                           "SET search_path = pg_catalog, pg_temp AS $body$ BEGIN "
+                           "NEW.%2 := session_user::text || coalesce(' (' || (SELECT string_agg(r.rolname::text, ',' ORDER BY r.rolname) "
+                           "FROM pg_catalog.pg_roles r WHERE r.rolname LIKE 'dalou\\_%' AND NOT r.rolcanlogin "
+                           "AND pg_catalog.pg_has_role(session_user, r.oid, 'USAGE')) || ')', ''); RETURN NEW; END $body$")
+                .arg(stamp, changelog::kLogin),
+            QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %3()")
+                .arg(stamp, quote(table.name()), stamp),
         };
     }
 

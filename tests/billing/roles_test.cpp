@@ -150,6 +150,18 @@ TEST_F(Roles, EveryRoleDoesExactlyItsWorkAndTheServerRefusesTheRest) {
         EXPECT_EQ(db.rights().may(u"house1", engine::Privilege::Insert), e.unit);
         EXPECT_EQ(db.rights().may(u"billing_settings", engine::Privilege::Update), e.settings);
     }
+    // Every entry names the login and its roles as the server knows them, never what a desk
+    // says: a counter's entry written by hand with another login in it gets its own.
+    EXPECT_EQ(t_->scalar(QStringLiteral("SELECT DISTINCT login FROM change_log WHERE table_name = 'billing_payments' "
+                                        "AND login LIKE '%1%%'").arg(login(kCounter))),
+              login(kCounter) + QStringLiteral(" (dalou_counter)"));
+    {
+        engine::Transaction tx(*as(kCounter));
+        as(kCounter)->exec(QStringLiteral("INSERT INTO change_log (action, login) VALUES ('x', 'postgres (dalou_admin)')"));
+        tx.commit();
+    }
+    EXPECT_EQ(t_->scalar(QStringLiteral("SELECT login FROM change_log WHERE action = 'x'")),
+              login(kCounter) + QStringLiteral(" (dalou_counter)"));
     // The server wrote who took each payment: the other counter's are its own.
     EXPECT_EQ(t_->scalar(QStringLiteral("SELECT count(*) FROM billing_payment_logins WHERE login = '%1'")
                              .arg(login(QStringLiteral("other")))), "6");

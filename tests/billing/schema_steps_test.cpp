@@ -77,6 +77,21 @@ TEST(SchemaSteps, EachStepUpgradesADatabaseMadeByTheStepBefore) {
     }
 }
 
+TEST(SchemaSteps, AChangeLogMadeBeforeTheLoginFieldGetsItAndKeepsItsEntries) {
+    testing_support::TempDatabase t;
+    t.db().changeLog().summary(QStringLiteral("測試"), QStringLiteral("before"));
+    // The log as the version before made it, and the version before's number.
+    t.sql(QStringLiteral("ALTER TABLE change_log DROP COLUMN login"));
+    const int before = data::schema().version() - 1;
+    t.sql(t.onServer() ? QStringLiteral("UPDATE dalou_schema_version SET version = %1").arg(before)
+                       : QStringLiteral("PRAGMA user_version = %1").arg(before));
+    auto db = engine::Database::open(t.location(), data::schema());
+    db->changeLog().summary(QStringLiteral("測試"), QStringLiteral("after"));
+    EXPECT_EQ(t.scalar(QStringLiteral("SELECT count(*) FROM change_log")), "2");
+    // On a server the server names the login; a file belongs to one desk and names none.
+    EXPECT_EQ(t.scalar(QStringLiteral("SELECT count(login) FROM change_log")), t.onServer() ? "1" : "0");
+}
+
 TEST(SchemaSteps, AStepThatFailsLeavesTheDatabaseAsItWas) {
     Place place;
     engine::Database::create(place.where, schemaAfter(0), [](engine::Database& db) {
