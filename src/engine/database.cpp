@@ -206,13 +206,24 @@ void Database::upgradeSchema() {
     version_ = dialect_->schemaVersion(connection());
     if (version_ >= target)
         return;
+    const bool restricted = !rights().unrestricted();
     Transaction tx(*this);
     // Read again under the lock: another connection may have applied the steps meanwhile.
     for (const QString& sql : dialect_->beginSchemaSteps())
         exec(sql);
     const int stored = dialect_->schemaVersion(connection());
-    if (stored < target)
-        applySteps(stored);
+    if (stored < target) {
+        try {
+            applySteps(stored);
+        } catch (const Error& e) {
+            // A desk's login on a server with roles may not change the tables: the upgrade is
+            // the administrator's.
+            if (!restricted)
+                throw;
+            throw Error(e.message() + QStringLiteral("\n資料庫還沒有更新到這個版本，這個登入不能更新它："
+                                                     "請系統管理者在伺服器上執行「dalou-admin roles setup」。"));
+        }
+    }
     tx.commit();
     // Inside an outer transaction the steps are stored only when that one commits.
     version_ = depth_ == 0 ? std::max(stored, target) : -1;

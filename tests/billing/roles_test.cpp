@@ -280,6 +280,20 @@ TEST_F(Roles, NoDeskGetsAroundTheLogOrThePaymentCheck) {
     }
 }
 
+TEST_F(Roles, ADeskDoesNotUpgradeTheDatabaseAndSaysWhoDoes) {
+    // The database as the version before left it.
+    t_->sql(QStringLiteral("ALTER TABLE change_log DROP COLUMN login"));
+    t_->sql(QStringLiteral("UPDATE dalou_schema_version SET version = version - 1"));
+    const QString paid = t_->scalar(QStringLiteral("SELECT count(*) FROM billing_payments"));
+    EXPECT_THAT(refusal([&] { billing::pay(*as(kCounter), 1, cash("10")); }).toStdString(),
+                testing::HasSubstr("dalou-admin roles setup"));
+    EXPECT_EQ(t_->scalar(QStringLiteral("SELECT count(*) FROM billing_payments")), paid);
+    // The administrator's setup upgrades it; the desk then works.
+    data::server_roles::setup(*engine::Database::open(t_->location(), data::schema()));
+    sessions_.clear();
+    EXPECT_EQ(refusal([&] { billing::pay(*as(kCounter), 1, cash("10")); }).toStdString(), "");
+}
+
 TEST_F(Roles, GrantingQuotesTheNamesAndRefusesWhatIsNoDeskRole) {
     engine::Database& db = t_->db();
     // A login named with a quote and a semicolon is made as it is named, and nothing else runs.
