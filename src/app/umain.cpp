@@ -1,6 +1,8 @@
 #include "app/umain.h"
 
 #include "app/workwindow.h"
+#include "bookwindows/ubooksprint.h"
+#include "bookwindows/uexpense.h"
 #include "data/udatamodule1.h"
 #include "engine/aliases.h"
 #include "engine/database.h"
@@ -13,6 +15,7 @@
 #include "payments/ucollect.h"
 #include "payments/upaymoney1.h"
 #include "payments/uprintpapers.h"
+#include "payments/ureconcile.h"
 #include "ui/look.h"
 
 #include <QAction>
@@ -73,6 +76,10 @@ Thmain::Thmain(QWidget* parent) : QMainWindow(parent) {
     N5->insertAction(N8, ActionCollect);
     ActionCollect->setObjectName(QStringLiteral("ActionCollect"));
     connect(ActionCollect, &QAction::triggered, this, &Thmain::collectClick);
+    ActionReconcile = new QAction(QStringLiteral("匯入入帳資料"), N5);
+    N5->insertAction(N8, ActionReconcile);
+    ActionReconcile->setObjectName(QStringLiteral("ActionReconcile"));
+    connect(ActionReconcile, &QAction::triggered, this, &Thmain::reconcileClick);
     const struct {
         QAction*& action;
         const char* name;
@@ -87,6 +94,20 @@ Thmain::Thmain(QWidget* parent) : QMainWindow(parent) {
         p.action->setObjectName(QString::fromLatin1(p.name));
         connect(p.action, &QAction::triggered, this, [this, paper = p.paper] { printPapers(int(paper)); });
     }
+
+    // The committee's books, after 收費.
+    MenuBooks = new QMenu(QStringLiteral("帳務"), MainMenu1);
+    MenuBooks->setObjectName(QStringLiteral("MenuBooks"));
+    MainMenu1->insertMenu(logMenu->menuAction(), MenuBooks);
+    ActionExpenses = MenuBooks->addAction(QStringLiteral("支出登錄"));
+    ActionExpenses->setObjectName(QStringLiteral("ActionExpenses"));
+    connect(ActionExpenses, &QAction::triggered, this, &Thmain::expensesClick);
+    ActionStatement = MenuBooks->addAction(QStringLiteral("列印月收支表"));
+    ActionStatement->setObjectName(QStringLiteral("ActionStatement"));
+    connect(ActionStatement, &QAction::triggered, this, [this] { printBooks(int(bookwindows::BooksPaper::Statement)); });
+    ActionCashReport = MenuBooks->addAction(QStringLiteral("列印收款日報"));
+    ActionCashReport->setObjectName(QStringLiteral("ActionCashReport"));
+    connect(ActionCashReport, &QAction::triggered, this, [this] { printBooks(int(bookwindows::BooksPaper::CashReport)); });
 
     // The client area below the menu is 792 x 546 and the window cannot be resized.
     auto* client = new QWidget(this);
@@ -109,7 +130,7 @@ void Thmain::openWork(const std::function<std::unique_ptr<QDialog>()>& create) {
 }
 
 void Thmain::giveCommand(const QString& caption) {
-    for (QMenu* menu : {N1, N5, logMenu})
+    for (QMenu* menu : {N1, N5, MenuBooks, logMenu})
         for (QAction* command : menu->actions())
             if (command->text() == caption && command->isEnabled()) {
                 command->trigger();
@@ -132,10 +153,27 @@ void Thmain::collectClick() {
     openWork([this] { return std::make_unique<payments::Thcollect>(*dataModule_, this); });
 }
 
+void Thmain::reconcileClick() {
+    Q_ASSERT(dataModule_);
+    openWork([this] { return std::make_unique<payments::Threconcile>(dataModule_->session(), this); });
+}
+
 void Thmain::printPapers(int paper) {
     Q_ASSERT(dataModule_);
     openWork([this, paper] {
         return std::make_unique<payments::Thprintpapers>(dataModule_->session(), payments::Paper(paper), this);
+    });
+}
+
+void Thmain::expensesClick() {
+    Q_ASSERT(dataModule_);
+    openWork([this] { return std::make_unique<bookwindows::Thexpense>(dataModule_->session(), this); });
+}
+
+void Thmain::printBooks(int paper) {
+    Q_ASSERT(dataModule_);
+    openWork([this, paper] {
+        return std::make_unique<bookwindows::Thbooksprint>(dataModule_->session(), bookwindows::BooksPaper(paper), this);
     });
 }
 

@@ -42,9 +42,14 @@ public:
     QAction* N8;   // 欠費查詢: the arrears list
     QMenu* MenuCharges;            // the same menu as N5
     QAction* ActionCollect;        // 收款 (and 取消收款 in its window)
+    QAction* ActionReconcile;      // 匯入入帳資料
     QAction* ActionPrintBills;     // 列印繳費通知單
     QAction* ActionPrintReceipt;   // 列印收據
     QAction* ActionPrintArrears;   // 列印催繳通知
+    QMenu* MenuBooks;              // "帳務": the committee's books
+    QAction* ActionExpenses;       // 支出登錄: expenses and other income
+    QAction* ActionStatement;      // 列印月收支表 (and the year's)
+    QAction* ActionCashReport;     // 列印收款日報
 
     // Menu commands: each creates its window, shows it modally and frees it when it closes.
     // At most one work window exists at a time: a command given while one is open (the modal
@@ -58,8 +63,12 @@ public:
     void N8Click();
     // 收款: the window that takes payments on bills.
     void collectClick();
+    void reconcileClick();
     // The print commands of 收費: each opens the print window for its kind of paper.
     void printPapers(int paper);
+    // 帳務: the expenses window, and the print windows of the statement and the cash report.
+    void expensesClick();
+    void printBooks(int paper);
 
     // Gives the enabled menu command with this caption (in either menu), if there is one.
     void giveCommand(const QString& caption);

@@ -5,7 +5,7 @@
 namespace billing {
 namespace {
 
-constexpr int kRocOffset = 1911;
+constexpr int kRocOffset = calendar::kRocOffset;
 
 std::optional<Month> fromGregorian(int year, int month) {
     if (year <= kRocOffset || month < 1 || month > 12)
@@ -39,43 +39,6 @@ std::optional<Month> fromRocText(const QString& text) {
 }
 
 }  // namespace
-
-QString Month::text() const { return QStringLiteral("%1年%2月").arg(year).arg(month); }
-
-QString Month::slashText() const { return QStringLiteral("%1/%2").arg(year).arg(month, 2, 10, QLatin1Char('0')); }
-
-QDate Month::firstDay() const { return QDate(year + kRocOffset, month, 1); }
-
-std::optional<Month> parseMonth(const QString& text) {
-    static const QRegularExpression slash(QStringLiteral("^\\s*(\\d{1,3})/(\\d{1,2})\\s*$"));
-    static const QRegularExpression roc(QStringLiteral("^\\s*(\\d{1,3})年(\\d{1,2})月\\s*$"));
-    auto m = slash.match(text);
-    if (!m.hasMatch())
-        m = roc.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const int year = m.captured(1).toInt(), month = m.captured(2).toInt();
-    if (year < 1 || month < 1 || month > 12)
-        return std::nullopt;
-    return Month{year, month};
-}
-
-QString rocDateText(const QDate& day) {
-    return QStringLiteral("%1年%2月%3日").arg(day.year() - kRocOffset).arg(day.month()).arg(day.day());
-}
-
-std::optional<QDate> parseRocDate(const QString& text) {
-    static const QRegularExpression slash(QStringLiteral("^\\s*(\\d{1,3})/(\\d{1,2})/(\\d{1,2})\\s*$"));
-    auto m = slash.match(text);
-    if (!m.hasMatch())
-        m = rocDayForm().match(text);
-    if (!m.hasMatch() || m.captured(1).toInt() < 1)
-        return std::nullopt;
-    const QDate day(m.captured(1).toInt() + kRocOffset, m.captured(2).toInt(), m.captured(3).toInt());
-    if (!day.isValid())
-        return std::nullopt;
-    return day;
-}
 
 QDate dueDate(Month month, int dueDay) {
     const QDate first = month.firstDay();

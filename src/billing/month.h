@@ -2,32 +2,27 @@
 // Months and dates as the bills write them: ROC months (115年1月 is January 2026), the ROC
 // date text (115年1月5日), and the start month read from a fee row or a parking row.
 
+#include "calendar/roc.h"
+
 #include <QDate>
 #include <QString>
 #include <optional>
 
 namespace billing {
 
-struct Month {
-    int year = 0;   // ROC year
-    int month = 0;  // 1 to 12
-    // Months counted from ROC year 0: comparisons and ranges.
-    int index() const { return year * 12 + month - 1; }
-    friend auto operator<=>(const Month&, const Month&) = default;  // year, then month
-    QString text() const;           // 115年1月
-    QString slashText() const;      // 115/01
-    QDate firstDay() const;         // the Gregorian date of its first day
-};
+// The month type and the day and month texts are the calendar unit's; the names here stay for
+// the rules that use them.
+using Month = calendar::Month;
 
-// "115/01", "115/1" or "115年1月"; nothing for anything else (or a month outside 1 to 12, a
-// year before ROC 1).
-std::optional<Month> parseMonth(const QString& text);
+// A month typed by a person: "115/01", "115/1" or "115年1月", year 1 to this year + 1.
+inline std::optional<Month> parseMonth(const QString& text) { return calendar::parseMonth(text); }
 
 // The ROC date text of a day: 115年1月5日.
-QString rocDateText(const QDate& day);
-// A day written "115/01/20", "115/1/20" or "115年1月20日"; nothing for anything else or a day
-// that does not exist.
-std::optional<QDate> parseRocDate(const QString& text);
+inline QString rocDateText(const QDate& day) { return calendar::dayText(day); }
+// A stored day written "115/01/20", "115/1/20" or "115年1月20日" (any year from 1 on); nothing
+// for anything else or a day that does not exist. What a person types goes through
+// calendar::parseDay, which also bounds the year.
+inline std::optional<QDate> parseRocDate(const QString& text) { return calendar::parseDay(text, calendar::Range::Stored); }
 
 // The due date of a month's bills: the due day of that month (0: its last day).
 QDate dueDate(Month month, int dueDay);

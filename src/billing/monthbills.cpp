@@ -1,5 +1,7 @@
 #include "billing/monthbills.h"
 
+#include "calendar/money.h"
+
 #include "engine/cp950.h"
 #include "engine/decimal.h"
 #include "engine/error.h"
@@ -336,12 +338,7 @@ int Preview::unitsLeftOut() const {
     return int(std::count_if(notes.begin(), notes.end(), [](const Note& n) { return n.unitLeftOut; }));
 }
 
-QString dollars(qint64 amount) {
-    QString digits = QString::number(amount < 0 ? -amount : amount);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, u',');
-    return amount < 0 ? u'-' + digits : digits;
-}
+QString dollars(qint64 amount) { return calendar::moneyText(amount); }
 
 Preview previewMonth(engine::Database& db, Month month) {
     db.upgradeSchema();

@@ -53,7 +53,7 @@ CheckedPayment check(const Payment& p, const BillState& bill) {
         engine::refuse(QStringLiteral("收款日期請寫成 115/01/20"), kInputCaption, QStringLiteral("date"));
     c.date = rocDateText(p.date);
     c.method = p.method.trimmed();
-    if (!paymentMethods().contains(c.method))
+    if (!paymentMethods().contains(c.method) && c.method != kStoreMethod)
         engine::refuse(QStringLiteral("繳款方式請選現金、支票或匯款"), kInputCaption, QStringLiteral("method"));
     c.collector = checkedText(p.collector, 20, QStringLiteral("收款人"), QStringLiteral("collector"));
     if (c.method == kCheque) {

@@ -25,6 +25,9 @@ namespace billing {
 // The methods of payment (J010).
 const QStringList& paymentMethods();  // 現金, 支票, 匯款
 inline const QString kCheque = QStringLiteral("支票");
+// The method of a payment that came in through a convenience store (a payment file read back);
+// not offered at the counter.
+inline const QString kStoreMethod = QStringLiteral("超商");
 
 struct Payment {
     QString amount;                   // as typed: a whole number of dollars

@@ -1,6 +1,7 @@
 #include "billing/settings.h"
 
 #include "billing/channels.h"
+#include "billing/papersettings.h"
 #include "billing/onerow.h"
 
 #include "engine/cp950.h"
@@ -148,6 +149,8 @@ Settings readSettings(engine::Database& db) {
 void setSetting(engine::Database& db, const QString& key, const QString& value) {
     if (isChannelKey(key))
         return setChannelSetting(db, key, value);
+    if (isPaperKey(key))
+        return setPaperSetting(db, key, value);
     QString field;
     for (const SettingKey& k : settingKeys())
         if (k.key.compare(key, Qt::CaseInsensitive) == 0 || k.field.compare(key, Qt::CaseInsensitive) == 0)

@@ -1,5 +1,7 @@
 #include "data/demo_community.h"
 
+#include "calendar/roc.h"
+
 #include "data/demo_text.h"
 
 #include <QDateTime>
@@ -303,7 +305,7 @@ private:
                        rocDate(month.addDays(24)), key});
 
         const bool paid = rnd_.chance(85);
-        const QString period = QStringLiteral("%1年%2月").arg(month.year() - 1911).arg(month.month());
+        const QString period = calendar::monthOf(month).text();
         struct Item { int code; const char* name; int amount; };
         const Item items[] = {{4101, "管理費", management}, {4102, "停車位管理費", parking}, {4103, "網路費", internet},
                               {4104, "有線電視費", cable}, {4109, "其它費用", other}};

@@ -1,5 +1,7 @@
 #include "data/demo_text.h"
 
+#include "calendar/roc.h"
+
 namespace data {
 namespace {
 
@@ -86,7 +88,7 @@ QString plate(DemoRandom& rnd, bool car) {
 }
 
 QString rocDate(const QDate& date) {
-    return QStringLiteral("%1年%2月%3日").arg(date.year() - 1911).arg(date.month()).arg(date.day());
+    return calendar::dayText(date);
 }
 
 QString gregorianDate(const QDate& date) { return date.toString(QStringLiteral("yyyy/MM/dd")); }

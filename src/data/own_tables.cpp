@@ -3,6 +3,7 @@
 #include "data/books_tables.h"
 #include "data/change_log_table.h"
 #include "data/channel_tables.h"
+#include "data/paper_tables.h"
 
 #include "engine/database.h"
 #include "engine/fieldvalue.h"
@@ -137,7 +138,9 @@ void addOwnTables(engine::Schema& schema) {
     schema.addStep(channelsStep());
     // Step 5: the committee's books (data/books_tables.h).
     schema.addStep({booksTables(), {}, writeBooksDefaults});
-    // Step 6: each entry names the login on a server (written by the server), and the log's
+    // Step 6: what the papers say about paying, and the receipts' own numbers.
+    schema.addStep(papersStep());
+    // Step 7: each entry names the login on a server (written by the server), and the log's
     // triggers are made again as they are now (running as their owner, with a fixed search
     // path). A log made by step 3 of this version has the field already.
     schema.addStep({{}, {}, [appendOnly](engine::Database& db) {

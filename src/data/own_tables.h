@@ -12,7 +12,8 @@
 // channels (data/channel_tables.h).
 // Step 5: the committee's books: funds, money places, expenses, income and transfers
 // (data/books_tables.h).
-// Step 6: change_log's login field (on a server: the login and its roles).
+// Step 6: the papers' settings and the receipts' own numbers (data/paper_tables.h).
+// Step 7: change_log's login field (on a server: the login and its roles).
 
 #include "engine/tabledef.h"
 

@@ -43,6 +43,7 @@ const std::vector<Grant>& grants() {
         // when bills with their payment slips are first printed.
         {kCounter, QStringLiteral("billing_reconciled_lines"), Insert, {}},
         {kCounter, QStringLiteral("billing_unit_numbers"), Insert, {}},
+        {kCounter, QStringLiteral("billing_receipt_numbers"), Insert, {}},  // a receipt printed
         // Finance: the settings, a month's bills and what they were billed from, voids,
         // taking payments back, credit, the books.
         {kFinance, QStringLiteral("billing_settings"), all, {}},
@@ -59,6 +60,8 @@ const std::vector<Grant>& grants() {
         {kFinance, QStringLiteral("billing_channels"), all, {}},
         {kFinance, QStringLiteral("billing_unit_numbers"), Insert, {}},
         {kFinance, QStringLiteral("billing_reconciled_lines"), Insert, {}},
+        {kFinance, QStringLiteral("billing_papers"), all, {}},
+        {kFinance, QStringLiteral("billing_receipt_numbers"), Insert, {}},
         // Every desk that writes logs what it writes; only the pruning role deletes entries.
         {kRegister, QStringLiteral("change_log"), Insert, {}},
         {kCounter, QStringLiteral("change_log"), Insert, {}},

@@ -1,5 +1,7 @@
 #include "engine/changelog.h"
 
+#include "calendar/roc.h"
+
 #include "engine/database.h"
 #include "engine/fieldvalue.h"
 
@@ -51,14 +53,8 @@ QString utcOfLocalDay(const QDate& day) {
 }
 
 QString utcOfRocDay(const QString& roc) {
-    const QStringList parts = roc.trimmed().split(u'/');
-    if (parts.size() != 3)
-        return QString();
-    bool okY = false, okM = false, okD = false;
-    const int y = parts[0].toInt(&okY), m = parts[1].toInt(&okM), d = parts[2].toInt(&okD);
-    if (!okY || !okM || !okD || y < 1)
-        return QString();
-    return utcOfLocalDay(QDate(y + 1911, m, d));
+    const std::optional<QDate> day = calendar::parseDay(roc);
+    return day ? utcOfLocalDay(*day) : QString();
 }
 
 QString localRocTime(const QString& atUtc) {
@@ -67,12 +63,7 @@ QString localRocTime(const QString& atUtc) {
         return atUtc;
     t.setTimeSpec(Qt::UTC);
     const QDateTime local = t.toLocalTime();
-    const QDate d = local.date();
-    return QStringLiteral("%1/%2/%3 %4")
-        .arg(d.year() - 1911, 3, 10, QLatin1Char('0'))
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.day(), 2, 10, QLatin1Char('0'))
-        .arg(local.time().toString(QStringLiteral("HH:mm:ss")));
+    return calendar::daySlashText(local.date()) + u' ' + local.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 QString describe(const TableDef* table, const QString& action, const std::vector<Change>& changes) {

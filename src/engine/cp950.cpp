@@ -80,6 +80,23 @@ std::optional<QByteArray> encode(const QString& text) {
     return out;
 }
 
+std::optional<QString> decode(const QByteArray& bytes) {
+    if (bytes.contains('\0'))
+        return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UConverter, void (*)(UConverter*)> cnv(ucnv_open("windows-950-2000", &status), ucnv_close);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    ucnv_setToUCallBack(cnv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    QString out(bytes.size() + 1, Qt::Uninitialized);
+    const int32_t n = ucnv_toUChars(cnv.get(), reinterpret_cast<UChar*>(out.data()), int32_t(out.size()),
+                                    bytes.constData(), int32_t(bytes.size()), &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    out.truncate(n);
+    return out;
+}
+
 std::optional<QString> firstUnfit(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         QChar ch = text[i];

@@ -11,6 +11,10 @@ namespace engine::cp950 {
 // The bytes of the text in code page 950, or nothing when a character has no code there.
 std::optional<QByteArray> encode(const QString& text);
 
+// The text of bytes in code page 950, or nothing when they are not (a byte pair the code page
+// lacks, a lead byte cut off at the end, a NUL).
+std::optional<QString> decode(const QByteArray& bytes);
+
 // The first character of the text that code page 950 cannot hold, or nothing when all fit.
 std::optional<QString> firstUnfit(const QString& text);
 

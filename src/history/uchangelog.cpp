@@ -1,5 +1,7 @@
 #include "history/uchangelog.h"
 
+#include "calendar/roc.h"
+
 #include "history/logmodel.h"
 #include "history/tabletitles.h"
 #include "pickers/pickdate.h"
@@ -26,9 +28,7 @@ namespace history {
 namespace {
 
 QString dayText(const QDate& d) {
-    return d.isValid() ? QStringLiteral("%1/%2/%3").arg(d.year() - pickers::kRocYearOffset, 3, 10, QLatin1Char('0'))
-                             .arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.day(), 2, 10, QLatin1Char('0'))
-                       : QStringLiteral("不限");
+    return d.isValid() ? calendar::daySlashText(d) : QStringLiteral("不限");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "payments/monthrow.h"
 
+#include "calendar/roc.h"
+
 #include "billing/month.h"
 #include "ui/look.h"
 
@@ -21,8 +23,7 @@ MonthRow addMonthRow(QWidget* window, const QString& caption, int captionWidth, 
     row.month->setGeometry(kLeft + captionWidth, kTop, kFieldWidth, kHeight);
     row.month->setAccessibleName(caption);
     label->setBuddy(row.month);
-    const QDate today = QDate::currentDate();
-    row.month->setText(billing::Month{today.year() - 1911, today.month()}.slashText());
+    row.month->setText(calendar::thisMonth().slashText());
     row.button = ui::makeSmallButton(buttonCaption, buttonName, window);
     row.button->setGeometry(kLeft + captionWidth + kFieldWidth + 10, kTop - 1, 70, kHeight + 2);
     QObject::connect(row.button, &QPushButton::clicked, window, std::move(clicked));

@@ -1,5 +1,7 @@
 #include "payments/uprintpapers.h"
 
+#include "calendar/roc.h"
+
 #include "engine/database.h"
 #include "engine/error.h"
 #include "payments/paperpreview.h"
@@ -48,8 +50,7 @@ Thprintpapers::Thprintpapers(engine::Session& session, Paper paper, QWidget* par
     ui::applyWorkWindowLook(this);
 
     auto* form = new QFormLayout;
-    const QDate today = QDate::currentDate();
-    const QString thisMonth = QStringLiteral("%1/%2").arg(today.year() - 1911).arg(today.month(), 2, 10, QChar(u'0'));
+    const QString thisMonth = calendar::thisMonth().slashText();
     if (paper == Paper::Receipt) {
         EditSerial = field(form, QStringLiteral("單據流水號"), QStringLiteral("EditSerial"), QStringLiteral("例：1024"), this);
         EditPayment = field(form, QStringLiteral("收款次"), QStringLiteral("EditPayment"), QStringLiteral("空白：單據的全部收款"), this);

@@ -1,5 +1,7 @@
 #include "pickers/pickdate.h"
 
+#include "calendar/roc.h"
+
 #include "data/handoff.h"
 #include "pickers/ucalendar.h"
 
@@ -31,12 +33,7 @@ int daysInMonth(int year, int month) {
     }
 }
 
-QString rocDateText(const QDate& date) {
-    return QStringLiteral("%1年%2月%3日")
-        .arg(date.year() - kRocYearOffset)
-        .arg(date.month())
-        .arg(date.day());
-}
+QString rocDateText(const QDate& date) { return calendar::dayText(date); }
 
 QString gregorianDateText(const QDate& date) {
     const QChar sep = dateSeparator();

@@ -1,16 +1,11 @@
 #include "printing/documents.h"
 
+#include "calendar/money.h"
+
 
 namespace printing {
 
-QString moneyText(qint64 amount) {
-    // Built from the unsigned magnitude, so the most negative value has its digits too.
-    quint64 magnitude = amount < 0 ? quint64(0) - quint64(amount) : quint64(amount);
-    QString digits = QString::number(magnitude);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, u',');
-    return amount < 0 ? u'-' + digits : digits;
-}
+QString moneyText(qint64 amount) { return calendar::moneyText(amount); }
 
 namespace {
 template <typename T, typename F>

@@ -142,7 +142,7 @@ void chart(Sheet& s, const books::Statement& st, double y, double width, double 
     s.box(QRectF(kMargin + width - 32, y + 1.5, 4, 3), spendingColour);
     s.text(QRectF(kMargin + width - 27, y, 25, 6), QStringLiteral("支出"), kPoints);
     const double axisX = kMargin + 22, top = y + 9, bottom = y + height - 7, plotWidth = kMargin + width - axisX;
-    qint64 largest = 1;
+    qint64 largest = 1000;  // an empty chart still has a readable scale
     for (const books::MonthBar& b : st.chart)
         largest = std::max({largest, b.income, b.spending});
     const qint64 scale = scaleFor(largest);

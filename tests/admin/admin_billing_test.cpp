@@ -2,6 +2,8 @@
 
 #include "admin_process.h"
 
+#include "calendar/roc.h"
+
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -22,7 +24,10 @@ TEST(AdminBilling, ShowSetAndRefuse) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("rate-per-ping = 0\nper-unit = 0\ndue-day = 月底\nbill-rent = 是\nfee-code = 4101\n"))
         << r.out.toStdString();
-    EXPECT_EQ(r.out.count(u'\n'), 23);  // 16 billing settings, 7 of the payment channels
+    EXPECT_EQ(r.out.count(u'\n'), 30);  // 16 billing settings, 7 of the payment channels, 7 of the papers
+    EXPECT_TRUE(r.out.endsWith("telephone = \nnotice-days = 14\nreceipt-printing = 預覽\n")) << r.out.toStdString();
+    EXPECT_EQ(home.run({"billing", "set", "notice-days", "10"}).exitCode, 0);
+    EXPECT_EQ(home.run({"billing", "set", "notice-days", "100"}).exitCode, 1);
     EXPECT_TRUE(r.out.contains("va-code = \nva-length = 16\nva-check = none\n")) << r.out.toStdString();
     EXPECT_EQ(home.run({"billing", "set", "rate-per-ping", "60.5"}).exitCode, 0);
     r = home.run({"billing", "set", "rate-per-ping", "60.555"});
@@ -54,6 +59,41 @@ TEST(AdminBilling, VirtualAccountsAreSetCheckedAndListed) {
     EXPECT_TRUE(text.contains("\"1\",\"1234500000000016\"")) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("\r\n")), 4);  // the titles and three units
     EXPECT_EQ(home.run({"billing", "accounts", "--bad"}).exitCode, 2);
+}
+
+TEST(AdminBilling, ReconcileAPaymentFile) {
+    AdminHome home;
+    demo(home, 3);
+    for (const char* kv : {"va-code=12345", "va-check=mod11", "per-unit=1000"}) {
+        const QStringList parts = QString::fromLatin1(kv).split(u'=');
+        ASSERT_EQ(home.run({"billing", "set", parts[0], parts[1]}).exitCode, 0);
+    }
+    ASSERT_EQ(home.run({"bill", "115/01"}).exitCode, 0);
+    ASSERT_EQ(home.run({"billing", "accounts"}).exitCode, 0);  // gives the units their numbers
+    const QString owed = home.rows("select sum(K013) from house11 where K015 = "
+                                   "(select unit_key from billing_unit_numbers where number = 1)").front().front();
+    QFile f(home.path("pay.csv"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("入帳日期,帳號,金額\n2026/01/20,1234500000000016,%1\n2026/01/20,1234500000000016,x\n")
+                .arg(owed).toUtf8());
+    f.close();
+    const QString payments = "select count(*) from billing_payments";
+    admin_test::Run r = home.run({"reconcile", home.path("pay.csv"), "--dry-run"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("已配對：1 筆")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("3\t格式錯誤")) << r.out.toStdString();
+    EXPECT_EQ(home.rows(payments).front().front(), "0");
+    r = home.run({"reconcile", home.path("pay.csv")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("malformed")) << r.err.toStdString();
+    EXPECT_EQ(home.rows(payments).front().front(), "0");
+    r = home.run({"reconcile", home.path("pay.csv"), "--skip-bad"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Posted: 1 line(s)")) << r.out.toStdString();
+    r = home.run({"reconcile", home.path("pay.csv"), "--skip-bad"});
+    EXPECT_TRUE(r.out.contains("Posted: 0 line(s)")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("已銷帳：1 筆")) << r.out.toStdString();
+    EXPECT_EQ(home.run({"reconcile", home.path("pay.csv"), "--layout", "nope"}).exitCode, 1);
 }
 
 TEST(AdminBilling, BillDryRunThenBillThenArrears) {
@@ -101,20 +141,23 @@ TEST(AdminBilling, TwoDesksBillingOneMonthAtOnceBillEveryUnitOnce) {
     ASSERT_EQ(home.run({"billing", "set", "rate-per-ping", "50"}).exitCode, 0);
     const int before = home.rows("SELECT coalesce(max(J001), 0) FROM house10").front().front().toInt();
     QProcess a, b;
-    home.start(a, {"bill", "130/01"});
-    home.start(b, {"bill", "130/01"});
+    // The last year a month may be typed in: a month no demo bill has.
+    const int year = calendar::latestYear();
+    const QString month = QStringLiteral("%1/01").arg(year);
+    home.start(a, {"bill", month});
+    home.start(b, {"bill", month});
     ASSERT_TRUE(a.waitForFinished(120000));
     ASSERT_TRUE(b.waitForFinished(120000));
     EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
     EXPECT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
     // Every unit with a fee item billed once; serials unique.
-    EXPECT_EQ(home.rows("SELECT count(*) FROM (SELECT K015 FROM house11 WHERE K003 = 130 AND K004 = 1 AND K006 = 4101 "
-                        "GROUP BY K015 HAVING count(*) > 1) x").front().front(), "0");
+    EXPECT_EQ(home.rows(QStringLiteral("SELECT count(*) FROM (SELECT K015 FROM house11 WHERE K003 = %1 AND K004 = 1 AND "
+                                       "K006 = 4101 GROUP BY K015 HAVING count(*) > 1) x").arg(year)).front().front(), "0");
     EXPECT_EQ(home.rows(QStringLiteral("SELECT count(*) FROM (SELECT J001 FROM house10 WHERE J001 > %1 GROUP BY J001 "
                                        "HAVING count(*) > 1) x").arg(before)).front().front(), "0");
     EXPECT_EQ(home.rows(QStringLiteral("SELECT count(*) FROM house10 WHERE J001 > %1").arg(before)).front().front(),
-              home.rows("SELECT count(DISTINCT K015) FROM house11 WHERE K003 = 130 AND K004 = 1").front().front());
-    EXPECT_EQ(home.rows("SELECT count(DISTINCT K015) FROM house11 WHERE K003 = 130 AND K004 = 1").front().front(),
+              home.rows(QStringLiteral("SELECT count(DISTINCT K015) FROM house11 WHERE K003 = %1 AND K004 = 1").arg(year)).front().front());
+    EXPECT_EQ(home.rows(QStringLiteral("SELECT count(DISTINCT K015) FROM house11 WHERE K003 = %1 AND K004 = 1").arg(year)).front().front(),
               home.rows("SELECT count(*) FROM house4").front().front());
 }
 

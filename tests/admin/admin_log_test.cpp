@@ -3,6 +3,8 @@
 // tables that do not exist. On a server the log is append-only except for the pruning role.
 #include "admin_process.h"
 
+#include <QDateTime>
+
 #include "data/tables.h"
 #include "engine/database.h"
 #include "engine/dataset.h"
@@ -52,7 +54,7 @@ TEST(AdminLog, ListsByUnitTableAndDayWritesCsvAndRefusesABadDay) {
         {{"--table", "house2"}, 1},
         {{"--table", "house3"}, 0},
         {{"--since", rocDay(QDate::currentDate().addDays(-1))}, 2},
-        {{"--since", rocDay(QDate::currentDate().addDays(2))}, 0},
+        {{"--since", rocDay(QDate::currentDate())}, 2},
     };
     for (const Case& c : cases) {
         const admin_test::Run r = home.run(QStringList{"log"} + c.args);
@@ -69,9 +71,29 @@ TEST(AdminLog, ListsByUnitTableAndDayWritesCsvAndRefusesABadDay) {
     EXPECT_TRUE(text.contains(QStringLiteral("聯絡電話：")));
     EXPECT_EQ(home.run({"log", "--csv", csv}).exitCode, 1) << "an existing file is refused";
 
-    for (const QStringList& bad : {QStringList{"log", "--since", "115/13/01"}, QStringList{"log", "--table", "house99"},
-                                   QStringList{"log", "--prune-before"}, QStringList{"log", "--prune-before", "115/01/01", "--unit", "x"}})
-        EXPECT_EQ(home.run(bad).exitCode, 2) << bad.join(u' ').toStdString();
+    // A day that is none, a year out of range, a day in the future (no entry can be from it; it
+    // would prune today's entries too), an empty one: refused, nothing deleted.
+    const struct {
+        QStringList args;
+        const char* says;
+    } bad[] = {
+        {{"log", "--since", "115/13/01"}, "not a day"},
+        {{"log", "--since", ""}, "not an empty one"},
+        {{"log", "--since", rocDay(QDate::currentDate().addDays(1))}, "after today"},
+        {{"log", "--since", "999/01/01"}, "the year must be 1 to"},
+        {{"log", "--table", "house99"}, "unknown table"},
+        {{"log", "--prune-before"}, "needs a value"},
+        {{"log", "--prune-before", "1000/01/01", "--yes"}, "not a day"},
+        {{"log", "--prune-before", rocDay(QDate::currentDate().addDays(1)), "--yes"}, "after today"},
+        {{"log", "--prune-before", "115/01/01", "--unit", "x"}, "takes no other option"},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.args.join(u' ').toStdString());
+        const admin_test::Run r = home.run(b.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(b.says))) << r.err.toStdString();
+    }
+    EXPECT_EQ(home.scalar("select count(*) from change_log"), "2");
 }
 
 TEST(AdminLog, PruningAsksOrTakesYesAndLeavesOneEntrySayingHowManyWent) {
@@ -80,14 +102,19 @@ TEST(AdminLog, PruningAsksOrTakesYesAndLeavesOneEntrySayingHowManyWent) {
         home.exec("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'dalou_log_pruner') "
                   "THEN CREATE ROLE dalou_log_pruner; END IF; END $$");
     fill(home);
-    const QString tomorrow = rocDay(QDate::currentDate().addDays(1));
+    // The two entries written two days ago, today's entries written from here on stay.
+    const QString before = QDateTime::currentDateTimeUtc().addDays(-2).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    home.exec(home.onServer() ? QStringLiteral("ALTER TABLE change_log DISABLE TRIGGER USER; UPDATE change_log SET at_utc = '%1'; "
+                                               "ALTER TABLE change_log ENABLE TRIGGER USER").arg(before)
+                              : QStringLiteral("UPDATE change_log SET at_utc = '%1'").arg(before));
+    const QString today = rocDay(QDate::currentDate());
     // Not on a terminal and no --yes: nothing goes.
-    const admin_test::Run asked = home.run({"log", "--prune-before", tomorrow});
+    const admin_test::Run asked = home.run({"log", "--prune-before", today});
     EXPECT_EQ(asked.exitCode, 1);
     EXPECT_TRUE(asked.err.contains("--yes")) << asked.err.toStdString();
     EXPECT_EQ(home.scalar("select count(*) from change_log"), "2");
 
-    const admin_test::Run pruned = home.run({"log", "--prune-before", tomorrow, "--yes"});
+    const admin_test::Run pruned = home.run({"log", "--prune-before", today, "--yes"});
     ASSERT_EQ(pruned.exitCode, 0) << pruned.err.toStdString();
     EXPECT_TRUE(pruned.out.contains("Deleted 2 ")) << pruned.out.toStdString();
     EXPECT_EQ(home.scalar("select count(*) from change_log"), "1");
@@ -121,7 +148,12 @@ TEST(AdminLog, OnAServerTheLogCanBeNeitherChangedNorDeletedWithoutThePruningRole
     std::unique_ptr<engine::Database> db = engine::Database::open(home.location(), data::schema());
     for (const char* sql : {"UPDATE change_log SET action = 'x'", "DELETE FROM change_log", "TRUNCATE change_log"})
         EXPECT_NE(testing_support::errorOf([&] { db->exec(QString::fromLatin1(sql)); }), "(no error)") << sql;
-    const admin_test::Run r = home.run({"log", "--prune-before", rocDay(QDate::currentDate().addDays(1)), "--yes"});
+    // Entries of two days ago (written by the tables' owner with the guard off), so that a
+    // prune up to today has rows to delete.
+    const QString before = QDateTime::currentDateTimeUtc().addDays(-2).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    home.exec(QStringLiteral("ALTER TABLE change_log DISABLE TRIGGER USER; UPDATE change_log SET at_utc = '%1'; "
+                             "ALTER TABLE change_log ENABLE TRIGGER USER").arg(before));
+    const admin_test::Run r = home.run({"log", "--prune-before", rocDay(QDate::currentDate()), "--yes"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("dalou_log_pruner")) << r.err.toStdString();
     EXPECT_EQ(home.scalar("select count(*) from change_log"), "2");

@@ -52,7 +52,7 @@ TEST(AdminPay, PaysRefusesAndTakesBack) {
         {{"pay", "1", "100", "--method", "支票", "--cheque", "AB1"}, 1, "支票請填寫支票帳號"},
         {{"pay", "1", "100", "--method", "信用卡"}, 1, "繳款方式請選現金、支票或匯款"},
         {{"pay", "99", "100"}, 1, "沒有單據流水號 99 的單據"},
-        {{"pay", "1", "100", "--date", "115/02/30"}, 2, "not a date such as 115/01/20"},
+        {{"pay", "1", "100", "--date", "115/02/30"}, 2, "--date: '115/02/30' is not a day such as 115/01/20"},
         {{"pay", "1", "100", "--cheque", "AB1", "--account", "012"}, 2, "go with --method 支票"},
         {{"pay", "x", "100"}, 2, "not a serial number"},
         {{"pay", "1"}, 2, "pay: AMOUNT missing"},

@@ -40,11 +40,12 @@ TEST(Thmain, CaptionSizeBorderAndMenu) {
     auto* menu = hmain.findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
     ASSERT_NE(menu, nullptr);
     // "aaa" as before, then the billing menu (its commands: payments/billing_windows_test.cpp)
-    // and the change log's menu.
-    ASSERT_EQ(menu->actions().size(), 3);
+    // the books' menu (tests/books/expense_window_test.cpp) and the change log's menu.
+    ASSERT_EQ(menu->actions().size(), 4);
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("aaa"));
     EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("收費"));
-    EXPECT_EQ(menu->actions()[2]->text(), QStringLiteral("紀錄"));
+    EXPECT_EQ(menu->actions()[2]->text(), QStringLiteral("帳務"));
+    EXPECT_EQ(menu->actions()[3]->text(), QStringLiteral("紀錄"));
     auto* n1 = hmain.findChild<QMenu*>(QStringLiteral("N1"));
     ASSERT_NE(n1, nullptr);
     const QList<QAction*> commands = n1->actions();

@@ -4,6 +4,7 @@
 #include "support/temp_database.h"
 
 #include "billing/channels.h"
+#include "billing/papersettings.h"
 #include "billing/settings.h"
 #include "data/tables.h"
 
@@ -60,10 +61,15 @@ TEST(SchemaSteps, EachStepUpgradesADatabaseMadeByTheStepBefore) {
         again->upgradeSchema();
         EXPECT_EQ(billing::readSettings(*again).account(billing::Kind::Fee).code, 4101);
         for (const char16_t* table : {u"billing_payments", u"billing_payment_items", u"billing_channels",
-                                      u"billing_unit_numbers", u"billing_reconciled_lines"})
+                                      u"billing_unit_numbers", u"billing_reconciled_lines", u"billing_papers",
+                                      u"billing_receipt_numbers"})
             EXPECT_EQ(testing_support::errorOf([&] { again->table(table); }), QStringLiteral("(no error)"));
         EXPECT_EQ(billing::settingsRow(*again).size(), 16);
         EXPECT_FALSE(billing::readChannels(*again).virtualAccountOn());
+        const billing::PaperSettings papers = billing::readPaperSettings(*again);
+        EXPECT_EQ(papers.noticeDays, 14);
+        EXPECT_TRUE(papers.receiptPreview);
+        EXPECT_TRUE(papers.howToPay.empty());
         engine::Statement& st = again->statement(QStringLiteral("SELECT count(*) FROM billing_settings"));
         again->exec(st);
         ASSERT_TRUE(st.next());

@@ -165,11 +165,20 @@ TEST(BooksSchema, TheStepAddsTheBooksToADatabaseOfTheStepBefore) {
     engine::Schema before;
     for (const engine::TableDef& table : data::schema().tables())
         before.add(table);
-    const int books = data::schema().version() - 1;  // the books' step is the latest
-    for (int i = 0; i < books; ++i)
-        before.addStep(data::schema().steps()[size_t(i)]);
+    // The steps before the one that makes the books.
+    for (const engine::SchemaStep& step : data::schema().steps()) {
+        if (std::any_of(step.tables.begin(), step.tables.end(),
+                        [](const engine::TableDef& t) { return t.name() == QLatin1String("books_entries"); }))
+            break;
+        before.addStep(step);
+    }
+    ASSERT_LT(before.version(), data::schema().version());
     const engine::Location where{engine::Location::Backend::Sqlite, dir.path() + QStringLiteral("/old.sqlite")};
     engine::Database::create(where, before);
+    {
+        auto old = engine::Database::open(where, before);
+        EXPECT_NE(testing_support::errorOf([&] { old->table(u"books_entries"); }), QStringLiteral("(no error)"));
+    }
     auto db = engine::Database::open(where, data::schema());
     EXPECT_EQ(books::categories(*db, books::kExpense).size(), 6u);
     EXPECT_EQ(books::FundCodes(*db).fundOf(4105), QStringLiteral("管理費"));

@@ -65,7 +65,7 @@ protected:
 TEST_F(BillingWindows, MainMenuKeepsAaaAndGainsTheBillingMenu) {
     app::Thmain main;
     const QList<QAction*> menus = main.MainMenu1->actions();
-    ASSERT_EQ(menus.size(), 3);  // and the change log's menu 紀錄 after it
+    ASSERT_EQ(menus.size(), 4);  // and the books' menu 帳務 and the change log's menu 紀錄 after it
     EXPECT_EQ(menus[0]->text(), "aaa");
     EXPECT_EQ(menus[1]->text(), "收費");
     QStringList aaa, billingMenu;
@@ -74,7 +74,7 @@ TEST_F(BillingWindows, MainMenuKeepsAaaAndGainsTheBillingMenu) {
     for (QAction* a : main.N5->actions())
         billingMenu << a->text();
     EXPECT_EQ(aaa, QStringList({"房屋資料", "停車場管理", "繳費"}));
-    EXPECT_EQ(billingMenu, QStringList({"收費設定", "開立帳單", "收款", "列印繳費通知單", "列印收據", "列印催繳通知", "欠費查詢"}));
+    EXPECT_EQ(billingMenu, QStringList({"收費設定", "開立帳單", "收款", "匯入入帳資料", "列印繳費通知單", "列印收據", "列印催繳通知", "欠費查詢"}));
 }
 
 TEST_F(BillingWindows, SettingsRefuseABadValueNamingItAndKeepTheTyping) {

@@ -9,6 +9,7 @@
 
 #include "billing/arrears.h"
 #include "billing/channels.h"
+#include "billing/papersettings.h"
 #include "billing/monthbills.h"
 #include "billing/settings.h"
 #include "data/tables.h"
@@ -50,6 +51,12 @@ const char kBillingHelp[] =
     "  store-limit        the most a store takes (default 20000); a bill above it gets\n"
     "                     no store barcodes\n"
     "  store-check        the check letters: AB-XY (default) or XY\n"
+    "  bank, account-name, account-number, office-hours, telephone\n"
+    "                     how to pay, printed on the bills and arrears notices (all\n"
+    "                     empty: nothing printed)\n"
+    "  notice-days        an arrears notice's deadline, days after its date (1 to 90,\n"
+    "                     default 14)\n"
+    "  receipt-printing   列印收據 at the counter: 預覽 (default) or 直接列印\n"
     "A value that does not fit (negative, not a number, too many decimals, a code that\n"
     "is not a whole number, two kinds with one code, a name over 40 bytes of Big5) is\n"
     "refused and nothing is written. A database made by an earlier version gets its\n"
@@ -92,6 +99,9 @@ int billingCommand(const Args& args) {
         const auto channels = billing::channelsRow(*db);
         for (const billing::ChannelKey& k : billing::channelKeys())
             say(QStringLiteral("%1 = %2").arg(k.key, billing::valueOf(channels, k.field)));
+        const auto papers = billing::paperSettingsRow(*db);
+        for (const billing::PaperKey& k : billing::paperKeys())
+            say(QStringLiteral("%1 = %2").arg(k.key, billing::valueOf(papers, k.field)));
         return 0;
     }
     if (what == QLatin1String("check-account"))
@@ -106,7 +116,7 @@ int billingCommand(const Args& args) {
         bool known = false;
         for (const billing::SettingKey& k : billing::settingKeys())
             known = known || k.key == args.operand(1);
-        known = known || billing::isChannelKey(args.operand(1));
+        known = known || billing::isChannelKey(args.operand(1)) || billing::isPaperKey(args.operand(1));
         if (!known)
             args.refuse(QStringLiteral("set: unknown key '%1'").arg(args.operand(1)));
         auto db = openAlias(args.alias(3));
@@ -119,9 +129,7 @@ int billingCommand(const Args& args) {
 
 int billCommand(const Args& args) {
     const bool dryRun = args.flag("--dry-run");
-    const auto month = billing::parseMonth(args.operand(0));
-    if (!month)
-        args.refuse(QStringLiteral("'%1' is not a month such as 115/01").arg(args.operand(0)));
+    const std::optional<billing::Month> month = args.monthOperand(0, "MONTH");
     auto db = openAlias(args.alias(1));
     const billing::Preview preview = billing::previewMonth(*db, *month);
     for (const QString& line : billing::previewReport(preview))
@@ -145,12 +153,7 @@ int billCommand(const Args& args) {
 }
 
 int arrearsCommand(const Args& args) {
-    std::optional<billing::Month> asOf;
-    if (args.has("--as-of")) {
-        asOf = billing::parseMonth(args.value("--as-of"));
-        if (!asOf)
-            args.refuse(QStringLiteral("--as-of: '%1' is not a month such as 115/01").arg(args.value("--as-of")));
-    }
+    const std::optional<billing::Month> asOf = args.month("--as-of");
     const QString csv = args.value("--csv");
     const QString alias = args.alias(0);
     auto db = openAlias(alias);

@@ -8,6 +8,7 @@
 
 #include "data/consistency.h"
 #include "data/tables.h"
+#include "books/audit.h"
 #include "engine/aliases.h"
 #include "engine/changelog_reader.h"
 #include "engine/database.h"
@@ -50,7 +51,11 @@ int checkCommand(const Args& args) {
     const QStringList stray = db->schema().changeLog() ? engine::changelog::strayEntries(*db) : QStringList();
     for (const QString& line : stray)
         say(QStringLiteral("  ") + line);
-    return findings.empty() && stray.isEmpty() ? 0 : 1;
+    // The committee's books: balances against their movements, statement lines against sources.
+    const QStringList books = books::auditBooks(*db);
+    for (const QString& line : books)
+        say(QStringLiteral("  帳務：") + line);
+    return findings.empty() && stray.isEmpty() && books.isEmpty() ? 0 : 1;
 }
 
 }  // namespace admin

@@ -36,6 +36,55 @@ int Args::number(const char* name, int fallback, int min, int max) const {
     return n;
 }
 
+namespace {
+
+// Why a text is not a day (or month) of the range; empty when it is one.
+template <typename Parse>
+QString whyNot(const QString& text, calendar::Range range, Parse parse, const char* example) {
+    if (!parse(text, calendar::Range::Stored))
+        return QStringLiteral("'%1' is not a %2").arg(text, QLatin1String(example));
+    if (!parse(text, calendar::Range::Typed))
+        return QStringLiteral("'%1': the year must be 1 to %2").arg(text).arg(calendar::latestYear());
+    if (!parse(text, range))
+        return QStringLiteral("'%1' is after today").arg(text);
+    return QString();
+}
+
+QString whyNotDay(const QString& text, calendar::Range range) {
+    return whyNot(text, range, [](const QString& t, calendar::Range r) { return calendar::parseDay(t, r).has_value(); },
+                  "day such as 115/01/20");
+}
+
+QString whyNotMonth(const QString& text) {
+    return whyNot(text, calendar::Range::Typed,
+                  [](const QString& t, calendar::Range r) { return calendar::parseMonth(t, r).has_value(); },
+                  "month such as 115/01");
+}
+
+}  // namespace
+
+std::optional<QDate> Args::day(const char* name, calendar::Range range) const {
+    if (!has(name))
+        return std::nullopt;
+    if (const QString why = whyNotDay(value(name), range); !why.isEmpty())
+        refuse(QLatin1String(name) + QStringLiteral(": ") + why);
+    return calendar::parseDay(value(name), range);
+}
+
+std::optional<calendar::Month> Args::month(const char* name) const {
+    if (!has(name))
+        return std::nullopt;
+    if (const QString why = whyNotMonth(value(name)); !why.isEmpty())
+        refuse(QLatin1String(name) + QStringLiteral(": ") + why);
+    return calendar::parseMonth(value(name));
+}
+
+calendar::Month Args::monthOperand(qsizetype i, const char* what) const {
+    if (const QString why = whyNotMonth(operand(i)); !why.isEmpty())
+        refuse(QLatin1String(what) + QStringLiteral(": ") + why);
+    return *calendar::parseMonth(operand(i));
+}
+
 void Args::refuse(const QString& reason) const {
     throw UsageError{QStringLiteral("%1: %2").arg(QLatin1String(command_->name), reason)};
 }

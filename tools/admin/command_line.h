@@ -14,6 +14,9 @@
 //   "-" alone is an operand (standard output, where a command writes text), and so is a
 //   negative number such as -5 (the command's rules refuse it with their own words).
 
+#include "calendar/roc.h"
+
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -69,6 +72,13 @@ public:
     // A whole number option within [min, max]; `fallback` when not given. Anything else is a
     // usage error naming the option.
     int number(const char* name, int fallback, int min, int max) const;
+    // A day (115/01/20, 115/1/20, 115年1月20日) or a month (115/01, 115年1月) given to an option,
+    // or nothing when the option was not given. A text that is no day, a year outside 1 to this
+    // year + 1, or with Range::Past a day after today, is a usage error naming the option.
+    std::optional<QDate> day(const char* name, calendar::Range range = calendar::Range::Typed) const;
+    std::optional<calendar::Month> month(const char* name) const;
+    // The same for the operand at `i` (`what` names it in the message: "MONTH").
+    calendar::Month monthOperand(qsizetype i, const char* what) const;
 
     // A usage error of this command with its name in front ("export: ...").
     [[noreturn]] void refuse(const QString& reason) const;

@@ -20,6 +20,7 @@
 
 #include "billing_commands.h"
 #include "books_command.h"
+#include "reconcile_command.h"
 #include "commands.h"
 #include "export.h"
 #include "help_command.h"
@@ -92,6 +93,11 @@ const std::vector<Command>& commands() {
           {"--account", "ACCOUNT", "the cheque's account (with --method 支票)"}},
          2, 3, kPayHelp, payCommand},
         {"unpay", "SERIAL [ALIAS]", "take back a bill's last payment", {}, 1, 2, kUnpayHelp, unpayCommand},
+        {"reconcile", "FILE [ALIAS]", "read a bank's or the stores' payment file back and post what it pays",
+         {{"--layout", "NAME", "the file's layout: csv (the default), bank-summary, or your own"},
+          {"--dry-run", nullptr, "print the preview only; write nothing"},
+          {"--skip-bad", nullptr, "post the good lines even when some are malformed"}},
+         1, 2, kReconcileHelp, reconcileCommand},
         // The committee's books.
         {"books", "place add NAME|place list|method [METHOD PLACE]|code CODE FUND [ALIAS]",
          "the money places, where each payment method lands, the fund of a billed code",

@@ -75,7 +75,7 @@ bool askYes(const QString& question) {
 }
 
 int prune(engine::Database& db, const QString& alias, const QString& day, bool yes) {
-    const QString before = engine::changelog::utcOfRocDay(day);
+    const QString before = engine::changelog::utcOfLocalDay(*calendar::parseDay(day));
     const int count = engine::changelog::countBefore(db, before);
     if (!yes) {
         if (!::isatty(STDIN_FILENO)) {
@@ -98,23 +98,23 @@ int logCommand(const Args& args) {
     const QString alias = args.alias(0), since = args.value("--since"), unit = args.value("--unit"),
                   table = args.value("--table"), csv = args.value("--csv"), pruneBefore = args.value("--prune-before");
     const bool yes = args.flag("--yes");
-    for (const QString& day : {since, pruneBefore})
-        if (!day.isEmpty() && engine::changelog::utcOfRocDay(day).isEmpty())
-            args.refuse(QStringLiteral("'%1' is not a day (ROC date, e.g. 115/01/01)").arg(day));
+    // Only the past has entries: a day after today would prune today's entries too.
+    const std::optional<QDate> sinceDay = args.day("--since", calendar::Range::Past);
+    const std::optional<QDate> pruneDay = args.day("--prune-before", calendar::Range::Past);
     if (!table.isEmpty() && !data::schema().find(table))
         args.refuse(QStringLiteral("unknown table '%1' (house1 to house11)").arg(table));
-    if (!pruneBefore.isEmpty() && (!since.isEmpty() || !unit.isEmpty() || !table.isEmpty() || !csv.isEmpty()))
+    if (pruneDay && (sinceDay || args.has("--unit") || args.has("--table") || args.has("--csv")))
         args.refuse(QStringLiteral("--prune-before takes no other option but --yes"));
     if (!csv.isEmpty() && QFileInfo::exists(csv))
         throw engine::Error(QStringLiteral("檔案已經存在，不會覆寫：%1").arg(csv));
 
     const engine::Location where = engine::AliasTable::load().resolve(alias);
     std::unique_ptr<engine::Database> db = engine::Database::open(where, data::schema());
-    if (!pruneBefore.isEmpty())
+    if (pruneDay)
         return prune(*db, alias, pruneBefore, yes);
 
     engine::changelog::Filter filter;
-    filter.fromUtc = since.isEmpty() ? QString() : engine::changelog::utcOfRocDay(since);
+    filter.fromUtc = sinceDay ? engine::changelog::utcOfLocalDay(*sinceDay) : QString();
     if (!table.isEmpty())
         filter.tables = {engine::Schema::tableNameOf(table)};
     // A unit's entries: everything logged under its key (its rows, bills, items and payments).

@@ -58,13 +58,7 @@ int refusedAsFailure(F&& run) {
 
 int payCommand(const Args& args) {
     billing::Payment p;
-    p.date = QDate::currentDate();
-    if (args.has("--date")) {
-        const auto day = billing::parseRocDate(args.value("--date"));
-        if (!day)
-            args.refuse(QStringLiteral("--date: '%1' is not a date such as 115/01/20").arg(args.value("--date")));
-        p.date = *day;
-    }
+    p.date = args.day("--date").value_or(QDate::currentDate());
     p.method = args.value("--method", p.method);
     p.collector = args.value("--collector");
     p.cheque = args.value("--cheque");

@@ -46,11 +46,6 @@ struct PrintArgs {
     int payment = 0;           // the bill's payment the receipt is for; 0: the whole bill
 };
 
-billing::Month thisMonth() {
-    const QDate today = QDate::currentDate();
-    return {today.year() - 1911, today.month()};
-}
-
 int run(const PrintArgs& a) {
     if (!a.force && (QFileInfo::exists(a.pdf) || QFileInfo(a.pdf).isSymLink()))
         throw engine::Error(QStringLiteral("%1 already exists; give --force to replace it").arg(a.pdf));
@@ -109,11 +104,8 @@ int printCommand(const Args& args) {
         if (!ok)
             args.refuse(QStringLiteral("receipt: '%1' is not a serial number").arg(a.subject));
     } else {
-        const QString text = a.what == QLatin1String("bills") ? a.subject : a.asOf;
-        const auto m = text.isEmpty() ? std::optional(thisMonth()) : billing::parseMonth(text);
-        if (!m)
-            args.refuse(QStringLiteral("%1: '%2' is not a month such as 115/01").arg(a.what, text));
-        a.month = *m;
+        a.month = a.what == QLatin1String("bills") ? args.monthOperand(1, "MONTH")
+                                                   : args.month("--as-of").value_or(calendar::thisMonth());
     }
     return run(a);
 }

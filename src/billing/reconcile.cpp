@@ -1,0 +1,307 @@
+#include "billing/reconcile.h"
+
+#include "billing/accounts.h"
+#include "billing/billstate.h"
+#include "billing/month.h"
+#include "billing/monthbills.h"
+#include "billing/payments.h"
+#include "billing/storeslip.h"
+
+#include "engine/changelog.h"
+#include "engine/cp950.h"
+#include "engine/error.h"
+#include "engine/fieldvalue.h"
+#include "engine/tableread.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+
+namespace billing {
+namespace {
+
+const QString kVoid = QStringLiteral("廢");
+
+QString money(qint64 v) { return dollars(v) + QStringLiteral(" 元"); }
+
+// What the file's lines are matched against: the units by their numbers, and what each bill
+// still owes as the lines before have left it. Bills are read when a line first needs them.
+class Matcher {
+public:
+    explicit Matcher(engine::Database& db) : db_(db), settings_(readChannels(db)) {
+        const QHash<QString, qint64> numbers = unitNumbers(db);
+        for (auto it = numbers.begin(); it != numbers.end(); ++it)
+            byNumber_.insert(it.value(), it.key());
+        engine::TableRead units(db, "house1");
+        const int key = units.column("A001"), number = units.column("A005");
+        while (units.next())
+            unitNumbers_.insert(units.text(key).trimmed(), units.text(number));
+    }
+
+    ReconcileLine classify(const FileLine& line, int occurrence) {
+        ReconcileLine r;
+        r.line = line;
+        r.occurrence = occurrence;
+        r.digest = QCryptographicHash::hash(line.raw, QCryptographicHash::Sha256).toHex();
+        if (!line.fault.isEmpty())
+            return with(r, LineClass::Malformed, QStringLiteral("第 %1 列格式錯誤：%2").arg(line.number).arg(line.fault));
+        const bool taken = takenBefore(r.digest).contains(occurrence);
+        if (const auto number = numberOfAccount(settings_, line.account); number && byNumber_.contains(*number)) {
+            r.unitKey = byNumber_.value(*number);
+            r.unitNumber = unitNumbers_.value(r.unitKey);
+            if (taken)
+                return with(r, LineClass::Taken, QStringLiteral("這一列已經銷帳過"));
+            if (line.reversal)
+                return with(r, LineClass::Reversal, QStringLiteral("銀行沖正，請到櫃台處理"));
+            qint64 owed = 0;
+            for (qint64 serial : unitBills(r.unitKey))
+                owed += bills_[serial].owed;
+            return compare(r, owed);
+        }
+        if (const auto serial = serialOfStoreNumber(settings_, line.account)) {
+            r.store = true;
+            r.serial = *serial;
+            const Owed* bill = billOf(*serial);
+            if (bill) {
+                r.unitKey = bill->unitKey;
+                r.unitNumber = unitNumbers_.value(r.unitKey);
+            }
+            if (taken)
+                return with(r, LineClass::Taken, QStringLiteral("這一列已經銷帳過"));
+            if (!bill)
+                return with(r, LineClass::Unknown, QStringLiteral("查無單據 %1").arg(*serial));
+            if (line.reversal)
+                return with(r, LineClass::Reversal, QStringLiteral("沖正，請到櫃台處理"));
+            if (bill->voided)
+                return with(r, LineClass::Closed, QStringLiteral("單據 %1 已作廢").arg(*serial));
+            return compare(r, bill->owed);
+        }
+        if (taken)
+            return with(r, LineClass::Taken, QStringLiteral("這一列已經銷帳過"));
+        return with(r, LineClass::Unknown, QStringLiteral("查無帳號 %1").arg(line.account));
+    }
+
+    // What a taken line pays, bill by bill (oldest first for a unit), as it leaves them.
+    std::vector<std::pair<qint64, qint64>> take(const ReconcileLine& r) {
+        std::vector<std::pair<qint64, qint64>> parts;
+        qint64 left = r.line.amount;
+        const std::vector<qint64> serials = r.store ? std::vector<qint64>{r.serial} : unitBills(r.unitKey);
+        for (qint64 serial : serials) {
+            Owed& bill = bills_[serial];
+            const qint64 part = std::min(left, bill.owed);
+            if (part <= 0)
+                continue;
+            bill.owed -= part;
+            left -= part;
+            parts.emplace_back(serial, part);
+        }
+        return parts;
+    }
+
+private:
+    struct Owed {
+        qint64 owed = 0;
+        bool voided = false;
+        QString unitKey;
+    };
+
+    static ReconcileLine with(ReconcileLine& r, LineClass kind, const QString& note) {
+        r.kind = kind;
+        r.note = note;
+        return r;
+    }
+
+    ReconcileLine compare(ReconcileLine& r, qint64 owed) {
+        r.owed = owed;
+        const qint64 paid = r.line.amount;
+        if (owed <= 0)
+            return with(r, LineClass::Closed, r.store ? QStringLiteral("單據 %1 已繳清").arg(r.serial)
+                                                      : QStringLiteral("這一戶沒有未繳的帳單"));
+        if (paid == owed)
+            return with(r, LineClass::Matched, QStringLiteral("繳清 %1").arg(money(owed)));
+        if (paid < owed)
+            return with(r, LineClass::PaidLess, QStringLiteral("應繳 %1，少繳 %2，收為部分繳款").arg(money(owed), money(owed - paid)));
+        return with(r, LineClass::PaidMore, QStringLiteral("應繳 %1，多繳 %2，沒有入帳，請到櫃台處理").arg(money(owed), money(paid - owed)));
+    }
+
+    static bool voided(const BillState& b) {
+        return !b.items.empty() &&
+               std::all_of(b.items.begin(), b.items.end(), [](const BillItemState& i) { return i.mark.trimmed() == kVoid; });
+    }
+
+    const std::vector<qint64>& unitBills(const QString& unitKey) {
+        auto it = unitBills_.find(unitKey);
+        if (it != unitBills_.end())
+            return *it;
+        std::vector<qint64> serials;
+        for (const BillState& b : openBills(db_, unitKey)) {
+            serials.push_back(b.serial);
+            if (!bills_.contains(b.serial))
+                bills_.insert(b.serial, {b.outstanding(), voided(b), b.unitKey});
+        }
+        return *unitBills_.insert(unitKey, serials);
+    }
+
+    const Owed* billOf(qint64 serial) {
+        if (!bills_.contains(serial)) {
+            try {
+                const BillState b = readBill(db_, serial);
+                bills_.insert(serial, {b.outstanding(), voided(b), b.unitKey});
+            } catch (const engine::Error&) {
+                return nullptr;  // no such bill
+            }
+        }
+        return &bills_[serial];
+    }
+
+    QSet<int> takenBefore(const QByteArray& digest) {
+        QSet<int> out;
+        engine::TableRead r(db_, "billing_reconciled_lines", {"line_digest", QString::fromLatin1(digest)});
+        const int occurrence = r.column("occurrence");
+        while (r.next())
+            out.insert(int(r.integer(occurrence)));
+        return out;
+    }
+
+    engine::Database& db_;
+    ChannelSettings settings_;
+    QHash<qint64, QString> byNumber_;
+    QHash<QString, QString> unitNumbers_;
+    QHash<QString, std::vector<qint64>> unitBills_;
+    QHash<qint64, Owed> bills_;
+};
+
+// Matches every line in order; taken lines leave their bills owing less for the lines after.
+ReconcilePreview match(engine::Database& db, const PaymentFile& file, const QString& fileName, const FileLayout& layout,
+                       Matcher& m, std::vector<std::vector<std::pair<qint64, qint64>>>* parts = nullptr) {
+    ReconcilePreview p;
+    p.fileName = fileName;
+    p.fileDigest = file.digest;
+    p.layout = layout.name;
+    QHash<QByteArray, int> seen;
+    for (const FileLine& line : file.lines) {
+        const int occurrence = seen[line.raw]++;
+        ReconcileLine r = m.classify(line, occurrence);
+        std::vector<std::pair<qint64, qint64>> split;
+        if (r.taken())
+            split = m.take(r);
+        if (parts)
+            parts->push_back(std::move(split));
+        ++p.count[int(r.kind)];
+        p.total[int(r.kind)] += r.line.amount;
+        p.lines.push_back(std::move(r));
+    }
+    (void)db;
+    return p;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw engine::Error(QStringLiteral("無法讀取入帳資料檔 %1：%2").arg(path, f.errorString()));
+    if (f.size() > kMaxPaymentFileBytes)
+        throw engine::Error(QStringLiteral("入帳資料檔 %1 太大（超過 %2 MB）").arg(path).arg(kMaxPaymentFileBytes / 1024 / 1024));
+    return f.readAll();
+}
+
+// The line as the table keeps it: Big5 only, cut to the field.
+QString storedText(const QString& text, int bytes) {
+    QString out;
+    for (QChar c : text)
+        out += engine::cp950::firstUnfit(QString(c)) ? QChar(u'?') : c;
+    return engine::cp950::truncate(out, bytes);
+}
+
+void remember(engine::Database& db, const ReconcileLine& r, const ReconcilePreview& p) {
+    const engine::TableDef& def = db.table(u"billing_reconciled_lines");
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QVector<QString> values{QString::fromLatin1(r.digest), QString::number(r.occurrence),
+                                  QString::fromLatin1(p.fileDigest), storedText(p.fileName, 200),
+                                  QString::number(r.line.number), storedText(r.line.text, 400),
+                                  storedText(r.line.account, 20), QString::number(r.line.amount),
+                                  rocDateText(r.line.date), now, storedText(thisDesk(), 60)};
+    engine::Statement& st = db.statement(db.dialect().insertRow(def));
+    for (int i = 0; i < def.fieldCount(); ++i)
+        st.bind(i, engine::storageValue(def.field(i), values[i]));
+    db.exec(st, &def);
+    const qint64 id = st.insertedRowId();
+    st.finish();
+    db.changeLog().inserted(def, id, values);
+}
+
+}  // namespace
+
+QString lineClassName(LineClass c) {
+    static const char* const names[kLineClasses] = {"已配對", "少繳", "多繳", "查無帳號", "已作廢或已繳清",
+                                                    "已銷帳", "沖正", "格式錯誤"};
+    return QString::fromUtf8(names[int(c)]);
+}
+
+QStringList ReconcilePreview::summary() const {
+    QStringList out;
+    for (int i = 0; i < kLineClasses; ++i)
+        out << QStringLiteral("%1：%2 筆，%3").arg(lineClassName(LineClass(i))).arg(count[i]).arg(money(total[i]));
+    return out;
+}
+
+ReconcilePreview previewReconcileBytes(engine::Database& db, const QByteArray& bytes, const QString& fileName,
+                                       const FileLayout& layout) {
+    db.upgradeSchema();
+    const PaymentFile file = readPaymentFile(bytes, layout);
+    Matcher m(db);
+    return match(db, file, fileName, layout, m);
+}
+
+ReconcilePreview previewReconcile(engine::Database& db, const QString& path, const FileLayout& layout) {
+    return previewReconcileBytes(db, readFile(path), path, layout);
+}
+
+ReconcilePosted postReconcile(engine::Database& db, const QByteArray& bytes, const ReconcilePreview& seen,
+                              const FileLayout& layout, bool skipBad, const std::function<void(int, int)>& progress) {
+    db.upgradeSchema();
+    const PaymentFile file = readPaymentFile(bytes, layout);
+    if (file.digest != seen.fileDigest)
+        throw engine::Error(QStringLiteral("入帳資料檔在預覽後變了，請重新預覽"));
+    engine::Transaction tx(db);
+    Matcher m(db);
+    std::vector<std::vector<std::pair<qint64, qint64>>> parts;
+    const ReconcilePreview now = match(db, file, seen.fileName, layout, m, &parts);
+    for (size_t i = 0; i < now.lines.size(); ++i)
+        if (i >= seen.lines.size() || now.lines[i].kind != seen.lines[i].kind || now.lines[i].owed != seen.lines[i].owed)
+            throw engine::Error(QStringLiteral("第 %1 列在預覽後有變動（有人收了款或改了帳單），沒有銷帳：請重新預覽")
+                                    .arg(now.lines[i].line.number));
+    if (!skipBad)
+        for (const ReconcileLine& r : now.lines)
+            if (r.kind == LineClass::Malformed)
+                engine::refuse(QStringLiteral("%1；有格式錯誤的列時整個檔案都不銷帳").arg(r.note), QStringLiteral("匯入入帳資料"));
+    ReconcilePosted out;
+    int done = 0;
+    const int total = int(now.lines.size());
+    for (size_t i = 0; i < now.lines.size(); ++i) {
+        const ReconcileLine& r = now.lines[i];
+        if (r.taken()) {
+            // One payment per bill it reaches, oldest first.
+            // TODO: once billing::payUnit is on main, a virtual account's line goes through it.
+            for (const auto& [serial, amount] : parts[i]) {
+                Payment p;
+                p.amount = QString::number(amount);
+                p.date = r.line.date;
+                p.method = r.store ? kStoreMethod : QStringLiteral("匯款");
+                p.collector = r.store ? kStoreCollector : kBankCollector;
+                pay(db, serial, p);
+                ++out.payments;
+            }
+            remember(db, r, now);
+            ++out.lines;
+            out.amount += r.line.amount;
+        }
+        if (progress)
+            progress(++done, total);
+    }
+    tx.commit();
+    return out;
+}
+
+}  // namespace billing

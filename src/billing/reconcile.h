@@ -1,0 +1,87 @@
+#pragma once
+// A bank's or the stores' payment file read back: each line matched to what it pays, shown as a
+// preview, then posted through the same payment rules as the counter, the whole file in one
+// transaction. A line's account is a unit's virtual account (settling the unit's open items
+// oldest first, across its bills) or a bill's 銷帳編號 (settling that bill). Every line posted is
+// remembered by its own digest and how many identical lines came before it in its file, so the
+// same file read again posts nothing and a bank's cumulative file posts only its new lines.
+
+#include "billing/channels.h"
+#include "billing/reconcile_layout.h"
+
+#include "engine/database.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace billing {
+
+enum class LineClass {
+    Matched,    // pays exactly what is owed: taken
+    PaidLess,   // pays part of it: taken as a part payment
+    PaidMore,   // pays more than is owed: not taken, listed for the counter
+    Unknown,    // no unit has the account, no bill the 銷帳編號
+    Closed,     // the bill (or every bill of the unit) is voided or settled
+    Taken,      // the line was posted before (from this file or an earlier one)
+    Reversal,   // the bank took a payment back (sign -): not taken, listed for the counter
+    Malformed,  // the line does not read (date, amount, length)
+};
+constexpr int kLineClasses = 8;
+// 已配對, 少繳, 多繳, 查無帳號, 已作廢或已繳清, 已銷帳, 沖正, 格式錯誤.
+QString lineClassName(LineClass c);
+
+struct ReconcileLine {
+    FileLine line;
+    LineClass kind = LineClass::Unknown;
+    bool store = false;     // a 銷帳編號 (the stores), else a virtual account (the bank)
+    QString unitKey, unitNumber;
+    qint64 serial = 0;      // the bill of a 銷帳編號
+    qint64 owed = 0;        // what was owed when the line came, after the lines before it
+    int occurrence = 0;     // identical lines before it in the file
+    QByteArray digest;      // SHA-256 of the line's bytes, hex
+    QString note;           // what the preview says of it
+    bool taken() const { return kind == LineClass::Matched || kind == LineClass::PaidLess; }
+};
+
+struct ReconcilePreview {
+    QString fileName;       // as given
+    QByteArray fileDigest;
+    QString layout;
+    std::vector<ReconcileLine> lines;
+    int count[kLineClasses] = {};
+    qint64 total[kLineClasses] = {};
+    int countOf(LineClass c) const { return count[int(c)]; }
+    qint64 totalOf(LineClass c) const { return total[int(c)]; }
+    // The report lines: a line for each class with its count and total.
+    QStringList summary() const;
+};
+
+// Reads and matches the file without writing anything. An unreadable file or layout is an
+// engine::Error.
+ReconcilePreview previewReconcile(engine::Database& db, const QString& path, const FileLayout& layout);
+// The same from the file's bytes.
+ReconcilePreview previewReconcileBytes(engine::Database& db, const QByteArray& bytes, const QString& fileName,
+                                       const FileLayout& layout);
+
+struct ReconcilePosted {
+    int lines = 0;      // lines posted
+    qint64 amount = 0;
+    int payments = 0;   // bill payments made
+};
+
+// Posts every matched and part-paying line of the file in one transaction: the lines are matched
+// again inside it, and when that differs from the preview the operator saw (someone took a
+// payment meanwhile) nothing is written and an engine::Error says to preview again. A malformed
+// line stops the whole file (an engine::Refusal naming its line) unless `skipBad`. Each payment is
+// dated the line's date, method 匯款 (virtual account) or 超商 (a 銷帳編號), collector the channel.
+// `progress` is told lines done and lines to do.
+ReconcilePosted postReconcile(engine::Database& db, const QByteArray& bytes, const ReconcilePreview& seen,
+                              const FileLayout& layout, bool skipBad,
+                              const std::function<void(int, int)>& progress = {});
+
+// The collectors written on payments that came through a file.
+inline const QString kBankCollector = QStringLiteral("虛擬帳號入帳");
+inline const QString kStoreCollector = QStringLiteral("超商代收");
+
+}  // namespace billing

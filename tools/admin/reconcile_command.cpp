@@ -1,0 +1,79 @@
+#include "reconcile_command.h"
+
+#include "command_line.h"
+#include "output.h"
+#include "progress.h"
+
+#include "billing/reconcile.h"
+#include "data/tables.h"
+#include "engine/aliases.h"
+#include "engine/database.h"
+#include "engine/error.h"
+
+#include <QFile>
+
+namespace admin {
+
+const char kReconcileHelp[] =
+    "Reads a payment file from the bank or the stores (FILE) through a layout (NAME:\n"
+    "csv, the default, bank-summary, a file NAME.layout in ~/.config/dalou/layouts,\n"
+    "or a path to a layout file) and matches every line: a unit's virtual account\n"
+    "settles the unit's open items oldest first, a 銷帳編號 its bill. Prints each line\n"
+    "with its class (已配對, 少繳, 多繳, 查無帳號, 已作廢或已繳清, 已銷帳, 沖正, 格式錯誤)\n"
+    "and a count and total per class, then posts every matched and part-paying line\n"
+    "as a payment (method 匯款 or 超商, dated the line's date), the whole file in one\n"
+    "transaction. Lines paying more than owed, unknown accounts and reversals are\n"
+    "listed for the counter and not posted. Every posted line is remembered: the\n"
+    "same file read again posts nothing, a cumulative file only its new lines.\n"
+    "A malformed line (date, amount, length) stops the whole file (exit status 1)\n"
+    "unless --skip-bad; --dry-run prints the preview and writes nothing.\n";
+
+namespace {
+
+QString lineReport(const billing::ReconcileLine& r) {
+    return QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6")
+        .arg(r.line.number)
+        .arg(billing::lineClassName(r.kind), r.line.account, r.line.fault.isEmpty() ? QString::number(r.line.amount) : QString(),
+             r.unitNumber.isEmpty() ? QStringLiteral("-") : r.unitNumber, r.note);
+}
+
+}  // namespace
+
+int reconcileCommand(const Args& args) {
+    const QString path = args.operand(0);
+    const billing::FileLayout layout = billing::loadLayout(args.value("--layout", QStringLiteral("csv")));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw engine::Error(QStringLiteral("無法讀取入帳資料檔 %1：%2").arg(path, file.errorString()));
+    if (file.size() > billing::kMaxPaymentFileBytes)
+        throw engine::Error(QStringLiteral("入帳資料檔 %1 太大").arg(path));
+    const QByteArray bytes = file.readAll();
+    auto db = engine::Database::open(engine::AliasTable::load().resolve(args.alias(1)), data::schema());
+    const billing::ReconcilePreview preview = billing::previewReconcileBytes(*db, bytes, path, layout);
+    for (const billing::ReconcileLine& r : preview.lines)
+        say(lineReport(r));
+    say(preview.summary());
+    if (args.flag("--dry-run")) {
+        say(QStringLiteral("--dry-run: nothing written"));
+        return 0;
+    }
+    const int bad = preview.countOf(billing::LineClass::Malformed);
+    if (bad > 0 && !args.flag("--skip-bad")) {
+        warn(QStringLiteral("%1 malformed line(s): nothing posted (fix the file, or --skip-bad to post the rest)").arg(bad));
+        return 1;
+    }
+    ProgressBar bar(QStringLiteral("lines"));
+    billing::ReconcilePosted posted;
+    try {
+        posted = billing::postReconcile(*db, bytes, preview, layout, args.flag("--skip-bad"),
+                                        [&bar](int done, int total) { bar.update(done, total); });
+    } catch (const engine::Refusal& r) {
+        throw engine::Error(r.text());  // a refusal of the payment rules: nothing was posted
+    }
+    bar.finish();
+    say(QStringLiteral("Posted: %1 line(s), %2 payment(s), total %3").arg(posted.lines).arg(posted.payments)
+            .arg(posted.amount));
+    return 0;
+}
+
+}  // namespace admin
