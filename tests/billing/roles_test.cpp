@@ -7,6 +7,8 @@
 #include "billing/month.h"
 #include "billing/monthbills.h"
 #include "billing/payments.h"
+#include "books/entries.h"
+#include "books/places.h"
 #include "data/rights.h"
 #include "data/server_roles.h"
 #include "data/tables.h"
@@ -48,6 +50,7 @@ protected:
         billing_test::addUnits(db, {billing_test::plainUnit("u1", "A-0101"), billing_test::plainUnit("u2", "A-0102")});
         billing_test::setSettings(db, {{"per_unit", "100"}});
         ASSERT_TRUE(billing::issueMonth(db, *billing::parseMonth("115/01"), QDate(2026, 1, 5)));
+        books::addPlace(db, QStringLiteral("現金"), QStringLiteral("cash"), QStringLiteral("管理費"));
         data::server_roles::setup(db);
         prefix_ = QStringLiteral("l") + QUuid::createUuid().toString(QUuid::Id128).left(10) + u'_';
         for (const Role& r : deskRoles())
@@ -85,15 +88,15 @@ protected:
 
 struct Expected {
     const QString& role;
-    bool unit, pay, undoOthers, settings, bills, readLog, prune;
+    bool unit, pay, undoOthers, settings, bills, expense, readLog, prune;
 };
 const Expected kExpected[] = {
-    // role       unit   pay    undo   settings bills  log   prune
-    {kRegister, true, false, false, false, false, true, false},
-    {kCounter, false, true, false, false, false, true, false},
-    {kFinance, false, false, true, true, true, true, false},
-    {kAudit, false, false, false, false, false, true, false},
-    {kAdmin, true, true, true, true, true, true, true},
+    // role       unit   pay    undo   settings bills  expense log   prune
+    {kRegister, true, false, false, false, false, false, true, false},
+    {kCounter, false, true, false, false, false, false, true, false},
+    {kFinance, false, false, true, true, true, true, true, false},
+    {kAudit, false, false, false, false, false, false, true, false},
+    {kAdmin, true, true, true, true, true, true, true, true},
 };
 
 // A refusal of the server, as the program words it; empty when the work was done.
@@ -127,6 +130,14 @@ TEST_F(Roles, EveryRoleDoesExactlyItsWorkAndTheServerRefusesTheRest) {
             {"change billing settings", {e.settings, [&] { billing::setSetting(db, "per_unit", "120"); }}},
             {"issue bills", {e.bills, [&] {
                  ASSERT_TRUE(billing::issueMonth(db, *billing::parseMonth("115/02"), QDate(2026, 2, 5)));
+             }}},
+            {"add an expense", {e.expense, [&] {
+                 books::EntryInput in;
+                 in.day = QStringLiteral("115/01/05");
+                 in.category = QStringLiteral("清潔");
+                 in.amount = QStringLiteral("100");
+                 in.place = QStringLiteral("現金");
+                 books::addExpense(db, in);
              }}},
             {"read the log", {e.readLog, [&] { ASSERT_FALSE(engine::changelog::read(db, {}).empty()); }}},
             {"prune the log", {e.prune, [&] { engine::changelog::prune(db, QStringLiteral("2000-01-01 00:00:00")); }}},
@@ -211,6 +222,7 @@ TEST_F(Roles, APlainConnectionHasTheSameLimits) {
             {QStringLiteral("UPDATE billing_settings SET per_unit = '1'"), e.settings},
             {QStringLiteral("INSERT INTO house10 (j001) VALUES (999)"), e.bills},
             {QStringLiteral("UPDATE house10 SET j002 = 'x'"), e.bills},
+            {QStringLiteral("UPDATE books_entries SET note = 'x'"), e.expense},
             {QStringLiteral("SELECT count(*) FROM change_log"), e.readLog},
             {QStringLiteral("DELETE FROM change_log"), e.prune},
             {QStringLiteral("UPDATE change_log SET action = 'x'"), false},

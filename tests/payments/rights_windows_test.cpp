@@ -5,6 +5,7 @@
 #include "support/scripted_dialogs.h"
 
 #include "billing/monthbills.h"
+#include "bookwindows/uexpense.h"
 #include "data/rights.h"
 #include "data/server_roles.h"
 #include "data/tables.h"
@@ -170,6 +171,15 @@ TEST_F(LoginWindows, AnAuditorSeesEveryWindowReadOnly) {
         EXPECT_FALSE(w.btnPay->isEnabled());
         EXPECT_FALSE(w.btnUnpay->isEnabled());
         EXPECT_THAT(w.btnPay->toolTip().toStdString(), testing::HasSubstr(titled(kCounter).toStdString()));
+    }
+    {
+        // The books are read, not written.
+        bookwindows::Thexpense w(t_->session());
+        show(&w);
+        auto* store = w.findChild<QPushButton*>(QStringLiteral("btnStore"));
+        ASSERT_TRUE(store);
+        EXPECT_FALSE(store->isEnabled());
+        EXPECT_THAT(store->toolTip().toStdString(), testing::HasSubstr(titled(kFinance).toStdString()));
     }
     EXPECT_TRUE(boxes.shown.empty()) << boxes.texts().join(u'\n').toStdString();
 }
