@@ -2,6 +2,7 @@
 
 #include "billing/month.h"
 #include "billing/monthbills.h"
+#include "billing/unitpay.h"
 
 #include "engine/changelog.h"
 #include "engine/cp950.h"
@@ -256,6 +257,8 @@ PaymentTakenBack unpay(engine::Database& db, qint64 serial, const QString& desk)
     const qint64 id = last.id;
     if (id == 0)
         engine::refuse(QStringLiteral("單據 %1 沒有可以取消的收款").arg(serial), QStringLiteral("取消收款"));
+    // Credit that came with the payment (or that it used) goes back with it.
+    beforeBillPaymentTakenBack(db, id, desk);
     const engine::TableDef& items = db.table(u"house11");
     engine::TableRead r(db, "billing_payment_items", {"payment", qlonglong(id)});
     while (r.next()) {

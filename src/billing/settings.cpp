@@ -3,6 +3,7 @@
 #include "billing/channels.h"
 #include "billing/papersettings.h"
 #include "billing/onerow.h"
+#include "billing/interest.h"
 
 #include "engine/cp950.h"
 #include "engine/decimal.h"
@@ -48,6 +49,9 @@ const QList<SettingKey>& settingKeys() {
                 const QString field = accountField(Kind(i), name);
                 k.append({QString(field).replace(u'_', u'-'), field});
             }
+        // Following up arrears.
+        k.append({QStringLiteral("interest-rate"), QStringLiteral("interest_rate")});
+        k.append({QStringLiteral("demand-days"), QStringLiteral("demand_days")});
         return k;
     }();
     return keys;
@@ -89,6 +93,16 @@ QString checkSetting(const engine::FieldDef& field, const QString& value) {
         if (t == kYes || t == kNo)
             return QString();
         return QStringLiteral("%1必須是「是」或「否」：「%2」").arg(label, t);
+    }
+    if (f == QLatin1String("interest_rate")) {
+        if (!parseInterestRate(t))
+            return QStringLiteral("%1必須是 0 到 100 的數字（每年百分之幾，最多兩位小數）：「%2」").arg(label, t);
+        return QString();
+    }
+    if (f == QLatin1String("demand_days")) {
+        if (isWholeNumber(t, 365) && t.toInt() >= 1)
+            return QString();
+        return QStringLiteral("%1必須是 1 到 365 的整數：「%2」").arg(label, t);
     }
     if (f.endsWith(QLatin1String("_name"))) {
         if (const auto bad = engine::cp950::firstUnfit(value))
@@ -139,6 +153,8 @@ Settings readSettings(engine::Database& db) {
     const QString due = valueOf(row, QStringLiteral("due_day")).trimmed();
     s.dueDay = due == QStringLiteral("月底") ? 0 : due.toInt();
     s.billRent = valueOf(row, QStringLiteral("bill_rent")).trimmed() == kYes;
+    s.interestRate = *parseInterestRate(valueOf(row, QStringLiteral("interest_rate")));
+    s.demandDays = valueOf(row, QStringLiteral("demand_days")).trimmed().toInt();
     for (int i = 0; i < kKinds; ++i) {
         s.accounts[size_t(i)].code = valueOf(row, accountField(Kind(i), false)).trimmed().toInt();
         s.accounts[size_t(i)].name = valueOf(row, accountField(Kind(i), true));

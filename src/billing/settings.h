@@ -29,6 +29,8 @@ struct Settings {
     int dueDay = 0;                             // 1 to 28; 0 is the month's last day
     bool billRent = true;                       // the rent of a rented space (E008 承租)
     std::array<Account, kKinds> accounts;
+    int interestRate = 0;  // on arrears, hundredths of a percent a year (1000: 10 %)
+    int demandDays = 14;   // a demand's deadline, in days after its date
     const Account& account(Kind kind) const { return accounts[size_t(kind)]; }
 };
 

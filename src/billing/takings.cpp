@@ -90,3 +90,48 @@ std::vector<PaymentRecord> paymentsBetween(engine::Database& db, const QDate& fr
 }
 
 }  // namespace billing
+
+namespace billing {
+
+std::vector<CreditMovement> creditMovements(engine::Database& db) {
+    db.upgradeSchema();
+    QHash<qint64, QString> methodOf;  // a unit payment's row id -> its method
+    {
+        engine::TableRead r(db, "billing_unit_payments");
+        const int method = r.column("method");
+        while (r.next())
+            methodOf.insert(r.rowId(), r.text(method));
+    }
+    std::vector<CreditMovement> out;
+    engine::TableRead r(db, "billing_credit");
+    const int unit = r.column("unit"), kind = r.column("kind"), amount = r.column("amount"), lot = r.column("lot"), on = r.column("moved_on"),
+              operation = r.column("operation"), undone = r.column("undone_at");
+    while (r.next()) {
+        if (!r.text(undone).isEmpty())
+            continue;
+        const auto day = parseRocDate(r.text(on));
+        if (!day)
+            continue;
+        out.push_back({r.text(unit), *day, r.text(kind), r.integer(amount), r.integer(lot) == 0,
+                       methodOf.value(r.integer(operation))});
+    }
+    return out;
+}
+
+}  // namespace billing
+
+namespace billing {
+
+std::vector<CreditReceived> creditReceivedOn(engine::Database& db, const QDate& day) {
+    db.upgradeSchema();
+    std::vector<CreditReceived> out;
+    engine::TableRead r(db, "billing_unit_payments", {"paid_on", rocDateText(day)});
+    while (r.next())
+        if (r.text(r.column("undone_at")).isEmpty() && r.integer(r.column("credited")) > 0 &&
+            r.text(r.column("kind")) == QStringLiteral("收款"))
+            out.push_back({r.text(r.column("unit")), r.text(r.column("method")), r.text(r.column("collector")),
+                           r.integer(r.column("credited"))});
+    return out;
+}
+
+}  // namespace billing

@@ -38,3 +38,33 @@ namespace billing {
 std::vector<PaymentRecord> paymentsBetween(engine::Database& db, const QDate& from, const QDate& to);
 
 }  // namespace billing
+
+namespace billing {
+
+// One standing movement of the units' credit (billing_credit), for the books: a lot (預收 from a
+// payment beyond what was owed, 移入 from a former owner) or a draw (扣抵, 退款, 移轉), with the
+// method of the payment or refund it went with (empty when none).
+struct CreditMovement {
+    QString unitKey;
+    QDate day;
+    QString kind;
+    qint64 amount = 0;
+    bool lot = false;
+    QString method;
+};
+// Every standing credit movement whose date reads, in the order stored.
+std::vector<CreditMovement> creditMovements(engine::Database& db);
+
+}  // namespace billing
+
+namespace billing {
+
+// What became credit of the standing payments taken on a unit on a day (the part beyond what
+// its bills owed), with the payment's method and collector.
+struct CreditReceived {
+    QString unitKey, method, collector;
+    qint64 amount = 0;
+};
+std::vector<CreditReceived> creditReceivedOn(engine::Database& db, const QDate& day);
+
+}  // namespace billing

@@ -5,6 +5,7 @@
 #include "books/places.h"
 #include "books/statement.h"
 
+#include "billing/credit.h"
 #include "billing/takings.h"
 #include "engine/error.h"
 #include "engine/tableread.h"
@@ -119,6 +120,16 @@ QStringList auditBooks(engine::Database& db) {
                        .arg(p.serial).arg(p.sequence).arg(p.paidOn, p.method);
         else
             counted[place] += p.amount;
+    }
+
+    // The units' credit received and refunded, in the place of its method.
+    for (const billing::CreditMovement& c : billing::creditMovements(db)) {
+        last = std::max(last, c.day);
+        const QString place = methods.placeOf(c.method.isEmpty() ? kCash : c.method);
+        if (c.kind == billing::kCreditIn)
+            counted[place] += c.amount;
+        else if (c.kind == billing::kCreditRefunded)
+            counted[place] -= c.amount;
     }
 
     // The statement up to the last day anything happened, against what was counted.

@@ -11,8 +11,14 @@ namespace books {
 CashReport cashReport(engine::Database& db, const QDate& day) {
     CashReport r;
     r.day = day;
-    for (const billing::PaymentRecord& p : billing::paymentsOn(db, day)) {
-        r.payments.push_back({p.serial, p.sequence, p.method, p.collector, p.cheque, p.amount});
+    std::vector<CashReportPayment> taken;
+    for (const billing::PaymentRecord& p : billing::paymentsOn(db, day))
+        taken.push_back({p.serial, p.sequence, p.method, p.collector, p.cheque, p.amount});
+    // Money taken beyond what a unit's bills owed is in the cash too (kept as its credit).
+    for (const billing::CreditReceived& c : billing::creditReceivedOn(db, day))
+        taken.push_back({0, 0, c.method, c.collector, QString(), c.amount, c.unitKey});
+    for (const CashReportPayment& p : taken) {
+        r.payments.push_back(p);
         auto line = std::find_if(r.lines.begin(), r.lines.end(),
                                  [&](const CashLine& l) { return l.method == p.method && l.collector == p.collector; });
         if (line == r.lines.end()) {

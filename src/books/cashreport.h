@@ -17,16 +17,17 @@ struct CashLine {
 };
 
 struct CashReportPayment {
-    qint64 serial = 0;
+    qint64 serial = 0;   // the bill; 0 for money kept as a unit's credit (預收款)
     int sequence = 0;
     QString method, collector, cheque;
     qint64 amount = 0;
+    QString creditUnit;  // the unit whose credit it became
 };
 
 struct CashReport {
     QDate day;
     std::vector<CashLine> lines;               // by method, then collector (Big5 order)
-    std::vector<CashReportPayment> payments;   // in the order they were taken
+    std::vector<CashReportPayment> payments;   // the bills' payments in the order taken, then credit received
     qint64 total = 0;
 };
 

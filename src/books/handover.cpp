@@ -98,6 +98,13 @@ HandoverResult writeHandover(engine::Database& db, billing::Month from, billing:
         ++result.payments;
     }
     writeCsv(root + QStringLiteral("/ledgers/payments.csv"), payments);
+    // The units' credit: received beyond what was owed, refunded, moved, used.
+    QList<QStringList> credit{{QStringLiteral("日期"), QStringLiteral("索引"), QStringLiteral("類別"), QStringLiteral("金額"),
+                               QStringLiteral("繳款方式")}};
+    for (const billing::CreditMovement& c : billing::creditMovements(db))
+        if (c.day >= first && c.day <= last)
+            credit << QStringList{dayKey(c.day), c.unitKey, c.kind, QString::number(c.amount), c.method};
+    writeCsv(root + QStringLiteral("/ledgers/credit.csv"), credit);
 
     // Every expense, income and transfer, voided ones with who, when and why; their vouchers.
     static const QRegularExpression keptName(QStringLiteral("^[0-9a-f]{64}(\\.[a-z0-9]{1,5})?$"));

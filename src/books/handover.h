@@ -1,7 +1,7 @@
 #pragma once
 // The hand-over pack for the next committee: the statement of every month of a period and of
 // each year it touches (CSV, and a PDF drawn by the caller), the ledgers (every payment,
-// expense, other income, transfer and void) as CSV, the voucher files, and SHA256SUMS listing
+// expense, other income, transfer and void, and the units' credit) as CSV, the voucher files, and SHA256SUMS listing
 // every file with its SHA-256 (the form `sha256sum -c` reads), so the next committee can see
 // that nothing was left out or changed.
 

@@ -5,6 +5,7 @@
 #include "books/places.h"
 
 #include "billing/arrears.h"
+#include "billing/credit.h"
 #include "billing/settings.h"
 #include "billing/takings.h"
 
@@ -14,7 +15,7 @@
 namespace books {
 namespace {
 
-enum class Move { Opening, Billed, Other, Expense, Transfer };
+enum class Move { Opening, Billed, Other, Expense, Transfer, CreditIn, CreditRefund };
 
 // One amount into (+) or out of (−) a place and a fund on a day.
 struct Movement {
@@ -73,6 +74,18 @@ Statement reckon(engine::Database& db, billing::Month first, billing::Month last
         if (t.day > s.to && (t.itemYear == 0 || billing::Month{t.itemYear, t.itemMonth}.index() <= lastIndex))
             s.arrears += t.amount;
     }
+    // The units' credit: money received beyond what was owed comes into the place of its
+    // method and is held in 管理費; a refund leaves the place of its method (現金 when it has
+    // none). Moves between owners and credit settling bills move no money.
+    for (const billing::CreditMovement& c : billing::creditMovements(db)) {
+        if (c.day <= s.to)
+            s.credit += c.lot ? c.amount : -c.amount;
+        const QString method = c.method.isEmpty() ? kCash : c.method;
+        if (c.kind == billing::kCreditIn)
+            moves.push_back({c.day, Move::CreditIn, methods.placeOf(method), kRunningFund, c.amount, 0, QString()});
+        else if (c.kind == billing::kCreditRefunded)
+            moves.push_back({c.day, Move::CreditRefund, methods.placeOf(method), kRunningFund, -c.amount, 0, QString()});
+    }
     for (const Entry& e : entries(db)) {
         if (e.voided())
             continue;
@@ -113,9 +126,9 @@ Statement reckon(engine::Database& db, billing::Month first, billing::Month last
         const auto place = placeLines.find(m.place);
         if (place == placeLines.end())
             s.unplaced += m.amount;
-        if (m.day >= chartFrom && (m.kind == Move::Billed || m.kind == Move::Other || m.kind == Move::Expense)) {
+        if (m.day >= chartFrom && m.kind != Move::Opening && m.kind != Move::Transfer) {
             MonthBar& bar = s.chart[size_t(billing::Month{m.day.year() - 1911, m.day.month()}.index() - chartFirst.index())];
-            (m.kind == Move::Expense ? bar.spending : bar.income) += m.kind == Move::Expense ? -m.amount : m.amount;
+            (m.amount < 0 ? bar.spending : bar.income) += m.amount < 0 ? -m.amount : m.amount;
         }
         if (m.day < s.from) {
             if (m.kind != Move::Transfer || m.betweenFunds)
@@ -139,6 +152,14 @@ Statement reckon(engine::Database& db, billing::Month first, billing::Month last
         case Move::Expense:
             fund.expenses -= m.amount;
             addTo(s.expenses, fund.fund, m.code, m.category, -m.amount);
+            break;
+        case Move::CreditIn:
+            fund.income += m.amount;
+            s.creditIn += m.amount;
+            break;
+        case Move::CreditRefund:
+            fund.expenses -= m.amount;
+            s.creditRefunds -= m.amount;
             break;
         case Move::Transfer:
             if (m.betweenFunds)
@@ -165,15 +186,13 @@ Statement reckon(engine::Database& db, billing::Month first, billing::Month last
     }
     s.reconciliation = fundsClosing - placesClosing;
     s.arrears += billing::arrears(db, last).total;
-    // Credit and its refunds are not kept yet: both stay 0 until they are, and then come in here
-    // (a refund as spending of 管理費 out of the place it was paid from).
     return s;
 }
 
 }  // namespace
 
 qint64 Statement::income() const {
-    qint64 sum = 0;
+    qint64 sum = creditIn;
     for (const AmountLine& l : billed)
         sum += l.amount;
     for (const AmountLine& l : other)
@@ -210,6 +229,8 @@ QList<QStringList> statementTable(const Statement& s) {
         out << QStringList{QStringLiteral("收入"), QStringLiteral("%1 %2").arg(l.code).arg(l.name), l.fund, n(l.amount)};
     for (const AmountLine& l : s.other)
         out << QStringList{QStringLiteral("其他收入"), QStringLiteral("%1 %2").arg(l.code).arg(l.name), l.fund, n(l.amount)};
+    if (s.creditIn)
+        out << QStringList{QStringLiteral("其他收入"), QStringLiteral("預收款"), kRunningFund, n(s.creditIn)};
     for (const AmountLine& l : s.expenses)
         out << QStringList{QStringLiteral("支出"), QStringLiteral("%1 %2").arg(l.code).arg(l.name), l.fund, n(l.amount)};
     if (s.creditRefunds)

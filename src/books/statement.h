@@ -7,7 +7,9 @@
 // the fund its account code belongs to, and lands in the place its method lands in. Other income
 // and expenses count on their day in their fund and place; a transfer moves money between places
 // (and between funds, when the two places belong to different ones). Voided entries and payments
-// taken back count nowhere. A place's opening balance counts on its day as 開帳.
+// taken back count nowhere. A place's opening balance counts on its day as 開帳. Money received
+// beyond what a unit owed (its credit) counts as 預收款 in 管理費, in the place of its method, and a
+// refund of credit as spending of 管理費.
 
 #include "billing/month.h"
 
@@ -59,17 +61,18 @@ struct Statement {
     std::vector<AmountLine> other;     // other income, by category
     std::vector<AmountLine> expenses;  // by category
     std::vector<PlaceLine> places;     // in the order they were added
-    qint64 creditRefunds = 0;      // credit paid back to owners (none until credit is kept)
+    qint64 creditIn = 0;           // received beyond what was owed, kept as the units' credit (預收款)
+    qint64 creditRefunds = 0;      // credit paid back to owners (溢繳退款)
     qint64 arrears = 0;            // outstanding at the period's last day, items of its months and before
-    qint64 credit = 0;             // owners' credit held at the last day (none until credit is kept)
+    qint64 credit = 0;             // the units' credit held at the period's last day
     qint64 unplaced = 0;           // paid by a method that lands in no place
     // Opening + 開帳 + income − expenses ± transfers between funds − the places' closing
     // balances: 0 when every amount landed in a place.
     qint64 reconciliation = 0;
     std::vector<MonthBar> chart;   // the twelve months up to the last, oldest first
 
-    qint64 income() const;    // billed + other
-    qint64 spending() const;  // expenses
+    qint64 income() const;    // billed + other + credit received
+    qint64 spending() const;  // expenses + credit refunded
 };
 
 Statement monthStatement(engine::Database& db, billing::Month month);

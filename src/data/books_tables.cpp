@@ -56,7 +56,7 @@ std::vector<engine::TableDef> booksTables() {
         {"books_entries", {
             integer("voucher", "傳票號碼", FieldDef::Index::Unique, K::Row),
             text("kind", 4, "收支"),            // 支出, 收入 or 轉帳
-            text("day", 9, "日期", K::Unit),    // the unit key of the log: an entry is found by its day
+            text("day", 9, "日期"),
             text("category", 20, "類別"),
             integer("code", "科目代號"),
             text("payee", 40, "對象"),

@@ -4,6 +4,7 @@
 #include "data/change_log_table.h"
 #include "data/channel_tables.h"
 #include "data/paper_tables.h"
+#include "data/credit_tables.h"
 
 #include "engine/database.h"
 #include "engine/fieldvalue.h"
@@ -40,6 +41,9 @@ engine::TableDef billingSettings() {
         text("space_fee_name", 80, "車位管理費科目名稱"),
         text("space_rent_code", 40, "車位租金科目代號"),
         text("space_rent_name", 80, "車位租金科目名稱"),
+        // Following up arrears (added by the credit step to a database made before it).
+        text("interest_rate", 40, "欠費年利率"),   // percent a year, at most 2 decimal places
+        text("demand_days", 40, "催告期限天數"),   // days from a demand's date to its deadline
     }};
 }
 
@@ -113,6 +117,7 @@ QList<QPair<QString, QString>> defaultBillingSettings() {
         {"other_code", "4109"}, {"other_name", "其它費用"},
         {"space_fee_code", "4102"}, {"space_fee_name", "車位管理費"},
         {"space_rent_code", "4105"}, {"space_rent_name", "車位租金"},
+        {"interest_rate", "0"}, {"demand_days", "14"},
     };
 }
 
@@ -140,7 +145,11 @@ void addOwnTables(engine::Schema& schema) {
     schema.addStep({booksTables(), {}, writeBooksDefaults});
     // Step 6: what the papers say about paying, and the receipts' own numbers.
     schema.addStep(papersStep());
-    // Step 7: each entry names the login on a server (written by the server), and the log's
+    // Step 7: a unit's credit and payments taken on a unit (data/credit_tables.h).
+    schema.addStep(creditStep());
+    // Step 8: the written demands of units in arrears (data/credit_tables.h).
+    schema.addStep(demandsStep());
+    // Step 9: each entry names the login on a server (written by the server), and the log's
     // triggers are made again as they are now (running as their owner, with a fixed search
     // path). A log made by step 3 of this version has the field already.
     schema.addStep({{}, {}, [appendOnly](engine::Database& db) {

@@ -12,8 +12,11 @@
 // channels (data/channel_tables.h).
 // Step 5: the committee's books: funds, money places, expenses, income and transfers
 // (data/books_tables.h).
-// Step 6: the papers' settings and the receipts' own numbers (data/paper_tables.h).
-// Step 7: change_log's login field (on a server: the login and its roles).
+// Step 6: billing_papers and billing_receipt_numbers, what the papers say (data/paper_tables.h).
+// Step 7: billing_credit, billing_unit_payments and billing_unit_payment_bills, and the
+// follow-up settings of billing_settings (data/credit_tables.h).
+// Step 8: billing_demands, the written demands (催告) of units in arrears.
+// Step 9: change_log's login field (on a server: the login and its roles).
 
 #include "engine/tabledef.h"
 

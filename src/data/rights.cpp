@@ -44,6 +44,10 @@ const std::vector<Grant>& grants() {
         {kCounter, QStringLiteral("billing_reconciled_lines"), Insert, {}},
         {kCounter, QStringLiteral("billing_unit_numbers"), Insert, {}},
         {kCounter, QStringLiteral("billing_receipt_numbers"), Insert, {}},  // a receipt printed
+        // One payment over a unit's bills, and what it leaves over as the unit's credit.
+        {kCounter, QStringLiteral("billing_unit_payments"), Insert | Update, {"undone_at", "undone_desk"}},
+        {kCounter, QStringLiteral("billing_unit_payment_bills"), Insert, {}},
+        {kCounter, QStringLiteral("billing_credit"), Insert | Update, {"undone_at", "undone_desk"}},
         // Finance: the settings, a month's bills and what they were billed from, voids,
         // taking payments back, credit, the books.
         {kFinance, QStringLiteral("billing_settings"), all, {}},
@@ -54,8 +58,9 @@ const std::vector<Grant>& grants() {
         {kFinance, QStringLiteral("bill_*"), Insert | Update, {}},
         {kFinance, QStringLiteral("billing_source*"), Insert | Update, {}},
         {kFinance, QStringLiteral("billing_void*"), Insert | Update, {}},
-        {kFinance, QStringLiteral("billing_credit*"), all, {}},
-        {kFinance, QStringLiteral("credit*"), all, {}},
+        {kFinance, QStringLiteral("billing_credit"), all, {}},
+        {kFinance, QStringLiteral("billing_unit_payments"), Update, {"undone_at", "undone_desk"}},
+        {kFinance, QStringLiteral("billing_demands"), all, {}},
         {kFinance, QStringLiteral("books_*"), all, {}},
         {kFinance, QStringLiteral("billing_channels"), all, {}},
         {kFinance, QStringLiteral("billing_unit_numbers"), Insert, {}},

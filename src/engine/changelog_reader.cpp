@@ -146,6 +146,12 @@ QStringList strayEntries(Database& db) {
         known << t.name();
         marks << QStringLiteral("?");
     }
+    // The program's own tables are logged too (payments, the books).
+    for (const SchemaStep& step : db.schema().steps())
+        for (const TableDef& t : step.tables) {
+            known << t.name();
+            marks << QStringLiteral("?");
+        }
     const int unknown = count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 <> '' AND %2 NOT IN (%3)")
                                   .arg(kTable, kTableName, marks.join(u',')),
                               known);

@@ -21,6 +21,13 @@ QString tableTitle(const QString& table) {
         {QStringLiteral("billing_payments"), QStringLiteral("收款")},
         {QStringLiteral("billing_payment_items"), QStringLiteral("收款沖銷項目")},
         {QStringLiteral("change_log"), QStringLiteral("異動紀錄")},
+        {QStringLiteral("books_entries"), QStringLiteral("帳務傳票")},
+        {QStringLiteral("books_places"), QStringLiteral("帳戶")},
+        {QStringLiteral("books_funds"), QStringLiteral("基金")},
+        {QStringLiteral("books_fund_codes"), QStringLiteral("收入科目基金")},
+        {QStringLiteral("books_categories"), QStringLiteral("收支類別")},
+        {QStringLiteral("books_method_places"), QStringLiteral("繳款方式帳戶")},
+        {QStringLiteral("books_counters"), QStringLiteral("帳務序號")},
     };
     return titles.value(table.toLower(), table);
 }

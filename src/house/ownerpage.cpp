@@ -56,6 +56,7 @@ OwnerPage::OwnerPage(Thhouse1& window) : PageBlock(*window.house2, window.TabShe
 
     engine::Dataset::Hooks& h = list().hooks;
     h.beforeInsert = [this](engine::Dataset&) { house2BeforeInsert(); };
+    h.askBeforePost = [this](engine::Dataset&) { house2AskBeforePost(); };
     h.beforePost = [this](engine::Dataset&) { house2BeforePost(); };
     h.afterPost = [this](engine::Dataset&) { house2AfterPost(); };
 }
@@ -82,6 +83,7 @@ void OwnerPage::house2BeforePost() {
     requireIdNumber(list(), QStringLiteral("B003"));
     if (list().mode() == engine::Mode::Insert)
         list().setText(QStringLiteral("B001"), window_.house1->text(QStringLiteral("A001")));
+    moveCreditIfAsked();
 }
 
 void OwnerPage::house2AfterPost() { data::handOff().KeyBeforeEdit.clear(); }

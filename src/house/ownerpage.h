@@ -12,6 +12,10 @@
 // Rules: a non-empty ID number (B003) must pass the ID number check, else the store is refused
 // with "身份証字號輸入有誤" (caption "輸入錯誤") and everything typed stays; a new record takes
 // the unit's key (B001) when it is first stored. Nothing else is checked.
+//
+// When 所有權人 changes and the unit holds credit (預收款) in other names, the office is asked
+// before the store begins whether it goes to the new owner; if so, it is moved in the store's
+// transaction (ownerpage_credit.cpp).
 
 #include "house/pageblock.h"
 
@@ -36,6 +40,10 @@ public:
     void house2BeforeInsert();
     void house2BeforePost();
     void house2AfterPost();
+    void house2AskBeforePost();
+    // Asks about the unit's credit when 所有權人 is being changed (outside any transaction: the
+    // unit's own store asks through this before it begins).
+    void askToMoveCredit();
     // The controls' rules.
     void ComboBoxsex1Change();
     void sbdate1Click();
@@ -61,7 +69,11 @@ public:
     QToolButton* sbcopy2 = nullptr;
 
 private:
+    // Moves the credit to the new owner when the office said so (inside the store).
+    void moveCreditIfAsked();
+
     Thhouse1& window_;
+    QString creditTo_;  // the new owner the office moves the unit's credit to
     // Lives as long as the page: the drop-down's rule is not run once the page has gone.
     QObject alive_;
 };

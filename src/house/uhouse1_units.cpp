@@ -2,6 +2,7 @@
 // and deleted, and how the four pages follow the current unit.
 
 #include "house/uhouse1.h"
+#include "house/ownerpage.h"
 
 #include "data/handoff.h"
 #include "data/udatamodule1.h"
@@ -40,6 +41,7 @@ void Thhouse1::house1AskBeforePost() {
     // gives the pages back with that typing.
     for (engine::Dataset* list : {house2.get(), house3.get(), house4.get(), house5.get()})
         list->aboutToStore.notify();
+    page1->askToMoveCredit();  // the owner page's question, before the transaction
 }
 
 void Thhouse1::settlePages() {

@@ -75,6 +75,15 @@ Thbillset::Thbillset(engine::Session& session, QWidget* parent) : QDialog(parent
         name->setAccessibleName(f.label);
         fields_.push_back(name);
     }
+    // Following up arrears: the yearly interest rate of a claim and the days a demand gives.
+    y += 6;
+    addField(def.require(u"interest_rate"), {kLeft, y, 90, 0}, def.field(def.require(u"interest_rate")).label);
+    y += kRowHeight;
+    addField(def.require(u"demand_days"), {kLeft, y, 90, 0}, def.field(def.require(u"demand_days")).label);
+    y += kRowHeight;
+    auto* followHint = new QLabel(QStringLiteral("欠費年利率：每年百分之幾，0 為不計利息；催告期限天數：1 到 365"), this);
+    followHint->setGeometry(kLeft, y, 440, kEditHeight);
+    y += kRowHeight;
     toolbar_ = new ui::RecordToolbar(*billing_settings,
                                      {{ui::RecordAction::Edit, QStringLiteral("sbedit1")},
                                       {ui::RecordAction::Post, QStringLiteral("sbpost1")},

@@ -5,6 +5,7 @@
 #include "billing/month.h"
 #include "billing/monthbills.h"
 #include "billing/payments.h"
+#include "billing/unitpay.h"
 #include "data/udatamodule1.h"
 #include "engine/database.h"
 #include "engine/error.h"
@@ -15,6 +16,7 @@
 #include "ui/look.h"
 #include "ui/pictures.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -133,6 +135,10 @@ void Thcollect::buildControls() {
     form->addRow(QStringLiteral("支票帳號"), EditAccount);
     form->addRow(QStringLiteral("收款金額"), EditAmount);
 
+    CheckUnit = new QCheckBox(QStringLiteral("整戶收款（依序沖銷該戶所有未繳單據）"), this);
+    CheckUnit->setObjectName(QStringLiteral("CheckUnit"));
+    CheckUnit->setEnabled(false);
+    form->addRow(QString(), CheckUnit);
     btnPay = ui::makeSmallButton(QStringLiteral("收款"), QStringLiteral("btnPay"), this);
     btnUnpay = ui::makeSmallButton(QStringLiteral("取消收款"), QStringLiteral("btnUnpay"), this);
     btnClose = ui::makeSmallButton(QStringLiteral("關閉"), QStringLiteral("btnClose"), this);
@@ -194,6 +200,9 @@ void Thcollect::btnFindClick() {
     if (showBill(serial)) {
         BillList->setRowCount(0);
         listed_.clear();
+        unitKey_.clear();
+        CheckUnit->setChecked(false);
+        CheckUnit->setEnabled(false);
         LabelUnit->setText(QStringLiteral("戶號 %1").arg(bill_->unitNumber));
     }
 }
@@ -225,11 +234,15 @@ void Thcollect::showUnit(const QString& unitKey, const QString& unitNumber) {
         ui::dialogs().error(this, e.message());
         return;
     }
-    LabelUnit->setText(QStringLiteral("戶號 %1：%2 張單據未繳清").arg(unitNumber).arg(bills.size()));
+    unitKey_ = unitKey;
+    unitNumber_ = unitNumber;
+    CheckUnit->setEnabled(true);
     bill_.reset();
     fillBills(bills);
+    showUnitHeading();
     if (bills.empty()) {
         fillItems();
+        CheckUnit->setChecked(true);  // what can still be taken: a prepayment
         ui::dialogs().message(this, QStringLiteral("戶號 %1 沒有未繳清的單據").arg(unitNumber), kCaption);
     }
 }
@@ -288,6 +301,7 @@ void Thcollect::reread() {
     if (!listed_.empty()) {
         try {
             fillBills(billing::openBills(db_, unitKey), serial);
+            showUnitHeading();
         } catch (const engine::Error&) {
         }
     }
@@ -307,19 +321,28 @@ QLineEdit* Thcollect::fieldNamed(const QString& field) const {
 }
 
 void Thcollect::btnPayClick() {
+    if (CheckUnit->isChecked() && !unitKey_.isEmpty())
+        return payOnUnit();
     if (!bill_) {
         ui::dialogs().message(this, QStringLiteral("請先查詢單據或選擇戶號"), kCaption);
         EditSerial->setFocus(Qt::OtherFocusReason);
         return;
     }
-    billing::Payment p;
-    p.amount = EditAmount->text();
-    p.date = date_;
-    p.method = ComboMethod->currentText();
-    p.collector = EditCollector->text();
-    p.cheque = EditCheque->text();
-    p.account = EditAccount->text();
+    const billing::Payment p = typedPayment();
+    bool toCredit = false;
+    if (!creditAsked(p.amount, bill_->outstanding(), toCredit))
+        return;
     try {
+        if (toCredit) {
+            const billing::UnitPaymentTaken taken = billing::payBillKeepingCredit(db_, bill_->serial, p, &*bill_);
+            EditAmount->clear();
+            reread();
+            ui::dialogs().message(this, QStringLiteral("單據 %1 收款 %2 元；%3 元轉為預收款，預收款餘額 %4 元")
+                                            .arg(bill_ ? bill_->serial : 0).arg(billing::dollars(taken.amount))
+                                            .arg(billing::dollars(taken.credited), billing::dollars(taken.creditBalance)),
+                                  kCaption);
+            return;
+        }
         const billing::PaymentTaken taken = billing::pay(db_, bill_->serial, p, &*bill_);
         EditAmount->clear();
         reread();
@@ -341,6 +364,8 @@ void Thcollect::btnPayClick() {
 }
 
 void Thcollect::btnUnpayClick() {
+    if (CheckUnit->isChecked() && !unitKey_.isEmpty())
+        return unpayOnUnit();
     if (!bill_) {
         ui::dialogs().message(this, QStringLiteral("請先查詢單據或選擇戶號"), kCaption);
         return;

@@ -4,6 +4,7 @@
 #include "engine/tableread.h"
 
 #include "billing/arrears.h"
+#include "billing/papersettings.h"
 
 #include <algorithm>
 #include <map>
@@ -34,10 +35,16 @@ int forEachArrearsNotice(engine::Database& db, billing::Month asOf,
         waiting.emplace(unit.unitKey, &unit);
     Headings headings(db);
     int count = 0;
+    // Dated today, to be paid within the office's days; how to pay from its settings.
+    const billing::PaperSettings settings = billing::readPaperSettings(db);
+    const QDate today = QDate::currentDate();
     const auto notice = [&](const UnitArrears& unit, printing::UnitHeading heading) {
         printing::ArrearsNotice n;
         n.heading = std::move(heading);
         n.asOf = asOf;
+        n.noticeOn = today;
+        n.payBy = today.addDays(settings.noticeDays);
+        n.howToPay = howToPayOf(settings);
         n.months = unit.months;
         each(n);
         ++count;

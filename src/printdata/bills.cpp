@@ -5,6 +5,7 @@
 #include "engine/tableread.h"
 
 #include "billing/month.h"
+#include "billing/papersettings.h"
 #include "billing/payments.h"
 #include "engine/error.h"
 
@@ -91,10 +92,16 @@ QString latestRocDate(const std::vector<printing::BillItem>& items) {
 
 }  // namespace
 
+printing::HowToPay howToPayOf(const billing::PaperSettings& s) {
+    const billing::HowToPay& h = s.howToPay;
+    return {h.bank, h.accountName, h.accountNumber, h.officeHours, h.telephone};
+}
+
 int forEachBill(engine::Database& db, billing::Month month, const std::function<void(const printing::Bill&)>& each,
                 const QString& unitKey) {
     Headings headings(db);
     const Slips slips(db);
+    const printing::HowToPay howToPay = howToPayOf(billing::readPaperSettings(db));
     engine::TableRead items(db, "house11", {"K003", qlonglong(month.year)}, "K001");
     const ItemColumns col(items);
     ReceiptCursor receipts(db);
@@ -111,6 +118,7 @@ int forEachBill(engine::Database& db, billing::Month month, const std::function<
         std::stable_sort(bill.items.begin(), bill.items.end(),
                          [](const printing::BillItem& a, const printing::BillItem& b) { return a.number < b.number; });
         headings.fillFromUnit(bill.heading, billUnit);
+        bill.howToPay = howToPay;
         slips.fill(bill, billUnit);
         each(bill);
         ++count;
@@ -148,6 +156,7 @@ printing::Receipt readReceipt(engine::Database& db, qint64 serial) {
     printing::Receipt receipt;
     receipt.serial = serial;
     QString unitKey;
+    printing::ReceiptPayment byHand;
     {
         engine::TableRead r(db, "house10", {"J001", qlonglong(serial)});
         if (!r.next())
@@ -155,11 +164,14 @@ printing::Receipt readReceipt(engine::Database& db, qint64 serial) {
         printing::Bill header;
         readHeader(r, header, unitKey);
         receipt.heading = header.heading;
-        receipt.method = r.text(r.column("J010"));
-        receipt.collector = r.text(r.column("J011"));
-        receipt.cheque = r.text(r.column("J012"));
-        receipt.account = r.text(r.column("J013"));
+        byHand = {0, QString(), r.text(r.column("J010")), r.text(r.column("J011")), r.text(r.column("J012")),
+                  r.text(r.column("J013")), 0};
     }
+    // Every payment that stands; a bill settled by hand before payments were kept has none,
+    // and its receipt says what the bill itself records.
+    for (const billing::PaymentRecord& p : billing::paymentsOf(db, serial))
+        if (!p.takenBack)
+            receipt.payments.push_back({p.sequence, p.paidOn, p.method, p.collector, p.cheque, p.account, p.amount});
     {
         engine::TableRead items(db, "house11", {"K001", qlonglong(serial)}, "K002");
         const ItemColumns col(items);
@@ -171,7 +183,11 @@ printing::Receipt readReceipt(engine::Database& db, qint64 serial) {
     }
     if (receipt.items.empty())
         throw engine::Error(QStringLiteral("單據 %1 尚未收款，沒有收據可印").arg(serial));
-    receipt.paidOn = latestRocDate(receipt.items);
+    if (receipt.payments.empty()) {
+        byHand.paidOn = latestRocDate(receipt.items);
+        byHand.amount = receipt.amount();
+        receipt.payments.push_back(byHand);
+    }
     Headings(db).fillFromUnit(receipt.heading, unitKey);
     return receipt;
 }
@@ -197,11 +213,8 @@ printing::Receipt readPaymentReceipt(engine::Database& db, qint64 serial, int pa
             receipt.heading = header.heading;
         }
     }
-    receipt.method = kept->method;
-    receipt.collector = kept->collector;
-    receipt.cheque = kept->cheque;
-    receipt.account = kept->account;
-    receipt.paidOn = kept->paidOn;
+    receipt.payments.push_back({kept->sequence, kept->paidOn, kept->method, kept->collector, kept->cheque, kept->account,
+                                kept->amount});
     for (const billing::Settled& s : kept->items) {
         printing::BillItem item;
         item.number = s.number;

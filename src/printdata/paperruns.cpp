@@ -1,5 +1,7 @@
 #include "printdata/paperruns.h"
 
+#include "billing/receiptnumbers.h"
+#include "calendar/roc.h"
 #include "engine/error.h"
 #include "printdata/papersource.h"
 #include "printing/papers.h"
@@ -18,6 +20,11 @@ PaperRun billsRun(engine::Database& db, billing::Month month, const QString& uni
 
 PaperRun receiptRun(engine::Database& db, qint64 serial, int payment) {
     printing::Receipt receipt = payment > 0 ? readPaymentReceipt(db, serial, payment) : readReceipt(db, serial);
+    // Its own number, given the first time it is printed (the payments it covers name it).
+    // (0 to 0: a bill settled by hand, without payments of its own).
+    const int first = receipt.payments.front().sequence, last = receipt.payments.back().sequence;
+    receipt.number = billing::receiptNumber(db, serial, first, last);
+    receipt.printedOn = calendar::dayText(QDate::currentDate());
     return {QStringLiteral("收據 %1").arg(serial), QStringLiteral("receipt"), [receipt = std::move(receipt)](printing::Sheet& s) {
                 printing::drawReceipt(s, receipt);
                 return 1;

@@ -3,6 +3,7 @@
 // draw, read from storage as it is drawn. Making a run checks first that there is something to
 // print, so a window can say so before it opens a preview and no empty file is ever written.
 
+#include "billing/month.h"
 #include "printing/documents.h"
 
 #include <QString>

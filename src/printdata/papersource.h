@@ -6,13 +6,18 @@
 // what the receipt carries (J006 community, J007 building, J008 or J003 unit number, J009
 // address, J004 owner); a field the receipt leaves empty is taken from the unit (J015).
 
+#include "billing/month.h"
 #include "printing/documents.h"
 
 #include <functional>
 
 namespace engine { class Database; }
+namespace billing { struct PaperSettings; }
 
 namespace printdata {
+
+// How to pay as the papers print it, from the office's settings.
+printing::HowToPay howToPayOf(const billing::PaperSettings& settings);
 
 // The key (A001) of the unit with this unit number (A005); an engine::Error when there is none.
 QString unitKeyOfNumber(engine::Database& db, const QString& unitNumber);

@@ -3,9 +3,10 @@
 // arrears notice (催繳通知). The layouts draw these and know no table; the readers in
 // printdata/ fill them from storage.
 
-#include "billing/month.h"
+#include "calendar/roc.h"
 #include "printing/slip.h"
 
+#include <QDate>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -22,11 +23,27 @@ struct UnitHeading {
     QString unitNumber;  // 戶號
     QString address;     // 座落地址
     QString owner;       // 所有權人
+    QString tenant;      // 承租人: empty when the unit has none
+};
+
+// How to pay, printed on bills and arrears notices: the office's bank account, its hours and
+// telephone. Empty texts are left out; nothing is printed when all are empty.
+struct HowToPay {
+    QString bank, accountName, accountNumber, officeHours, telephone;
+    bool empty() const {
+        return bank.isEmpty() && accountName.isEmpty() && accountNumber.isEmpty() && officeHours.isEmpty()
+               && telephone.isEmpty();
+    }
+};
+
+struct MonthOwed {
+    calendar::Month month;
+    qint64 amount = 0;
 };
 
 struct BillItem {
     int number = 0;        // 項次
-    billing::Month month;        // the item's year and month
+    calendar::Month month;        // the item's year and month
     QString account;       // 科目名稱
     QString description;   // 摘要
     qint64 amount = 0;     // 應收金額
@@ -39,40 +56,61 @@ struct BillItem {
 struct Bill {
     qint64 serial = 0;  // 單據流水號
     UnitHeading heading;
-    billing::Month month;     // the month billed
+    calendar::Month month;     // the month billed
     QString issuedOn;   // 開立日期 (ROC text as stored)
     QString dueOn;      // 繳費期限 (ROC text as stored)
     std::vector<BillItem> items;
+    // 前期未繳: what the unit still owes on earlier months (its other bills), oldest first.
+    std::vector<MonthOwed> earlier;
+    HowToPay howToPay;
     PaymentSlip slip;   // how to pay it at a bank or a store; empty when no channel is set
     qint64 total() const;        // sum of the items' amounts
     qint64 paid() const;         // sum already received
     qint64 outstanding() const;  // sum still owed
+    qint64 earlierOwed() const;  // 前期未繳 in all
+    qint64 amountDue() const;    // 本期應繳合計: what is still owed on it and on the earlier months
 };
 
-// A receipt for what has been received on a bill: the items with something received.
-struct Receipt {
-    qint64 serial = 0;
-    int payment = 0;    // the bill's payment it is for (1, 2, ...); 0: all received on the bill
-    UnitHeading heading;
-    std::vector<BillItem> items;  // the items settled, wholly or in part
+// One payment a receipt covers.
+struct ReceiptPayment {
+    int sequence = 0;   // the bill's 1st, 2nd... payment
+    QString paidOn;     // 收款日期 (ROC text)
     QString method;     // 繳款方式
     QString collector;  // 收款人
     QString cheque;     // 支票號碼
     QString account;    // 支票帳號
-    QString paidOn;     // 收款日期: the latest settling date of the items
-    qint64 amount() const;  // sum received on the items
-};
-
-struct MonthOwed {
-    billing::Month month;
     qint64 amount = 0;
 };
 
-// A unit in arrears: the months with something outstanding, oldest first.
+// A receipt for what has been received on a bill: the items with something received and every
+// payment it covers, printed twice (the resident's copy and the office's).
+struct Receipt {
+    qint64 serial = 0;
+    qint64 number = 0;  // 收據號碼: the receipt's own number (0: not numbered)
+    int payment = 0;    // the bill's payment it is for (1, 2, ...); 0: all received on the bill
+    UnitHeading heading;
+    std::vector<BillItem> items;  // the items settled, wholly or in part
+    std::vector<ReceiptPayment> payments;  // first to last
+    QString printedOn;  // 開立日期 (ROC text)
+    qint64 amount() const;  // the payments' sum (without payments: received on the items)
+};
+
+// One item a unit still owes, for the notice's breakdown.
+struct OwedItem {
+    calendar::Month month;
+    QString account;  // 科目
+    qint64 amount = 0;
+};
+
+// A unit in arrears: the months with something outstanding, oldest first, and each item owed.
 struct ArrearsNotice {
     UnitHeading heading;
-    billing::Month asOf;  // months up to and including this one are counted
+    calendar::Month asOf;  // months up to and including this one are counted
+    QDate noticeOn;        // 通知日期
+    QDate payBy;           // 繳款期限: so many days after the notice (a setting)
     std::vector<MonthOwed> months;
+    std::vector<OwedItem> items;  // by month, then kind
+    HowToPay howToPay;
     qint64 total() const;
 };
 

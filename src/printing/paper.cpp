@@ -37,7 +37,9 @@ void top(Sheet& s, const PaperShape& p, bool continued) {
         const double first = w / 3;
         const double y = kTop + 16 + kRow + 1;
         s.text(QRectF(kMargin, y, first - 2, kRow), labelled(QStringLiteral("戶號"), h.unitNumber), kTextPoints);
-        s.text(QRectF(kMargin + first, y, w - first, kRow), labelled(QStringLiteral("棟別"), h.building), kTextPoints);
+        s.text(QRectF(kMargin + first, y, first - 2, kRow), labelled(QStringLiteral("棟別"), h.building), kTextPoints);
+        if (!h.tenant.isEmpty())
+            s.text(QRectF(kMargin + 2 * first, y, first, kRow), labelled(QStringLiteral("承租人"), h.tenant), kTextPoints);
         s.text(QRectF(kMargin, y + kRow, first - 2, kRow), labelled(QStringLiteral("所有權人"), h.owner), kTextPoints);
         s.text(QRectF(kMargin + first, y + kRow, w - first, kRow), labelled(QStringLiteral("地址"), h.address),
                kTextPoints);
@@ -49,7 +51,8 @@ void tableRow(Sheet& s, double y, const std::vector<Column>& columns, const QStr
     double x = kMargin;
     for (size_t c = 0; c < columns.size(); ++c) {
         const Column& col = columns[c];
-        const Qt::Alignment align = titles ? Qt::AlignHCenter : col.align;
+        // A title stands where its cells do: over the left of a text, the right of an amount.
+        const Qt::Alignment align = col.align;
         s.text(QRectF(x + 1, y, col.width - 2, kRow), cells.value(qsizetype(c)), kTablePoints, align, titles);
         x += col.width;
     }

@@ -1,6 +1,10 @@
 #include "printing/papers.h"
 
 #include "printing/paper.h"
+#include "printing/paperblocks.h"
+#include "printing/sheet.h"
+
+#include "calendar/roc.h"
 
 namespace printing {
 namespace {
@@ -42,53 +46,76 @@ int drawBill(Sheet& sheet, const Bill& bill) {
     p.columns = itemColumns(QStringLiteral("應收金額"), innerWidth(sheet));
     for (const BillItem& item : bill.items)
         p.rows.push_back(itemCells(item, item.amount));
-    p.footer = {labelled(QStringLiteral("應收合計"), dollars(bill.total())),
+    p.footer = {labelled(QStringLiteral("本期應收"), dollars(bill.total())),
                 labelled(QStringLiteral("已繳金額"), dollars(bill.paid())),
-                labelled(QStringLiteral("尚欠金額"), dollars(bill.outstanding())),
+                labelled(QStringLiteral("本期未繳"), dollars(bill.outstanding())),
+                labelled(QStringLiteral("前期未繳"), dollars(bill.earlierOwed())),
+                labelled(QStringLiteral("本期應繳合計"), dollars(bill.amountDue())),
                 labelled(QStringLiteral("繳費期限"), bill.dueOn)};
-    // The payment slip at the bill's foot.
-    p.footHeight = paymentSlipHeight(bill.slip);
-    p.drawFoot = [&bill](Sheet& s, const QRectF& box) { drawPaymentSlip(s, box, bill.slip); };
+    // Each earlier month still owed, on one line under the totals.
+    if (!bill.earlier.empty()) {
+        QStringList months;
+        for (const MonthOwed& m : bill.earlier)
+            months << QStringLiteral("%1 %2 元").arg(m.month.text(), moneyText(m.amount));
+        p.note = QStringLiteral("前期未繳明細：") + months.join(QStringLiteral("、"));
+    }
+    // At the foot: how to pay, then the stub below its cut line, with the payment slip.
+    const double how = howToPayHeight(bill.howToPay);
+    p.footHeight = how + billStubHeight(bill);
+    p.drawFoot = [&bill, how](Sheet& s, const QRectF& box) {
+        drawHowToPay(s, QRectF(box.left(), box.top(), box.width(), how), bill.howToPay);
+        drawBillStub(s, QRectF(box.left(), box.top() + how, box.width(), box.height() - how), bill);
+    };
     return drawPaper(sheet, p);
 }
 
 int drawReceipt(Sheet& sheet, const Receipt& receipt) {
     PaperShape p;
     p.community = receipt.heading.community;
-    p.title = QStringLiteral("收　據");
-    p.facts = {labelled(QStringLiteral("單據編號"), receipt.payment == 0 ? QString::number(receipt.serial)
+    p.facts = {labelled(QStringLiteral("收據號碼"), receipt.number > 0 ? QString::number(receipt.number) : QString()),
+               labelled(QStringLiteral("單據編號"), receipt.payment == 0 ? QString::number(receipt.serial)
                                                                     : QStringLiteral("%1（第 %2 次收款）").arg(receipt.serial).arg(receipt.payment)),
-               labelled(QStringLiteral("收款日期"), receipt.paidOn)};
+               labelled(QStringLiteral("開立日期"), receipt.printedOn)};
     p.heading = &receipt.heading;
     p.columns = itemColumns(QStringLiteral("已收金額"), innerWidth(sheet), QStringLiteral("銷帳日期"));
     for (const BillItem& item : receipt.items)
         p.rows.push_back(itemCells(item, item.paid) << item.settledOn);
-    p.footer = {labelled(QStringLiteral("收款金額"), dollars(receipt.amount())),
-                labelled(QStringLiteral("繳款方式"), receipt.method),
-                labelled(QStringLiteral("收款人"), receipt.collector)};
-    if (!receipt.cheque.isEmpty() || !receipt.account.isEmpty())
-        p.footer << labelled(QStringLiteral("支票號碼"), receipt.cheque)
-                 << labelled(QStringLiteral("支票帳號"), receipt.account);
-    return drawPaper(sheet, p);
+    p.footHeight = receiptFootHeight(receipt);
+    p.drawFoot = [&receipt](Sheet& s, const QRectF& box) { drawReceiptFoot(s, box, receipt); };
+    // The resident's copy, then the office's, alike but for their titles.
+    int halves = 0;
+    for (const QString& copy : {QStringLiteral("收　據（收執聯）"), QStringLiteral("收　據（存根聯・管理中心留存）")}) {
+        p.title = copy;
+        halves += drawPaper(sheet, p);
+    }
+    return halves;
 }
 
 int drawArrearsNotice(Sheet& sheet, const ArrearsNotice& notice) {
     PaperShape p;
     p.community = notice.heading.community;
     p.title = QStringLiteral("催繳通知");
-    p.facts = {labelled(QStringLiteral("計至"), notice.asOf.text()),
-               labelled(QStringLiteral("欠繳月數"), QString::number(notice.months.size()))};
+    p.facts = {labelled(QStringLiteral("通知日期"), calendar::dayText(notice.noticeOn)),
+               labelled(QStringLiteral("計至"), notice.asOf.text()),
+               labelled(QStringLiteral("繳款期限"), calendar::dayText(notice.payBy))};
     p.heading = &notice.heading;
     const double inner = innerWidth(sheet);
-    p.columns = {{QStringLiteral("項次"), 20, Qt::AlignHCenter},
-                 {QStringLiteral("年月"), 50, Qt::AlignHCenter},
-                 {QStringLiteral("未繳金額"), 50, Qt::AlignRight},
-                 {QString(), inner - 120, Qt::AlignLeft}};
+    p.columns = {{QStringLiteral("項次"), 12, Qt::AlignHCenter},
+                 {QStringLiteral("年月"), 26, Qt::AlignHCenter},
+                 {QStringLiteral("科目"), inner - 12 - 26 - 36, Qt::AlignLeft},
+                 {QStringLiteral("未繳金額"), 36, Qt::AlignRight}};
     int n = 0;
-    for (const MonthOwed& m : notice.months)
-        p.rows.push_back({QString::number(++n), m.month.text(), moneyText(m.amount)});
-    p.footer = {labelled(QStringLiteral("未繳合計"), dollars(notice.total()))};
-    p.note = QStringLiteral("以上費用尚未繳納，請儘速至管理中心繳納；如已繳納，請勿理會本通知。");
+    for (const OwedItem& item : notice.items)
+        p.rows.push_back({QString::number(++n), item.month.text(), item.account, moneyText(item.amount)});
+    // Without the breakdown, a row for each month.
+    if (notice.items.empty())
+        for (const MonthOwed& m : notice.months)
+            p.rows.push_back({QString::number(++n), m.month.text(), QString(), moneyText(m.amount)});
+    p.footer = {labelled(QStringLiteral("欠繳月數"), QString::number(notice.months.size())),
+                labelled(QStringLiteral("未繳合計"), dollars(notice.total()))};
+    p.note = QStringLiteral("以上費用尚未繳納，請於 %1 前繳納；如已繳納，請勿理會本通知。").arg(calendar::dayText(notice.payBy));
+    p.footHeight = howToPayHeight(notice.howToPay);
+    p.drawFoot = [&notice](Sheet& s, const QRectF& box) { drawHowToPay(s, box, notice.howToPay); };
     return drawPaper(sheet, p);
 }
 

@@ -192,13 +192,14 @@ void drawStatement(Sheet& s, const books::Statement& st, const QString& communit
         income.push_back(&l);
     for (const books::AmountLine& l : st.expenses)
         spending.push_back(&l);
-    const size_t longest = std::max(income.size(), spending.size() + (st.creditRefunds ? 1 : 0));
+    const size_t longest = std::max(income.size() + (st.creditIn ? 1 : 0), spending.size() + (st.creditRefunds ? 1 : 0));
     const double chartHeight = 70, signatures = 16;
     const double room = s.pageHeight() - 12 - y - chartHeight - signatures - 8.0 * 5.5 /* places, totals */
                         - double(st.places.size()) * 5.0;
     const double rowHeight = std::clamp(room / double(longest + 2), 3.2, 5.5);
     const double half = (width - 6) / 2;
-    const double incomeEnd = amountList(s, QStringLiteral("收入科目"), income, 0, QString(), kMargin, y, half, rowHeight);
+    const double incomeEnd = amountList(s, QStringLiteral("收入科目"), income, st.creditIn, QStringLiteral("預收款"), kMargin, y, half,
+                                          rowHeight);
     const double spendingEnd = amountList(s, QStringLiteral("支出類別"), spending, st.creditRefunds, QStringLiteral("溢繳退款"),
                                           kMargin + half + 6, y, half, rowHeight);
     y = std::max(incomeEnd, spendingEnd) + 3;

@@ -24,10 +24,11 @@ TEST(AdminBilling, ShowSetAndRefuse) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("rate-per-ping = 0\nper-unit = 0\ndue-day = 月底\nbill-rent = 是\nfee-code = 4101\n"))
         << r.out.toStdString();
-    EXPECT_EQ(r.out.count(u'\n'), 30);  // 16 billing settings, 7 of the payment channels, 7 of the papers
+    EXPECT_EQ(r.out.count(u'\n'), 32);  // 18 billing settings, 7 of the payment channels, 7 of the papers
     EXPECT_TRUE(r.out.endsWith("telephone = \nnotice-days = 14\nreceipt-printing = 預覽\n")) << r.out.toStdString();
     EXPECT_EQ(home.run({"billing", "set", "notice-days", "10"}).exitCode, 0);
     EXPECT_EQ(home.run({"billing", "set", "notice-days", "100"}).exitCode, 1);
+    EXPECT_TRUE(r.out.contains("space-rent-name = 車位租金\ninterest-rate = 0\ndemand-days = 14\n")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("va-code = \nva-length = 16\nva-check = none\n")) << r.out.toStdString();
     EXPECT_EQ(home.run({"billing", "set", "rate-per-ping", "60.5"}).exitCode, 0);
     r = home.run({"billing", "set", "rate-per-ping", "60.555"});

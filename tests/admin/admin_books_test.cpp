@@ -81,6 +81,11 @@ TEST(AdminBooks, EntriesFromAScriptAndTheStatementTheyMake) {
     // The year, on standard output.
     expectRun(r = home.run({"statement", "115"}));
     EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("115年度 年度決算"));
+    // check finds the books in order, their change-log entries included.
+    expectRun(r = home.run({"check"}));
+    EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("0 finding(s)"));
+    EXPECT_THAT(r.out.toStdString(), ::testing::Not(::testing::HasSubstr("帳務")));
+    EXPECT_THAT(r.out.toStdString(), ::testing::Not(::testing::HasSubstr("不存在")));
     // An existing file is refused without --force and kept.
     EXPECT_EQ(home.run(QStringList{"statement", "115/01", "--csv", csv}).exitCode, 1);
     expectRun(home.run(QStringList{"statement", "115/01", "--csv", csv, "--force"}));
@@ -148,6 +153,7 @@ TEST(AdminBooks, TheHandOverPackAndItsList) {
     for (const QString& file : {QStringLiteral("statements/115-01.csv"), QStringLiteral("statements/115-01.pdf"),
                                 QStringLiteral("statements/115-02.pdf"), QStringLiteral("statements/115-year.pdf"),
                                 QStringLiteral("ledgers/payments.csv"), QStringLiteral("ledgers/entries.csv"),
+                                QStringLiteral("ledgers/credit.csv"),
                                 QStringLiteral("vouchers/") + sha + QStringLiteral(".jpg"), QStringLiteral("SHA256SUMS")})
         EXPECT_TRUE(QFile::exists(pack + u'/' + file)) << file.toStdString();
     // Another implementation reads our list.

@@ -62,9 +62,10 @@ TEST(SchemaSteps, EachStepUpgradesADatabaseMadeByTheStepBefore) {
         EXPECT_EQ(billing::readSettings(*again).account(billing::Kind::Fee).code, 4101);
         for (const char16_t* table : {u"billing_payments", u"billing_payment_items", u"billing_channels",
                                       u"billing_unit_numbers", u"billing_reconciled_lines", u"billing_papers",
-                                      u"billing_receipt_numbers"})
+                                      u"billing_receipt_numbers", u"billing_credit", u"billing_unit_payments",
+                                      u"billing_unit_payment_bills"})
             EXPECT_EQ(testing_support::errorOf([&] { again->table(table); }), QStringLiteral("(no error)"));
-        EXPECT_EQ(billing::settingsRow(*again).size(), 16);
+        EXPECT_EQ(billing::settingsRow(*again).size(), 18);
         EXPECT_FALSE(billing::readChannels(*again).virtualAccountOn());
         const billing::PaperSettings papers = billing::readPaperSettings(*again);
         EXPECT_EQ(papers.noticeDays, 14);
@@ -88,7 +89,13 @@ TEST(SchemaSteps, AChangeLogMadeBeforeTheLoginFieldGetsItAndKeepsItsEntries) {
     t.db().changeLog().summary(QStringLiteral("測試"), QStringLiteral("before"));
     // The log as the version before made it, and the version before's number.
     t.sql(QStringLiteral("ALTER TABLE change_log DROP COLUMN login"));
-    const int before = data::schema().version() - 1;
+    // The login step is the one that makes no table and no index.
+    const auto& steps = data::schema().steps();
+    int before = -1;
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (steps[i].tables.empty() && steps[i].indexes.empty())
+            before = int(i);
+    ASSERT_GE(before, 0);
     t.sql(t.onServer() ? QStringLiteral("UPDATE dalou_schema_version SET version = %1").arg(before)
                        : QStringLiteral("PRAGMA user_version = %1").arg(before));
     auto db = engine::Database::open(t.location(), data::schema());
@@ -96,6 +103,40 @@ TEST(SchemaSteps, AChangeLogMadeBeforeTheLoginFieldGetsItAndKeepsItsEntries) {
     EXPECT_EQ(t.scalar(QStringLiteral("SELECT count(*) FROM change_log")), "2");
     // On a server the server names the login; a file belongs to one desk and names none.
     EXPECT_EQ(t.scalar(QStringLiteral("SELECT count(login) FROM change_log")), t.onServer() ? "1" : "0");
+}
+
+// A database whose billing_settings was made before the follow-up settings existed (its first
+// sixteen fields) gets them, with their first values, from the credit step; its own values stay.
+TEST(SchemaSteps, SettingsMadeWithoutTheFollowUpFieldsGetThemWithTheirFirstValues) {
+    engine::Schema older;
+    for (const engine::TableDef& t : data::schema().tables())
+        older.add(t);
+    const auto& steps = data::schema().steps();
+    int creditStep = -1;
+    for (size_t i = 0; i < steps.size(); ++i)
+        for (const engine::TableDef& t : steps[i].tables)
+            if (t.name() == QLatin1String("billing_credit"))
+                creditStep = int(i);
+    ASSERT_GT(creditStep, 0);
+    for (int i = 0; i < creditStep; ++i) {
+        engine::SchemaStep step = steps[size_t(i)];
+        for (engine::TableDef& t : step.tables)
+            if (t.name() == QLatin1String("billing_settings"))
+                t = engine::TableDef(t.name(), std::vector<engine::FieldDef>(t.fields().begin(), t.fields().begin() + 16));
+        older.addStep(step);
+    }
+    Place place;
+    engine::Database::create(place.where, older, [](engine::Database& db) {
+        db.exec(QStringLiteral("UPDATE billing_settings SET per_unit = '1500'"));
+    });
+    auto db = engine::Database::open(place.where, data::schema());
+    db->upgradeSchema();
+    const billing::Settings s = billing::readSettings(*db);
+    EXPECT_EQ(s.perUnit, 1500);
+    EXPECT_EQ(s.interestRate, 0);
+    EXPECT_EQ(s.demandDays, 14);
+    billing::setSetting(*db, QStringLiteral("interest-rate"), QStringLiteral("10"));
+    EXPECT_EQ(billing::readSettings(*db).interestRate, 1000);
 }
 
 TEST(SchemaSteps, AStepThatFailsLeavesTheDatabaseAsItWas) {

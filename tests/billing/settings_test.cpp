@@ -24,6 +24,10 @@ TEST(Settings, BadValuesAreRefusedWithTheSettingNamedAndNothingWritten) {
         {"other-name", "€€", ""},  // the euro sign is in code page 950: accepted
         {"internet-name", "😀", "Big5 字集沒有的字"},
         {"no-such-key", "1", "沒有這個收費設定"},
+        {"interest-rate", "-1", "欠費年利率必須是 0 到 100"}, {"interest-rate", "100.01", "欠費年利率必須是 0 到 100"},
+        {"interest-rate", "5.125", "欠費年利率"},            {"interest-rate", "", "欠費年利率"},
+        {"demand-days", "0", "催告期限天數必須是 1 到 365"}, {"demand-days", "366", "催告期限天數"},
+        {"demand-days", "7.5", "催告期限天數"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.key + std::string(" ") + r.value);
@@ -41,7 +45,7 @@ TEST(Settings, BadValuesAreRefusedWithTheSettingNamedAndNothingWritten) {
 TEST(Settings, AcceptedValuesAreReadBack) {
     testing_support::TempDatabase t;
     setSettings(t.db(), {{"rate-per-ping", "65.50"}, {"per-unit", "1800"}, {"due-day", "月底"}, {"bill-rent", "no"},
-                         {"fee-name", "管理費收入"}});
+                         {"fee-name", "管理費收入"}, {"interest-rate", "9.75"}, {"demand-days", "30"}});
     const billing::Settings s = billing::readSettings(t.db());
     EXPECT_EQ(s.ratePerPing, QStringLiteral("65.5"));
     EXPECT_EQ(s.perUnit, 1800);
@@ -50,6 +54,15 @@ TEST(Settings, AcceptedValuesAreReadBack) {
     EXPECT_EQ(s.account(billing::Kind::Fee).name, QStringLiteral("管理費收入"));
     EXPECT_EQ(s.account(billing::Kind::SpaceRent).code, 4105);
     EXPECT_EQ(billing::dueDate({115, 2}, s.dueDay), QDate(2026, 2, 28));
+    EXPECT_EQ(s.interestRate, 975);
+    EXPECT_EQ(s.demandDays, 30);
+}
+
+TEST(Settings, FollowUpSettingsStartAtNoInterestAndFourteenDays) {
+    testing_support::TempDatabase t;
+    const billing::Settings s = billing::readSettings(t.db());
+    EXPECT_EQ(s.interestRate, 0);
+    EXPECT_EQ(s.demandDays, 14);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include "support/temp_database.h"
 
+#include "billing/credit.h"
 #include "billing/payments.h"
+#include "billing/unitpay.h"
 #include "books/entries.h"
 #include "books/places.h"
 
@@ -86,6 +88,15 @@ inline void writeJanuaryRows(testing_support::TempDatabase& t) {
     pay(db, 3, "2000", {2026, 1, 12}, "現金");
     billing::unpay(db, 3);                                              // taken back: counts nowhere
     pay(db, 4, "3000", {2026, 2, 3}, "現金");                          // February: still owed at January's end
+    // Unit k6 pays 1,500 on a bill of 1,000: 4101 1,000 and 500 of credit (預收款) into 現金; 200 of
+    // it is refunded from 現金, 300 held at the month's end.
+    addBill(t, 6, "k6", {{4101, 115, 1, 1000}});
+    billing::Payment unit;
+    unit.amount = QStringLiteral("1500");
+    unit.date = {2026, 1, 22};
+    unit.collector = QStringLiteral("陳會計");
+    billing::payUnit(db, QStringLiteral("k6"), unit, true);
+    billing::refundCredit(db, QStringLiteral("k6"), QStringLiteral("200"), {2026, 1, 27}, QStringLiteral("住戶要求退還"));
     books::addExpense(db, entry("115/01/05", "清潔", "8000", "台銀"));
     books::addExpense(db, entry("115/01/18", "修繕", "30000", "公基專戶"));  // fund from its place: 公共基金
     books::addExpense(db, entry("115/01/25", "雜支", "300", "現金"));

@@ -192,7 +192,7 @@ TEST(BooksPrintWindow, TheStatementWindowSavesThePaperAndTheLines) {
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     text.waitForFinished(60000);
     const std::string paper = QString::fromUtf8(text.readAllStandardOutput()).simplified().toStdString();
-    for (const char* said : {"115年1月 月收支表", "171,620", "56,200", "46,000", "欠費合計：5,000", "核對差額：0"})
+    for (const char* said : {"115年1月 月收支表", "171,620", "57,500", "46,000", "預收款", "溢繳退款", "欠費合計：5,000", "溢繳合計：300", "核對差額：0"})
         EXPECT_THAT(paper, ::testing::HasSubstr(said));
     // The cash report's window: a day without payments is said, not printed.
     bookwindows::Thbooksprint day(t.session(), bookwindows::BooksPaper::CashReport);

@@ -44,46 +44,48 @@ TEST(Statement, EveryLineOfAMonthWorkedOutByHand) {
     expectFigures({
         // 管理費: openings 60,000 and December's payment 1,000.
         {"管理費 期初", run.opening, 61000},
-        {"管理費 收入", run.income, 4000},      // 2,000 + 1,500 + 500
-        {"管理費 支出", run.expenses, 8300},    // 清潔 8,000 + 雜支 300 (保全 voided)
+        {"管理費 收入", run.income, 5500},      // 2,000 + 1,500 + 500 + 1,000, 預收款 500
+        {"管理費 支出", run.expenses, 8500},    // 清潔 8,000 + 雜支 300 (保全 voided), 退款 200
         {"管理費 轉出", run.transfersOut, 500},
         {"管理費 轉入", run.transfersIn, 0},    // 現金 -> 台銀 stays within the fund
-        {"管理費 期末", run.closing, 56200},
+        {"管理費 期末", run.closing, 57500},
         {"公共基金 期初", reserve.opening, 200000},
         {"公共基金 收入", reserve.income, 1120},  // 4106 500 + 500, 利息 120
         {"公共基金 支出", reserve.expenses, 30000},
         {"公共基金 轉入", reserve.transfersIn, 500},
         {"公共基金 期末", reserve.closing, 171620},
-        {"收入 4101", lineOf(s.billed, "管理費", "4101"), 4000},
+        {"收入 4101", lineOf(s.billed, "管理費", "4101"), 5000},
+        {"預收款", s.creditIn, 500},
+        {"溢繳退款", s.creditRefunds, 200},
         {"收入 4106", lineOf(s.billed, "公共基金", "4106"), 1000},
         {"其他收入 利息", lineOf(s.other, "公共基金", "利息"), 120},
         {"支出 清潔", lineOf(s.expenses, "管理費", "清潔"), 8000},
         {"支出 雜支", lineOf(s.expenses, "管理費", "雜支"), 300},
         {"支出 修繕", lineOf(s.expenses, "公共基金", "修繕"), 30000},
         {"支出 保全 (voided)", lineOf(s.expenses, "管理費", "保全"), 0},
-        {"收入合計", s.income(), 5120},
-        {"支出合計", s.spending(), 38300},
-        // 現金: 11,000 + 2,500 − 300 − 2,000; 台銀: 50,000 + 1,500 + 1,000 + 2,000 − 8,000 − 500;
+        {"收入合計", s.income(), 6620},
+        {"支出合計", s.spending(), 38500},
+        // 現金: 11,000 + 2,500 + 1,500 − 300 − 2,000 − 200; 台銀: 50,000 + 1,500 + 1,000 + 2,000 − 8,000 − 500;
         // 公基專戶: 200,000 + 120 + 500 − 30,000.
         {"現金 期初", s.places[0].opening, 11000},
-        {"現金 收", s.places[0].in, 2500},
-        {"現金 付", s.places[0].out, 2300},
-        {"現金 期末", s.places[0].closing, 11200},
+        {"現金 收", s.places[0].in, 4000},
+        {"現金 付", s.places[0].out, 2500},
+        {"現金 期末", s.places[0].closing, 12500},
         {"台銀 期末", s.places[1].closing, 46000},
         {"台銀 收", s.places[1].in, 4500},
         {"台銀 付", s.places[1].out, 8500},
         {"公基專戶 期末", s.places[2].closing, 170620},
         // Bill 3 (taken back) and bill 4 (paid in February) were owed on 115/01/31.
         {"欠費", s.arrears, 5000},
-        {"溢繳", s.credit, 0},
+        {"溢繳", s.credit, 300},
         {"未歸帳戶", s.unplaced, 0},
         {"核對差額", s.reconciliation, 0},
     });
     ASSERT_EQ(s.chart.size(), 12u);
     EXPECT_EQ(s.chart.front().month, (billing::Month{114, 2}));
     EXPECT_EQ(s.chart[10].income, 1000);  // 114/12
-    EXPECT_EQ(s.chart[11].income, 5120);
-    EXPECT_EQ(s.chart[11].spending, 38300);
+    EXPECT_EQ(s.chart[11].income, 6620);
+    EXPECT_EQ(s.chart[11].spending, 38500);
     EXPECT_EQ(s.title, QStringLiteral("115年1月 月收支表"));
 }
 
@@ -95,8 +97,8 @@ TEST(Statement, TheYearAndTheMonthsAroundIt) {
     const books::Statement feb = books::monthStatement(t.db(), {115, 2});
     expectFigures({
         {"年 管理費 期初", year.funds[0].opening, 61000},
-        {"年 管理費 收入", year.funds[0].income, 7000},   // and February's 3,000
-        {"年 管理費 期末", year.funds[0].closing, 59200},
+        {"年 管理費 收入", year.funds[0].income, 8500},   // and February's 3,000
+        {"年 管理費 期末", year.funds[0].closing, 60500},
         {"年 公共基金 期末", year.funds[1].closing, 171620},
         {"年 欠費", year.arrears, 2000},                 // bill 3 only
         {"年 核對", year.reconciliation, 0},
@@ -107,9 +109,10 @@ TEST(Statement, TheYearAndTheMonthsAroundIt) {
         {"12月 現金 期末", dec.places[0].closing, 11000},
         {"12月 核對", dec.reconciliation, 0},
         // February opens where January closed.
-        {"2月 管理費 期初", feb.funds[0].opening, 56200},
+        {"2月 管理費 期初", feb.funds[0].opening, 57500},
         {"2月 公共基金 期初", feb.funds[1].opening, 171620},
-        {"2月 現金 期末", feb.places[0].closing, 14200},
+        {"2月 現金 期末", feb.places[0].closing, 15500},
+        {"2月 溢繳", feb.credit, 300},
     });
     EXPECT_EQ(year.title, QStringLiteral("115年度 年度決算"));
 }
@@ -155,6 +158,10 @@ TEST(CashReport, ADaysPaymentsByMethodAndCollector) {
     EXPECT_TRUE(table.contains(QStringList({"匯款", "林出納", "1", "1500"})));
     EXPECT_TRUE(table.contains(QStringList({"現金", "林出納", "2", "1000"})));
     EXPECT_EQ(table.last(), (QStringList{"合計", "", "3", "2500"}));
+    // Money kept as credit is in the day's cash beside the bill's part.
+    const books::CashReport credit = books::cashReport(t.db(), {2026, 1, 22});
+    EXPECT_EQ(credit.total, 1500);
+    EXPECT_TRUE(books::cashReportTable(credit).contains(QStringList({"現金", "陳會計", "2", "1500"})));
     // A payment taken back is not in the day's cash; a day without payments totals 0.
     EXPECT_EQ(books::cashReport(t.db(), {2026, 1, 12}).total, 0);
     EXPECT_TRUE(books::cashReport(t.db(), {2026, 1, 11}).lines.empty());

@@ -2,6 +2,8 @@
 // before storing, the date and copy buttons and the sex drop-down.
 #include "page_fixture.h"
 
+#include "billing/credit.h"
+#include "billing/unitpay.h"
 #include "house/ownerpage.h"
 #include "ui/enterkey.h"
 
@@ -275,6 +277,45 @@ TEST_F(OwnerPageTest, TheSexDropDownWritesEveryChoiceAndKeepsItsTextAcrossUnits)
     // Leaving the drop-down afterwards is no new choice: the record stays stored.
     focusOn(page().DBEdit1);
     EXPECT_EQ(owner().mode(), Mode::Browse);
+}
+
+// A new 所有權人 on a unit holding credit: the office is asked first (before the store's
+// transaction), and the credit moves in the store when the answer is Yes, stored from the page
+// or with the unit.
+TEST_F(OwnerPageTest, ANewOwnerOfAUnitHoldingCreditIsAskedWhetherItMoves) {
+    const struct {
+        const char* store;
+        bool yes;
+        const char* creditOf;
+    } cases[] = {{"sbpost2", true, "林美華"}, {"sbpost2", false, "王大明"}, {"sbpost1", true, "林美華"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.store) + (c.yes ? " yes" : " no"));
+        sql("update house2 set B002 = '王大明' where B001 = '" + kWithOwner + "'");
+        billing::Payment p;
+        p.amount = QStringLiteral("3000");
+        p.date = QDate(2026, 1, 5);
+        billing::payUnit(tdb.db(), kWithOwner, p, true);
+        goToUnit(kNoOwner);
+        goToUnit(kWithOwner);
+        boxes.clear();
+        boxes.answer({c.yes});
+        if (QLatin1String(c.store) == QLatin1String("sbpost1"))
+            units().edit();
+        focusOn(page().DBEdit1);
+        page().DBEdit1->selectAll();
+        type("林美華");
+        click(c.store);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, "本戶有預收款 3,000 元，轉給新所有權人 林美華？（否：留待退還原所有權人）");
+        EXPECT_EQ(storedOwner("B002", kWithOwner), "林美華");
+        const billing::CreditAccount credit = billing::creditOf(tdb.db(), kWithOwner);
+        EXPECT_EQ(credit.balance(), 3000);
+        EXPECT_EQ(credit.balanceOf(QString::fromUtf8(c.creditOf)), 3000);
+        billing::unpayUnit(tdb.db(), kWithOwner);  // the move, if any
+        if (c.yes)
+            billing::unpayUnit(tdb.db(), kWithOwner);  // then the prepayment
+        EXPECT_EQ(billing::creditOf(tdb.db(), kWithOwner).balance(), 0);
+    }
 }
 
 }  // namespace

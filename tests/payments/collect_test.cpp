@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,7 +123,7 @@ TEST_F(CollectTest, RefusalsAreSaidNothingIsWrittenAndTheTypingStays) {
         const char* message;
         QLineEdit* focus;
     } cases[] = {
-        {"2301", "現金", "", "收款金額超過未收金額", w.EditAmount},
+        {"2301", "現金", "", "多收 1 元，轉為預收款？", w.EditAmount},  // answered No
         {"0", "現金", "", "收款金額必須大於 0", w.EditAmount},
         {"兩千", "現金", "", "收款金額請寫整數（元）", w.EditAmount},
         {"500", "支票", "", "支票請填寫支票號碼", w.EditCheque},
@@ -143,6 +144,40 @@ TEST_F(CollectTest, RefusalsAreSaidNothingIsWrittenAndTheTypingStays) {
     }
     EXPECT_FALSE(w.EditCheque->isEnabled() && w.ComboMethod->currentText() != QStringLiteral("支票"));
     shoot(&w, "collect-refused");
+}
+
+// 整戶收款: one amount over both bills, the rest kept as credit after the question (asked
+// before anything is written), and taken back whole; then a prepayment on the unit alone.
+TEST_F(CollectTest, OneAmountOverTheUnitsBillsWithTheRestAsCreditAndTakenBackWhole) {
+    payments::Thcollect w(module);
+    w.show();
+    EXPECT_FALSE(w.CheckUnit->isEnabled());
+    w.showUnit(kWang.key, kWang.number);
+    ASSERT_TRUE(w.CheckUnit->isEnabled());
+    w.CheckUnit->setChecked(true);
+    w.setDate(QDate(2026, 2, 20));
+    w.EditAmount->setText(QStringLiteral("5000"));
+    w.btnPay->click();  // the question answered No: nothing written, the typing stays
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("多收 700 元，轉為預收款？")});
+    EXPECT_EQ(payments(), 0);
+    EXPECT_EQ(w.EditAmount->text(), QStringLiteral("5000"));
+    dialogs.clear();
+    dialogs.answer({true});
+    w.btnPay->click();
+    ASSERT_EQ(dialogs.texts(), (QStringList{QStringLiteral("多收 700 元，轉為預收款？"),
+                                            QStringLiteral("戶號 A-01-1 收款 5,000 元：沖銷 2 張單據（1、2）；轉為預收款 700 元；尚欠 0 元")}));
+    EXPECT_EQ(payments(), 2);
+    EXPECT_EQ(w.BillList->rowCount(), 0);
+    EXPECT_EQ(w.LabelUnit->text(), QStringLiteral("戶號 A-01-1：0 張單據未繳清，預收款 700 元"));
+    shoot(&w, "collect-unit");
+    dialogs.clear();
+    dialogs.answer({true});
+    w.btnUnpay->click();
+    EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("確定取消戶號 A-01-1 的最後一筆整戶收款？"),
+                                            QStringLiteral("已取消收款 5,000 元")}));
+    EXPECT_EQ(w.BillList->rowCount(), 2);
+    EXPECT_EQ(w.LabelUnit->text(), QStringLiteral("戶號 A-01-1：2 張單據未繳清，預收款 0 元"));
+    EXPECT_EQ(tdb.scalar("SELECT sum(K013) FROM house11"), QStringLiteral("4300"));
 }
 
 TEST_F(CollectTest, AnotherDesksPaymentMeanwhileIsSaidAndTheBillReadAgain) {

@@ -56,7 +56,7 @@ TEST_F(PapersTest, BillsOfAMonthCarryTheHeadingItemsTotalsAndDueDateTwoToAPage) 
     for (const char* expected : {"松山花園社區", "繳費通知單", "繳費月份：115年1月", "單據編號：1", "戶號：A-01-1",
                                  "棟別：A棟", "所有權人：王大明", "地址：台北市松山區八德路四段100號3樓",
                                  "115年1月管理費 47.4坪×60", "2,844", "115年1月車位管理費 B1-07", "1,200",
-                                 "應收合計：4,044 元", "已繳金額：1,200 元", "尚欠金額：2,844 元",
+                                 "本期應收：4,044 元", "已繳金額：1,200 元", "本期未繳：2,844 元",
                                  "繳費期限：115年1月31日", "林美玲", "1,500,000", "所有權人：陳志強", "棟別：B棟",
                                  "戶號：B-01-2", "地址：台北市松山區八德路四段102號2樓", "599"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
@@ -102,8 +102,8 @@ TEST_F(PapersTest, TheLargestValueOfEveryFieldIsPrintedWhole) {
     const QString text = pdfText(pdf(), true).remove(u' ');
     for (const QString& whole : {chinese(50), chinese(40), chinese(60), QStringLiteral("開立日期：") + chinese(20), unitNumber, QString(30, u'W'),
                                  QStringLiteral("2,147,483,647"), QStringLiteral("-2,147,483,648"),
-                                 QStringLiteral("應收合計：6,442,450,940元"), QStringLiteral("已收金額"),
-                                 QStringLiteral("收款金額：6,442,450,941元"), QStringLiteral("單據編號：2147483647"),
+                                 QStringLiteral("本期應收：6,442,450,940元"), QStringLiteral("已收金額"),
+                                 QStringLiteral("6,442,450,941"), QStringLiteral("單據編號：2147483647"),
                                  QStringLiteral("未繳合計：2,147,483,647元")})
         EXPECT_TRUE(text.contains(whole)) << whole.toStdString();
 }
@@ -123,9 +123,9 @@ TEST_F(PapersTest, ABillLongerThanHalfAPageGoesOnWithItsHeadingAndTotalsOnce) {
     EXPECT_GE(halves, 2);
     const QString text = pdfText(pdf());
     EXPECT_EQ(text.count(QStringLiteral("繳費通知單（續）")), halves - 1);
-    EXPECT_EQ(text.count(QStringLiteral("王大明")), halves);
-    EXPECT_EQ(text.count(QStringLiteral("應收合計")), 1);
-    EXPECT_TRUE(text.contains(QStringLiteral("應收合計：3,000 元")));
+    EXPECT_EQ(text.count(QStringLiteral("王大明")), halves + 1);  // and once on the stub, after the last item
+    EXPECT_EQ(text.count(QStringLiteral("本期應收")), 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("本期應收：3,000 元")));
     for (const char* item : {"B1-01", "B1-15", "B1-30"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(item))) << item;
 }
@@ -140,13 +140,15 @@ TEST_F(PapersTest, AReceiptListsTheItemsReceivedWithMethodCollectorChequeAndLate
     const printing::Receipt r = printdata::readReceipt(tdb.db(), 12);
     EXPECT_EQ(r.items.size(), 2u);
     EXPECT_EQ(r.amount(), 2250);
-    EXPECT_EQ(r.paidOn, QStringLiteral("115年1月20日"));
+    // Settled by hand, before payments were kept: one line from what the bill records.
+    ASSERT_EQ(r.payments.size(), 1u);
+    EXPECT_EQ(r.payments[0].paidOn, QStringLiteral("115年1月20日"));
     printing::writePdf(pdf(), printing::Existing::Replace, QStringLiteral("收據"),
                        [&](printing::Sheet& s) { printing::drawReceipt(s, r); });
     const QString text = pdfText(pdf());
-    for (const char* expected : {"收 據", "單據編號：12", "收款日期：115年1月20日", "林美玲", "A-02-1", "115年1月管理費 每戶",
-                                 "2,000", "250", "收款金額：2,250 元", "繳款方式：支票", "收款人：李秀英",
-                                 "支票號碼：FA1234567", "支票帳號：012-345-678901"})
+    for (const char* expected : {"收 據", "單據編號：12", "115年1月20日", "林美玲", "A-02-1", "115年1月管理費 每戶",
+                                 "2,000", "250", "新臺幣貳仟貳佰伍拾元整", "支票", "李秀英",
+                                 "FA1234567", "012-345-678901"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("有線電視費")));
 

@@ -2,6 +2,7 @@
 // failure while drawing leaves it as it was, and the file is readable by its owner only.
 #include "print_fixture.h"
 
+#include "billing/month.h"
 #include "printing/documents.h"
 #include "printing/papers.h"
 #include "printing/pdffile.h"

@@ -1,6 +1,7 @@
 // dalou-admin billing show | billing set KEY VALUE, bill MONTH [--dry-run], arrears.
 
 #include "billing_commands.h"
+#include "demand_command.h"
 
 #include "channel_commands.h"
 #include "command_line.h"
@@ -40,6 +41,9 @@ const char kBillingHelp[] =
     "  fee-code, fee-name, internet-code, internet-name, cable-code, cable-name,\n"
     "  other-code, other-name, space-fee-code, space-fee-name, space-rent-code,\n"
     "  space-rent-name    the income account (code and name) of each kind of item\n"
+    "  interest-rate      yearly interest on arrears in percent (0: none; at most 2\n"
+    "                     decimals), simple, from each item's due date\n"
+    "  demand-days        days from a demand's date to its deadline (1 to 365)\n"
     "  va-code            the bank's corporate code (digits); empty: no virtual accounts\n"
     "  va-length          the length of a virtual account: 14 or 16\n"
     "  va-check           its check digit: none, mod11 (weights 1-9,0,1-5 from the left),\n"
@@ -75,7 +79,11 @@ const char kArrearsHelp[] =
     "(such as 115/01) or earlier (every month without --as-of): unit number,\n"
     "building, owner, the months owed with their amounts and the total, then a\n"
     "totals line. With --csv the list goes to FILE as CSV for a spreadsheet\n"
-    "(an existing FILE is replaced; the file appears whole or not at all).\n";
+    "(an existing FILE is replaced; the file appears whole or not at all).\n"
+    "With --interest-to DAY, every item due before DAY and unpaid is listed instead,\n"
+    "unit by unit, with its bill, month, due date, amount, the days since it fell due\n"
+    "and the interest on it to DAY at the setting interest-rate (simple interest, a\n"
+    "year of 365 days, rounded half up to a dollar once per item).\n";
 
 namespace {
 
@@ -153,6 +161,11 @@ int billCommand(const Args& args) {
 }
 
 int arrearsCommand(const Args& args) {
+    if (args.has("--interest-to")) {
+        if (args.has("--as-of") || args.has("--csv"))
+            args.refuse(QStringLiteral("--interest-to goes alone"));
+        return arrearsInterestCommand(args);
+    }
     const std::optional<billing::Month> asOf = args.month("--as-of");
     const QString csv = args.value("--csv");
     const QString alias = args.alias(0);

@@ -22,6 +22,8 @@
 #include "books_command.h"
 #include "reconcile_command.h"
 #include "commands.h"
+#include "credit_command.h"
+#include "demand_command.h"
 #include "export.h"
 #include "help_command.h"
 #include "import_command.h"
@@ -62,7 +64,8 @@ const std::vector<Command>& commands() {
           {"--force", nullptr, "replace an existing FILE"},
           {"--unit", "NUMBER", "bills: only that unit number's bill"},
           {"--payment", "N", "receipt: for the bill's Nth payment alone"},
-          {"--as-of", "MONTH", "arrears: items up to and including MONTH (default: this month)"}},
+          {"--as-of", "MONTH", "arrears: items up to and including MONTH (default: this month)"},
+          {"--interest-to", "DAY", "claim: the day interest is reckoned to (default today)"}},
          1, 3, kPrintHelp, printCommand, true},
         {"log", "[ALIAS]", "list who changed what, when and at which desk; or delete old entries",
          {{"--since", "DAY", "entries from that day on (ROC date, e.g. 115/01/01)"},
@@ -82,7 +85,8 @@ const std::vector<Command>& commands() {
          1, 2, kBillHelp, billCommand},
         {"arrears", "[ALIAS]", "list the units with outstanding items",
          {{"--as-of", "MONTH", "items of MONTH (such as 115/01) or earlier; without it every month"},
-          {"--csv", "FILE", "write the list to FILE as CSV for a spreadsheet"}},
+          {"--csv", "FILE", "write the list to FILE as CSV for a spreadsheet"},
+          {"--interest-to", "DAY", "list every item due and unpaid with its interest to DAY instead"}},
          0, 1, kArrearsHelp, arrearsCommand},
         // Collecting.
         {"pay", "SERIAL AMOUNT [ALIAS]", "take a payment on a bill",
@@ -90,9 +94,17 @@ const std::vector<Command>& commands() {
           {"--method", "METHOD", "現金 (the default), 支票 or 匯款"},
           {"--collector", "NAME", "who took the payment"},
           {"--cheque", "NUMBER", "the cheque's number (with --method 支票)"},
-          {"--account", "ACCOUNT", "the cheque's account (with --method 支票)"}},
+          {"--account", "ACCOUNT", "the cheque's account (with --method 支票)"},
+          {"--credit", nullptr, "keep what is above the amount owed as the unit's credit (預收款)"},
+          {"--unit", nullptr, "SERIAL is a unit number: the amount goes over all its open bills, oldest first"}},
          2, 3, kPayHelp, payCommand},
-        {"unpay", "SERIAL [ALIAS]", "take back a bill's last payment", {}, 1, 2, kUnpayHelp, unpayCommand},
+        {"unpay", "SERIAL [ALIAS]", "take back a bill's last payment",
+         {{"--unit", nullptr, "SERIAL is a unit number: take back its last payment on the unit, refund or move"}},
+         1, 2, kUnpayHelp, unpayCommand},
+        {"credit", "UNIT|refund UNIT AMOUNT|move UNIT OWNER [ALIAS]", "a unit's credit (預收款): balance, refund, move",
+         {{"--reason", "TEXT", "refund: why (required)"},
+          {"--date", "DATE", "refund, move: the day, a ROC date such as 115/01/20 (default today)"}},
+         1, 4, kCreditHelp, creditCommand},
         {"reconcile", "FILE [ALIAS]", "read a bank's or the stores' payment file back and post what it pays",
          {{"--layout", "NAME", "the file's layout: csv (the default), bank-summary, or your own"},
           {"--dry-run", nullptr, "print the preview only; write nothing"},

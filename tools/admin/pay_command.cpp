@@ -1,6 +1,7 @@
 #include "pay_command.h"
 
 #include "command_line.h"
+#include "credit_command.h"
 #include "output.h"
 
 #include "billing/month.h"
@@ -23,14 +24,25 @@ const char kPayHelp[] =
     "or 匯款; a cheque needs --cheque and --account. The bill records the method,\n"
     "collector and cheque. Refused, with nothing written and exit status 1: an amount that is\n"
     "not a whole number, 0 or less, or more than the bill still owes; a cheque\n"
-    "without its number or account; a bill changed by another desk meanwhile.\n";
+    "without its number or account; a bill changed by another desk meanwhile.\n"
+    "\n"
+    "With --credit, an amount above what the bill owes settles the bill and keeps the\n"
+    "rest as the unit's credit (預收款). With --unit, SERIAL is a unit number (戶號)\n"
+    "and AMOUNT is taken on the unit: it settles the open items of all its bills\n"
+    "oldest first, one payment on each bill touched; with --credit too, what is left\n"
+    "over is kept as credit, and a unit owing nothing takes it all as prepayment.\n"
+    "'dalou-admin unpay --unit UNIT' takes such a payment back whole.\n";
 
 const char kUnpayHelp[] =
     "Takes back the last payment on the bill SERIAL that still stands: every item\n"
     "and the bill's method, collector and cheque fields get back exactly what they\n"
     "held before it. The payment stays on record, marked as taken back. Refused,\n"
     "with nothing written and exit status 1: a bill without such a payment, or one\n"
-    "whose items were changed since the payment.\n";
+    "whose items were changed since the payment.\n"
+    "\n"
+    "With --unit, SERIAL is a unit number (戶號): the unit's last payment taken on the\n"
+    "unit, refund or move of credit is taken back whole, every bill payment it made\n"
+    "and its credit. One whose credit has since been used or refunded is refused.\n";
 
 namespace {
 
@@ -64,12 +76,16 @@ int payCommand(const Args& args) {
     p.cheque = args.value("--cheque");
     p.account = args.value("--account");
     const QStringList& operands = args.operands();  // a negative amount is the rules' to refuse
+    if ((!p.cheque.isEmpty() || !p.account.isEmpty()) && p.method.trimmed() != billing::kCheque)
+        args.refuse(QStringLiteral("--cheque and --account go with --method 支票"));
+    if (args.flag("--unit"))
+        return payUnitCommand(args, p);
     const auto serial = serialOf(operands[0]);
     if (!serial)
         args.refuse(QStringLiteral("'%1' is not a serial number").arg(operands[0]));
-    if ((!p.cheque.isEmpty() || !p.account.isEmpty()) && p.method.trimmed() != billing::kCheque)
-        args.refuse(QStringLiteral("--cheque and --account go with --method 支票"));
     p.amount = operands[1];
+    if (args.flag("--credit"))
+        return payKeepingCreditCommand(*serial, args.alias(2), p);
     auto db = openAlias(args.alias(2));
     return refusedAsFailure([&] {
         const billing::PaymentTaken taken = billing::pay(*db, *serial, p);
@@ -81,6 +97,8 @@ int payCommand(const Args& args) {
 }
 
 int unpayCommand(const Args& args) {
+    if (args.flag("--unit"))
+        return unpayUnitCommand(args);
     const auto serial = serialOf(args.operand(0));
     if (!serial)
         args.refuse(QStringLiteral("'%1' is not a serial number").arg(args.operand(0)));

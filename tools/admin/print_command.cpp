@@ -1,6 +1,7 @@
 #include "print_command.h"
 
 #include "command_line.h"
+#include "demand_command.h"
 #include "output.h"
 
 #include "data/tables.h"
@@ -31,7 +32,15 @@ const char kPrintHelp[] =
     "            says which it was);\n"
     "  arrears [--as-of MONTH]\n"
     "            a notice (催繳通知) for each unit with items still outstanding up\n"
-    "            to and including MONTH (default: this month).\n"
+    "            to and including MONTH (default: this month);\n"
+    "  demand [--as-of DAY]\n"
+    "            a written demand (催告書) for each unit owing two periods or more\n"
+    "            on DAY (default today): the amount by month, the deadline (DAY and\n"
+    "            the setting demand-days) and 公寓大廈管理條例第二十一條; printing\n"
+    "            records the demand's date for each unit;\n"
+    "  claim UNIT [--interest-to DAY]\n"
+    "            the statement (欠費明細表) of the unit's items due and unpaid, with\n"
+    "            the interest on each to DAY (default today) at interest-rate.\n"
     "An existing FILE is refused unless --force is given. The file appears whole or\n"
     "not at all, readable by its owner only (600). Nothing to print (no bills that\n"
     "month, nothing received on the bill, no unit in arrears) is an error: no file.\n";
@@ -67,6 +76,8 @@ int run(const PrintArgs& a) {
 }  // namespace
 
 int printCommand(const Args& args) {
+    if (isFollowUpPaper(args))
+        return printFollowUpCommand(args);
     PrintArgs a;
     a.force = args.flag("--force");
     a.pdf = args.value("--pdf");

@@ -1,0 +1,85 @@
+#pragma once
+// Following up arrears as the law lets an office: the arrears list with how many periods each
+// unit owes, the date of its last written demand (催告) and its credit, a unit owing two
+// periods or more flagged; the demands for the flagged units, each recorded when printed with
+// its deadline (the demand's date plus the setting demand-days); and the statement of a unit's
+// open items with the interest on each to a day (欠費明細), for a claim in court.
+
+#include "billing/arrears.h"
+
+#include "engine/database.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace billing {
+
+// A unit owing this many periods (months) or more may be sent a demand.
+constexpr int kDemandPeriods = 2;
+
+struct FollowUpRow {
+    ArrearsRow arrears;
+    int periods = 0;      // months with something owed (items without a month count as one)
+    QString lastDemand;   // the date of its last demand (ROC text), or empty
+    qint64 credit = 0;    // what the office holds for the unit
+    bool flagged() const { return periods >= kDemandPeriods; }
+    // What it owes once its credit is counted against it.
+    qint64 net() const { return arrears.total > credit ? arrears.total - credit : 0; }
+};
+
+struct FollowUp {
+    QDate asOf;
+    std::vector<FollowUpRow> rows;  // in the arrears list's order
+    qint64 total = 0, credit = 0, net = 0;
+    int flagged = 0;
+};
+
+// The arrears list as of a day, with periods, last demand and credit.
+FollowUp followUp(engine::Database& db, const QDate& asOf);
+// As CSV lines: unit number, building, owner, months, periods, last demand, total, credit, net,
+// and the flag (★ for two periods or more); a title line and a totals line.
+QList<QStringList> followUpTable(const FollowUp& list);
+
+struct Demand {
+    FollowUpRow row;
+    QDate on, deadline;
+};
+// A demand for every flagged unit of the arrears as of `on`, due `demand-days` days later.
+std::vector<Demand> demandsFor(engine::Database& db, const QDate& on);
+// Records that the demands were sent (one row each), in one transaction.
+void recordDemands(engine::Database& db, const std::vector<Demand>& demands, const QString& desk = QString());
+
+struct DemandRecord {
+    QString on, deadline;
+    int periods = 0;
+    qint64 amount = 0;
+};
+// The demands sent to a unit, first to last.
+std::vector<DemandRecord> demandsOf(engine::Database& db, const QString& unitKey);
+
+struct ClaimLine {
+    qint64 serial = 0;     // the bill
+    int number = 0;        // the item (K002)
+    int year = 0, month = 0;
+    QString account, description;
+    QDate due;             // the bill's due date (J014), else its month's last day
+    qint64 owed = 0;
+    int days = 0;
+    qint64 interest = 0;   // half up, once, for this item
+};
+
+struct Claim {
+    QString unitKey;
+    QDate to;
+    int rate = 0;  // hundredths of a percent a year, from the settings
+    std::vector<ClaimLine> lines;  // oldest first
+    qint64 owed = 0, interest = 0;
+    qint64 total() const { return owed + interest; }
+};
+// Every open item of the unit's bills due before `to`, with the interest on each to that day
+// at the setting interest-rate.
+Claim claimOf(engine::Database& db, const QString& unitKey, const QDate& to);
+
+}  // namespace billing

@@ -1,0 +1,64 @@
+// dalou-admin pay --unit, pay --credit, credit (balance, refund, move) and unpay --unit.
+
+#include "admin_process.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace admin_test;
+
+namespace {
+
+// Unit A-1 (key k1, owner 王小明) with bills 1 (115/01, 500) and 2 (115/02, 500).
+void twoBills(AdminHome& home) {
+    ASSERT_EQ(home.run({"init"}).exitCode, 0);
+    home.exec("INSERT INTO house1 (A001, A005) VALUES ('k1', 'A-1')");
+    home.exec("INSERT INTO house2 (B001, B002) VALUES ('k1', '王小明')");
+    home.exec("INSERT INTO house10 (J001, J003, J015) VALUES (1, 'A-1', 'k1'), (2, 'A-1', 'k1')");
+    home.exec("INSERT INTO house11 (K001, K002, K003, K004, K010, K011, K012, K013, K015) VALUES "
+              "(1, 1, 115, 1, 500, 500, 0, 500, 'k1'), (2, 1, 115, 2, 500, 500, 0, 500, 'k1')");
+}
+
+TEST(AdminCredit, PaysOverSeveralBillsKeepsCreditRefundsAndTakesBack) {
+    AdminHome home;
+    twoBills(home);
+    admin_test::Run r = home.run({"pay", "--unit", "A-1", "1300", "--date", "115/03/20"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_THAT(r.err.toStdString(), ::testing::HasSubstr("多收 300 元（加 --credit 轉為預收款）"));
+    r = home.run({"pay", "--unit", "A-1", "1300", "--credit", "--date", "115/03/20"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("A-1: 1,300 taken on 2 bill(s) 1 (500), 2 (500); kept as credit 300; "
+                                    "outstanding now 0; credit now 300\n"));
+    r = home.run({"credit", "refund", "A-1", "100"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_THAT(r.err.toStdString(), ::testing::HasSubstr("--reason is required"));
+    r = home.run({"credit", "refund", "A-1", "100", "--reason", "溢繳退還", "--date", "115/03/25"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("A-1: refunded 100; credit now 200\n"));
+    r = home.run({"credit", "A-1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("A-1: credit 200 (in 300, used 0, refunded 100, moved 0)"));
+    EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("115年3月25日 退款 100 王小明 原因：溢繳退還"));
+    // Taken back last first: the refund, then the payment over both bills.
+    ASSERT_EQ(home.run({"unpay", "--unit", "A-1"}).exitCode, 0);
+    r = home.run({"unpay", "--unit", "A-1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("A-1: 收款 of 1,300 taken back; outstanding now 1,000; credit now 0\n"));
+    EXPECT_EQ(home.scalar("SELECT sum(K013) FROM house11"), QStringLiteral("1000"));
+    EXPECT_EQ(home.run({"unpay", "--unit", "A-1"}).exitCode, 1);
+    EXPECT_EQ(home.run({"credit", "B-9"}).exitCode, 1);
+}
+
+TEST(AdminCredit, APaymentOnABillKeepsTheRestAsCreditOnlyWhenAsked) {
+    AdminHome home;
+    twoBills(home);
+    EXPECT_EQ(home.run({"pay", "1", "800"}).exitCode, 1);
+    admin_test::Run r = home.run({"pay", "1", "800", "--credit", "--date", "115/03/20"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("Bill 1: 800 taken, 300 kept as credit; outstanding now 0; credit now 300\n"));
+    EXPECT_EQ(home.scalar("SELECT K013 FROM house11 WHERE K001 = 2"), QStringLiteral("500"));  // the other bill untouched
+    ASSERT_EQ(home.run({"unpay", "1"}).exitCode, 0);
+    EXPECT_THAT(home.run({"credit", "A-1"}).out.toStdString(), ::testing::HasSubstr("credit 0"));
+}
+
+}  // namespace

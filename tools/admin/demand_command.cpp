@@ -1,0 +1,101 @@
+#include "demand_command.h"
+
+#include "command_line.h"
+#include "output.h"
+
+#include "billing/credit.h"
+#include "billing/followup.h"
+#include "billing/month.h"
+#include "billing/monthbills.h"
+#include "data/tables.h"
+#include "engine/aliases.h"
+#include "engine/database.h"
+#include "engine/error.h"
+#include "gui/fonts.h"
+#include "printdata/demandruns.h"
+#include "printing/pdffile.h"
+
+#include <QDate>
+#include <QFileInfo>
+
+namespace admin {
+namespace {
+
+std::unique_ptr<engine::Database> openAlias(const QString& alias) {
+    return engine::Database::open(engine::AliasTable::load().resolve(alias), data::schema());
+}
+
+int writeRun(const Args& args, const printdata::PaperRun& run, const QString& pdf) {
+    const bool force = args.flag("--force");
+    int papers = 0;
+    const int pages = printing::writePdf(pdf, force ? printing::Existing::Replace : printing::Existing::Refuse, run.title,
+                                         [&](printing::Sheet& s) { papers = run.draw(s); });
+    say(QStringLiteral("Wrote %1 %2 on %3 %4 to %5")
+            .arg(papers).arg(run.noun).arg(pages).arg(pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"), pdf));
+    return papers;
+}
+
+}  // namespace
+
+bool isFollowUpPaper(const Args& args) {
+    return args.operand(0) == QLatin1String("demand") || args.operand(0) == QLatin1String("claim");
+}
+
+int printFollowUpCommand(const Args& args) {
+    const bool demand = args.operand(0) == QLatin1String("demand");
+    if (args.has("--unit") || args.has("--payment"))
+        args.refuse(QStringLiteral("--unit and --payment go with bills and receipt"));
+    if (demand && args.has("--interest-to"))
+        args.refuse(QStringLiteral("--interest-to goes with claim"));
+    if (!demand && args.has("--as-of"))
+        args.refuse(QStringLiteral("claim: the day interest runs to is --interest-to"));
+    const QString pdf = args.value("--pdf");
+    if (pdf.isEmpty())
+        args.refuse(QStringLiteral("give the file to write with --pdf FILE"));
+    if (!demand && args.operand(1).isEmpty())
+        args.refuse(QStringLiteral("claim: give the unit number"));
+    const qsizetype aliasAt = demand ? 1 : 2;
+    if (args.operands().size() > aliasAt + 1)
+        args.refuse(QStringLiteral("too many arguments"));
+    if (!args.flag("--force") && (QFileInfo::exists(pdf) || QFileInfo(pdf).isSymLink()))
+        throw engine::Error(QStringLiteral("%1 already exists; give --force to replace it").arg(pdf));
+    auto db = openAlias(args.alias(aliasAt));
+    gui::installFontSubstitutions();
+    if (demand) {
+        const QDate on = args.day("--as-of").value_or(QDate::currentDate());
+        const printdata::DemandRun run = printdata::demandRun(*db, on);
+        writeRun(args, run.run, pdf);
+        // Printed: each demand is recorded with its date and deadline.
+        billing::recordDemands(*db, run.demands);
+        say(QStringLiteral("Recorded %1 demand(s) of %2, deadline %3")
+                .arg(run.demands.size()).arg(billing::rocDateText(on), billing::rocDateText(run.demands.front().deadline)));
+        return 0;
+    }
+    const QDate to = args.day("--interest-to").value_or(QDate::currentDate());
+    writeRun(args, printdata::claimRun(*db, billing::unitKeyOf(*db, args.operand(1)), to), pdf);
+    return 0;
+}
+
+int arrearsInterestCommand(const Args& args) {
+    const QDate to = *args.day("--interest-to");
+    auto db = openAlias(args.alias(0));
+    const billing::FollowUp list = billing::followUp(*db, to);
+    qint64 owed = 0, interest = 0;
+    say(QStringLiteral("戶號\t單據\t年月\t科目\t繳費期限\t欠繳金額\t日數\t利息"));
+    for (const billing::FollowUpRow& row : list.rows) {
+        const billing::Claim claim = billing::claimOf(*db, row.arrears.unitKey, to);
+        for (const billing::ClaimLine& l : claim.lines)
+            say(QStringList{row.arrears.unitNumber, QString::number(l.serial), billing::Month{l.year, l.month}.slashText(),
+                            l.account, l.due.isValid() ? billing::rocDateText(l.due) : QString(), QString::number(l.owed),
+                            QString::number(l.days), QString::number(l.interest)}
+                    .join(u'\t'));
+        if (!claim.lines.empty())
+            say(QStringLiteral("%1\t小計\t\t\t\t%2\t\t%3").arg(row.arrears.unitNumber).arg(claim.owed).arg(claim.interest));
+        owed += claim.owed;
+        interest += claim.interest;
+    }
+    say(QStringLiteral("合計\t%1 戶\t\t\t\t%2\t\t%3").arg(list.rows.size()).arg(owed).arg(interest));
+    return 0;
+}
+
+}  // namespace admin
