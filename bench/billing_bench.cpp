@@ -137,7 +137,7 @@ QString yearBilled() {
 void arrearsOurs(benchmark::State& state) {
     auto db = engine::Database::open(at(yearBilled()), data::schema());
     for (auto _ : state) {
-        const billing::Arrears list = billing::arrears(*db, billing::Month{115, 12});
+        const billing::Arrears list = billing::arrears(*db, QDate(2027, 1, 1));
         if (list.rows.size() != 100000)
             state.SkipWithError("not every unit owes");
         benchmark::DoNotOptimize(list.total);

@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
                 billing::takenByDay(*db);
                 const double taken = double(part.nsecsElapsed()) / 1e6;
                 part.restart();
-                billing::arrears(*db, billing::Month{115, 6});
+                billing::arrears(*db, QDate(2026, 7, 1));
                 std::printf("parts: payments summed %.1f ms, arrears list %.1f ms\n", taken, double(part.nsecsElapsed()) / 1e6);
             }
             if (round == 0)

@@ -1,15 +1,39 @@
 #include "billing/arrears.h"
 
+#include "billing/billstate.h"
 #include "billing/monthbills.h"
 
 #include "engine/cp950.h"
+#include "engine/tableread.h"
 
 #include <QHash>
 #include <algorithm>
-#include <limits>
-#include <map>
 
 namespace billing {
+namespace {
+
+// Above this many bills one pass over house10 is quicker than a lookup per bill.
+constexpr qsizetype kScanAbove = 2000;
+
+struct OpenItem {
+    qint64 serial = 0;
+    int monthIndex = -1;  // -1: no year and month
+    qint64 amount = 0;
+    QString unitKey;
+};
+
+// What arrears need of a bill: when it is due and what it carries for its heading.
+struct DueBill {
+    QString dueOn, unitKey;
+    Heading stored;
+};
+
+QDate lastDay(int monthIndex) {
+    const QDate first = Month{monthIndex / 12, monthIndex % 12 + 1}.firstDay();
+    return first.addDays(first.daysInMonth() - 1);
+}
+
+}  // namespace
 
 QString ArrearsRow::monthsText() const {
     QStringList parts;
@@ -18,72 +42,120 @@ QString ArrearsRow::monthsText() const {
     return parts.join(QStringLiteral("、"));
 }
 
-Arrears arrears(engine::Database& db, std::optional<Month> asOf) {
+std::optional<QDate> parseAsOf(const QString& text) {
+    if (const auto day = calendar::parseDay(text))
+        return day;
+    if (const auto month = calendar::parseMonth(text)) {
+        const QDate first = month->firstDay();
+        return first.addDays(first.daysInMonth() - 1);
+    }
+    return std::nullopt;
+}
+
+Arrears arrears(engine::Database& db, const QDate& asOfDay) {
     db.upgradeSchema();
     Arrears out;
-    // The rows by unit key (as stored, UTF-8): a key is looked up without making a text of it.
-    QHash<QByteArray, size_t> rowOf;
-    QByteArray key;
-    auto find = [&](engine::Statement& st, int column) -> ArrearsRow* {
-        key.resize(0);
-        st.appendUtf8(column, key);
-        const auto it = rowOf.constFind(key);
-        return it == rowOf.constEnd() ? nullptr : &out.rows[*it];
-    };
-    // Per unit and month the amount outstanding (month index -1: an item without a month).
-    std::vector<std::vector<std::pair<int, qint64>>> owed;
+    out.asOf = asOfDay.isValid() ? asOfDay : QDate::currentDate();
+    // The items with something outstanding; the rule judges their marks.
+    std::vector<OpenItem> open;
     {
         const engine::TableDef& items = db.table(QStringLiteral("house11"));
-        // Summed by storage per month and unit.
-        engine::Statement& st = db.statement(db.dialect().sumOpenAmounts(
-            items, {items.require(u"K003"), items.require(u"K004"), items.require(u"K015")}, items.require(u"K013"),
-            items.require(u"K014")));
+        engine::Statement& st = db.statement(db.dialect().selectAboveZero(
+            items, {items.require(u"K001"), items.require(u"K003"), items.require(u"K004"), items.require(u"K013"),
+                    items.require(u"K014"), items.require(u"K015")},
+            items.require(u"K013")));
         db.exec(st, &items);
-        const int limit = asOf ? asOf->index() : std::numeric_limits<int>::max();
         while (st.next()) {
+            const qint64 amount = st.integer(3);
+            if (!isOpen(amount, st.text(4)))
+                continue;
             int index = -1;
-            if (!st.text(0).isEmpty() && !st.text(1).isEmpty()) {
-                const Month m{int(st.integer(0)), int(st.integer(1))};
-                if (m.month >= 1 && m.month <= 12)
+            if (!st.text(1).isEmpty() && !st.text(2).isEmpty()) {
+                const Month m{int(st.integer(1)), int(st.integer(2))};
+                if (m.year > 0 && m.month >= 1 && m.month <= 12)
                     index = m.index();
             }
-            if (index > limit)
-                continue;
-            ArrearsRow* row = find(st, 2);
-            if (!row) {
-                rowOf.insert(key, out.rows.size());
-                out.rows.emplace_back();
-                row = &out.rows.back();
-                row->unitKey = QString::fromUtf8(key);
-                owed.emplace_back();
-            }
-            owed[size_t(row - out.rows.data())].push_back({index, st.integer(3)});
+            open.push_back({st.integer(0), index, amount, st.text(5)});
         }
         st.finish();
     }
-    if (!out.rows.empty()) {
-        const engine::TableDef& house1 = db.table(QStringLiteral("house1"));
-        engine::Statement& st = db.statement(
-            db.dialect().selectFields(house1, {house1.require(u"A001"), house1.require(u"A005"), house1.require(u"A003")}));
-        db.exec(st, &house1);
-        while (st.next())
-            if (ArrearsRow* row = find(st, 0); row && row->unitNumber.isEmpty() && row->building.isEmpty()) {
-                row->unitNumber = st.text(1);
-                row->building = st.text(2);
-            }
-        st.finish();
-        const engine::TableDef& house2 = db.table(QStringLiteral("house2"));
-        engine::Statement& owners = db.statement(db.dialect().selectFields(house2, {house2.require(u"B001"), house2.require(u"B002")}));
-        db.exec(owners, &house2);
-        while (owners.next())
-            if (ArrearsRow* row = find(owners, 0); row && row->owner.isEmpty())
-                row->owner = owners.text(1);
-        owners.finish();
+    // Their bills, the first receipt of a serial (one written twice by hand counts once).
+    QHash<qint64, DueBill> bills;
+    for (const OpenItem& i : open)
+        bills.insert(i.serial, {});
+    const auto readBill = [](const engine::TableRead& r, DueBill& b, int due, int unit, int number, int shown,
+                             int owner, int community, int building, int address) {
+        b.dueOn = r.text(due);
+        b.unitKey = r.text(unit);
+        b.stored = {r.text(community), r.text(building), r.text(shown).isEmpty() ? r.text(number) : r.text(shown),
+                    r.text(address), r.text(owner)};
+    };
+    QSet<qint64> found;
+    const auto readRows = [&](engine::TableRead& r, bool all) {
+        const int serial = r.column("J001"), due = r.column("J014"), unit = r.column("J015"), number = r.column("J003"),
+                  shown = r.column("J008"), owner = r.column("J004"), community = r.column("J006"),
+                  building = r.column("J007"), address = r.column("J009");
+        while (r.next()) {
+            const qint64 s = r.integer(serial);
+            const auto it = bills.find(s);
+            if (it == bills.end() || found.contains(s))
+                continue;
+            found.insert(s);
+            readBill(r, *it, due, unit, number, shown, owner, community, building, address);
+            if (!all)
+                break;
+        }
+    };
+    if (bills.size() > kScanAbove) {
+        engine::TableRead r(db, "house10", {}, "J001");
+        readRows(r, true);
+    } else {
+        for (auto it = bills.keyBegin(); it != bills.keyEnd(); ++it) {
+            engine::TableRead r(db, "house10", {"J001", qlonglong(*it)});
+            readRows(r, false);
+        }
     }
+    // The due bills' items, per unit and month.
+    QHash<QString, QDate> dueDays;  // due date texts are few: one per month billed
+    QHash<QString, size_t> rowOf;
+    std::vector<std::vector<std::pair<int, qint64>>> owed;
+    std::vector<Heading> stored;
+    for (const OpenItem& i : open) {
+        const DueBill& bill = bills[i.serial];
+        QDate due;
+        if (!bill.dueOn.isEmpty()) {
+            auto d = dueDays.find(bill.dueOn);
+            if (d == dueDays.end())
+                d = dueDays.insert(bill.dueOn, parseRocDate(bill.dueOn).value_or(QDate()));
+            due = *d;
+        }
+        if (!due.isValid() && i.monthIndex >= 0)
+            due = lastDay(i.monthIndex);
+        if (due.isValid() && due >= out.asOf)
+            continue;
+        const QString key = i.unitKey.isEmpty() ? bill.unitKey : i.unitKey;
+        auto r = rowOf.find(key);
+        if (r == rowOf.end()) {
+            r = rowOf.insert(key, out.rows.size());
+            out.rows.push_back({{}, {}, {}, key, {}, {}, 0});
+            owed.emplace_back();
+            stored.push_back(bill.stored);
+        }
+        owed[*r].push_back({i.monthIndex, i.amount});
+    }
+    HeadingReader headings(db);
+    QSet<QString> keys;
+    for (const ArrearsRow& row : out.rows)
+        keys.insert(row.unitKey);
+    headings.preload(keys);
     for (size_t r = 0; r < out.rows.size(); ++r) {
+        ArrearsRow& row = out.rows[r];
+        row.heading = headings.of(row.unitKey, stored[r]);
+        row.unitNumber = row.heading.unitNumber;
+        row.building = row.heading.building;
+        row.owner = row.heading.owner;
         auto& months = owed[r];
         std::sort(months.begin(), months.end());
-        ArrearsRow& row = out.rows[r];
         for (const auto& [index, amount] : months) {
             const bool sameMonth = !row.months.empty() && (row.months.back().month ? row.months.back().month->index() : -1) == index;
             if (sameMonth)
@@ -95,7 +167,7 @@ Arrears arrears(engine::Database& db, std::optional<Month> asOf) {
         out.total += row.total;
     }
     std::sort(out.rows.begin(), out.rows.end(), [](const ArrearsRow& a, const ArrearsRow& b) {
-        const int c = engine::cp950::compare(a.unitNumber, b.unitNumber);
+        const int c = engine::cp950::compare(a.heading.unitNumber, b.heading.unitNumber);
         return c != 0 ? c < 0 : a.unitKey < b.unitKey;
     });
     return out;

@@ -1,12 +1,15 @@
 #pragma once
-// The arrears list: the units with outstanding items (未收金額 K013 above 0 and 沖 K014 empty),
-// up to a chosen month, with the months owed and the total. Plain rows, for the arrears window,
-// dalou-admin and printed notices alike.
+// The arrears list: per unit, what its open items owe on bills already due (the bill's due
+// date J014 before the day reckoned for), by month, with the total. Plain rows, for the
+// arrears window, dalou-admin and the printed notices alike; the counter and the bill paper
+// count the same items through the same rule (billing::isOpen).
 
+#include "billing/heading.h"
 #include "billing/month.h"
 
 #include "engine/database.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -20,10 +23,11 @@ struct MonthOwed {
 };
 
 struct ArrearsRow {
-    QString unitNumber;  // A005 (empty for items of a key no unit has)
-    QString building;    // A003
-    QString owner;       // B002
+    QString unitNumber;  // the heading's 戶號, 棟別 and 所有權人, for the lists
+    QString building;
+    QString owner;
     QString unitKey;     // K015
+    Heading heading;     // see HeadingReader: the unit's while it is there, else its bill's
     std::vector<MonthOwed> months;  // in month order
     qint64 total = 0;
     // "115/01 2,850、115/02 2,850".
@@ -31,13 +35,19 @@ struct ArrearsRow {
 };
 
 struct Arrears {
+    QDate asOf;
     std::vector<ArrearsRow> rows;  // by unit number (Big5 order), then key
     qint64 total = 0;
 };
 
-// Every outstanding item whose month is `asOf` or earlier (all of them without asOf), summed
-// per unit and month.
-Arrears arrears(engine::Database& db, std::optional<Month> asOf = std::nullopt);
+// Every open item of a bill due before `asOf` (today when not given), summed per unit and
+// month. A bill whose due date cannot be read is due after the last day of its item's month;
+// an item without a month either is always counted.
+Arrears arrears(engine::Database& db, const QDate& asOf = QDate());
+
+// The day an "as of" text names: a day (115/01/20, 115年1月20日) or a month (115/01, the
+// month's last day), typed by a person (the calendar bounds its year); nothing for anything else.
+std::optional<QDate> parseAsOf(const QString& text);
 
 // The list as CSV lines of text (unit number, building, owner, months, total) with a title
 // line and a closing totals line.

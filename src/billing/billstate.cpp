@@ -8,38 +8,74 @@
 #include <tuple>
 
 namespace billing {
+
+bool isOpen(qint64 outstanding, const QString& mark) {
+    return outstanding > 0 && mark.trimmed().isEmpty();
+}
+
 namespace {
 
-void readReceipt(const engine::TableRead& r, BillState& bill) {
-    bill.serial = r.integer(r.column("J001"));
-    bill.row = r.rowId();
-    bill.issuedOn = r.text(r.column("J002"));
-    bill.unitNumber = r.text(r.column("J008"));
-    if (bill.unitNumber.isEmpty())
-        bill.unitNumber = r.text(r.column("J003"));
-    bill.owner = r.text(r.column("J004"));
-    bill.method = r.text(r.column("J010"));
-    bill.collector = r.text(r.column("J011"));
-    bill.cheque = r.text(r.column("J012"));
-    bill.account = r.text(r.column("J013"));
-    bill.unitKey = r.text(r.column("J015"));
-}
+// The columns of house10 a bill needs.
+struct ReceiptColumns {
+    explicit ReceiptColumns(const engine::TableRead& r)
+        : serial(r.column("J001")), issued(r.column("J002")), number(r.column("J003")), owner(r.column("J004")),
+          community(r.column("J006")), building(r.column("J007")), shownNumber(r.column("J008")),
+          address(r.column("J009")), method(r.column("J010")), collector(r.column("J011")), cheque(r.column("J012")),
+          account(r.column("J013")), due(r.column("J014")), unit(r.column("J015")) {}
+    int serial, issued, number, owner, community, building, shownNumber, address, method, collector, cheque, account,
+        due, unit;
 
-BillItemState readItem(const engine::TableRead& r) {
-    BillItemState item;
-    item.row = r.rowId();
-    item.number = int(r.integer(r.column("K002")));
-    item.year = int(r.integer(r.column("K003")));
-    item.month = int(r.integer(r.column("K004")));
-    item.settledOn = r.text(r.column("K005"));
-    item.account = r.text(r.column("K007"));
-    item.description = r.text(r.column("K008"));
-    item.amount = r.integer(r.column("K010"));
-    item.paid = r.integer(r.column("K012"));
-    item.outstanding = r.integer(r.column("K013"));
-    item.mark = r.text(r.column("K014"));
-    return item;
-}
+    void read(const engine::TableRead& r, BillState& bill) const {
+        bill.serial = r.integer(serial);
+        bill.row = r.rowId();
+        bill.issuedOn = r.text(issued);
+        bill.dueOn = r.text(due);
+        bill.unitKey = r.text(unit);
+        bill.stored.community = r.text(community);
+        bill.stored.building = r.text(building);
+        bill.stored.unitNumber = r.text(shownNumber);
+        if (bill.stored.unitNumber.isEmpty())
+            bill.stored.unitNumber = r.text(number);
+        bill.stored.address = r.text(address);
+        bill.stored.owner = r.text(owner);
+        bill.unitNumber = bill.stored.unitNumber;
+        bill.owner = bill.stored.owner;
+        bill.method = r.text(method);
+        bill.collector = r.text(collector);
+        bill.cheque = r.text(cheque);
+        bill.account = r.text(account);
+    }
+};
+
+// The columns of house11 an item needs.
+struct ItemColumns {
+    explicit ItemColumns(const engine::TableRead& r)
+        : serial(r.column("K001")), number(r.column("K002")), year(r.column("K003")), month(r.column("K004")),
+          settled(r.column("K005")), code(r.column("K006")), account(r.column("K007")),
+          description(r.column("K008")), amount(r.column("K010")), received(r.column("K011")), paid(r.column("K012")),
+          outstanding(r.column("K013")), mark(r.column("K014")), unit(r.column("K015")) {}
+    int serial, number, year, month, settled, code, account, description, amount, received, paid, outstanding, mark,
+        unit;
+
+    BillItemState read(const engine::TableRead& r) const {
+        BillItemState item;
+        item.row = r.rowId();
+        item.number = int(r.integer(number));
+        item.year = int(r.integer(year));
+        item.month = int(r.integer(month));
+        item.settledOn = r.text(settled);
+        item.accountCode = r.text(code);
+        item.account = r.text(account);
+        item.description = r.text(description);
+        item.amount = r.integer(amount);
+        item.received = r.integer(received);
+        item.paid = r.integer(paid);
+        item.outstanding = r.integer(outstanding);
+        item.mark = r.text(mark);
+        item.unitKey = r.text(unit);
+        return item;
+    }
+};
 
 void oldestFirst(std::vector<BillItemState>& items) {
     std::stable_sort(items.begin(), items.end(), [](const BillItemState& a, const BillItemState& b) {
@@ -47,54 +83,90 @@ void oldestFirst(std::vector<BillItemState>& items) {
     });
 }
 
+// The bill's items, by its serial number (an index of house11 by K001 finds them).
+void readItems(engine::Database& db, BillState& bill) {
+    engine::TableRead items(db, "house11", {"K001", qlonglong(bill.serial)});
+    const ItemColumns col(items);
+    while (items.next())
+        bill.items.push_back(col.read(items));
+    oldestFirst(bill.items);
+}
+
+int lastStandingPayment(engine::Database& db, qint64 serial) {
+    engine::TableRead r(db, "billing_payments", {"serial", qlonglong(serial)});
+    const int sequence = r.column("sequence"), undone = r.column("undone_at");
+    int last = 0;
+    while (r.next())
+        if (r.text(undone).isEmpty())
+            last = std::max(last, int(r.integer(sequence)));
+    return last;
+}
+
+void setHeading(BillState& bill, Heading heading) {
+    bill.heading = std::move(heading);
+    bill.unitNumber = bill.heading.unitNumber;
+    bill.owner = bill.heading.owner;
+}
+
 }  // namespace
 
 qint64 BillState::outstanding() const {
     qint64 sum = 0;
     for (const BillItemState& i : items)
-        if (i.open())
-            sum += i.outstanding;
+        sum += i.owed();
     return sum;
 }
 
-// The bill's items, by its serial number (an index of house11 by K001 finds them).
-static void readItems(engine::Database& db, BillState& bill) {
-    engine::TableRead items(db, "house11", {"K001", qlonglong(bill.serial)});
-    while (items.next())
-        bill.items.push_back(readItem(items));
-    oldestFirst(bill.items);
+std::optional<Month> BillState::month() const {
+    for (const BillItemState& i : items)  // oldest first
+        if (i.year > 0 && i.month >= 1 && i.month <= 12)
+            return Month{i.year, i.month};
+    return std::nullopt;
 }
 
-BillState readBill(engine::Database& db, qint64 serial) {
+BillState readBill(engine::Database& db, qint64 serial, bool withHeading) {
     db.upgradeSchema();
     BillState bill;
     {
         engine::TableRead r(db, "house10", {"J001", qlonglong(serial)});
         if (!r.next())
             throw engine::Error(QStringLiteral("沒有單據流水號 %1 的單據").arg(serial));
-        readReceipt(r, bill);
+        ReceiptColumns(r).read(r, bill);
     }
     readItems(db, bill);
+    bill.lastPayment = lastStandingPayment(db, serial);
+    if (withHeading)
+        setHeading(bill, HeadingReader(db).of(bill.unitKey, bill.stored));
     return bill;
 }
 
-std::vector<BillState> openBills(engine::Database& db, const QString& unitKey) {
+std::vector<BillState> billsOfUnit(engine::Database& db, const QString& unitKey) {
     db.upgradeSchema();
     std::vector<BillState> bills;
     QSet<qint64> seen;
     {
         engine::TableRead r(db, "house10", {"J015", unitKey}, "J001");
+        const ReceiptColumns col(r);
         while (r.next()) {
             BillState bill;
-            readReceipt(r, bill);
+            col.read(r, bill);
             if (!seen.contains(bill.serial)) {  // a serial written twice by hand: the first receipt is the bill
                 seen.insert(bill.serial);
                 bills.push_back(std::move(bill));
             }
         }
     }
-    for (BillState& b : bills)
+    HeadingReader headings(db);
+    for (BillState& b : bills) {
         readItems(db, b);
+        b.lastPayment = lastStandingPayment(db, b.serial);
+        setHeading(b, headings.of(b.unitKey, b.stored));
+    }
+    return bills;
+}
+
+std::vector<BillState> openBills(engine::Database& db, const QString& unitKey) {
+    std::vector<BillState> bills = billsOfUnit(db, unitKey);
     std::erase_if(bills, [](const BillState& b) { return b.outstanding() <= 0; });
     const auto firstOpen = [](const BillState& b) {
         for (const BillItemState& i : b.items)
@@ -106,6 +178,66 @@ std::vector<BillState> openBills(engine::Database& db, const QString& unitKey) {
         return std::pair(firstOpen(a), a.serial) < std::pair(firstOpen(b), b.serial);
     });
     return bills;
+}
+
+// The month's items come by serial (K003 selects the year, K004 is compared here); house10 is
+// walked in serial order alongside them.
+struct MonthBillCursor::State {
+    State(engine::Database& db, Month m, const QString& key)
+        : month(m), unitKey(key), items(db, "house11", {"K003", qlonglong(m.year)}, "K001"), itemCol(items),
+          receipts(db, "house10", {}, "J001"), receiptCol(receipts), headings(db) {
+        moreReceipts = receipts.next();
+        moreItems = nextItem();
+    }
+    // The next item of the month.
+    bool nextItem() {
+        while (items.next())
+            if (items.integer(itemCol.month) == month.month)
+                return true;
+        return false;
+    }
+    bool seekReceipt(qint64 serial) {
+        while (moreReceipts && receipts.integer(receiptCol.serial) < serial)
+            moreReceipts = receipts.next();
+        return moreReceipts && receipts.integer(receiptCol.serial) == serial;
+    }
+
+    Month month;
+    QString unitKey;
+    engine::TableRead items;
+    ItemColumns itemCol;
+    engine::TableRead receipts;
+    ReceiptColumns receiptCol;
+    HeadingReader headings;
+    bool moreItems = false, moreReceipts = false;
+};
+
+MonthBillCursor::MonthBillCursor(engine::Database& db, Month month, const QString& unitKey) {
+    db.upgradeSchema();
+    s_ = std::make_unique<State>(db, month, unitKey);
+}
+
+MonthBillCursor::~MonthBillCursor() = default;
+
+bool MonthBillCursor::next(BillState& bill) {
+    State& s = *s_;
+    while (s.moreItems) {
+        bill = BillState();
+        bill.serial = s.items.integer(s.itemCol.serial);
+        bill.unitKey = s.items.text(s.itemCol.unit);
+        if (s.seekReceipt(bill.serial))
+            s.receiptCol.read(s.receipts, bill);
+        do
+            bill.items.push_back(s.itemCol.read(s.items));
+        while ((s.moreItems = s.nextItem()) && s.items.integer(s.itemCol.serial) == bill.serial);
+        if (!s.unitKey.isEmpty() && bill.unitKey != s.unitKey)
+            continue;
+        std::stable_sort(bill.items.begin(), bill.items.end(),
+                         [](const BillItemState& a, const BillItemState& b) { return a.number < b.number; });
+        setHeading(bill, s.headings.of(bill.unitKey, bill.stored));
+        return true;
+    }
+    return false;
 }
 
 }  // namespace billing

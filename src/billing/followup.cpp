@@ -46,7 +46,7 @@ FollowUp followUp(engine::Database& db, const QDate& asOf) {
     db.upgradeSchema();
     FollowUp out;
     out.asOf = asOf.isValid() ? asOf : QDate::currentDate();
-    const Arrears list = arrears(db, Month{out.asOf.year() - 1911, out.asOf.month()});
+    const Arrears list = arrears(db, out.asOf);
     QHash<QString, qint64> credit;
     for (const CreditAccount& a : creditHeld(db))
         credit.insert(a.unitKey, a.balance());

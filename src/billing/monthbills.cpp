@@ -375,8 +375,10 @@ std::optional<Issued> issueMonth(engine::Database& db, Month month, const QDate&
             out.total += bill.total();
             ++out.receipts;
         }, progress);
-        // One entry in the change log for the month's bills, as for any bulk work.
-        db.changeLog().summary(QStringLiteral("開立帳單"),
+        // One entry in the change log for the month's bills, as for any bulk work; nothing
+        // billed, nothing logged.
+        if (out.receipts > 0)
+            db.changeLog().summary(QStringLiteral("開立帳單"),
                                QStringLiteral("%1帳單：%2 張收據（流水號 %3 至 %4），%5 個項目，合計 %6 元")
                                    .arg(month.text()).arg(out.receipts).arg(out.firstSerial).arg(out.lastSerial)
                                    .arg(out.items).arg(dollars(out.total)),

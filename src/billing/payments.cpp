@@ -28,6 +28,10 @@ QString now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyy
 // long (a cheque number cut short would be a wrong number).
 QString checkedText(const QString& typed, int size, const QString& label, const QString& field) {
     const QString text = typed.trimmed();
+    // A newline or an escape sequence would be printed raw wherever the text is shown again.
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            engine::refuse(QStringLiteral("%1不可含有控制字元").arg(label), kInputCaption, field);
     if (const auto bad = engine::cp950::firstUnfit(text))
         engine::refuse(QStringLiteral("%1的「%2」無法存入（Big5 沒有這個字）").arg(label, *bad), kInputCaption, field);
     if (engine::cp950::byteLength(text) > size)
@@ -41,7 +45,21 @@ struct CheckedPayment {
     QString date, method, collector, cheque, account, desk;
 };
 
-CheckedPayment check(const Payment& p, const BillState& bill) {
+// The payment's date against the bill's own dates and today.
+void checkDate(const QDate& date, const BillState& bill, const QDate& today) {
+    const QString day = rocDateText(date);
+    if (date > today)
+        engine::refuse(QStringLiteral("收款日期 %1 晚於今天（%2），不能收款").arg(day, rocDateText(today)), kInputCaption,
+                       QStringLiteral("date"));
+    if (const auto issued = parseRocDate(bill.issuedOn); issued && date < *issued)
+        engine::refuse(QStringLiteral("收款日期 %1 早於單據 %2 的開立日期 %3").arg(day).arg(bill.serial).arg(rocDateText(*issued)),
+                       kInputCaption, QStringLiteral("date"));
+    if (const auto month = bill.month(); month && date < month->firstDay())
+        engine::refuse(QStringLiteral("收款日期 %1 早於單據 %2 的帳單月份 %3").arg(day).arg(bill.serial).arg(month->text()),
+                       kInputCaption, QStringLiteral("date"));
+}
+
+CheckedPayment check(const Payment& p, const BillState& bill, const QDate& today) {
     CheckedPayment c;
     bool ok = false;
     const QString amount = p.amount.trimmed();
@@ -52,6 +70,7 @@ CheckedPayment check(const Payment& p, const BillState& bill) {
         engine::refuse(QStringLiteral("收款金額必須大於 0"), kInputCaption, QStringLiteral("amount"));
     if (!p.date.isValid() || p.date.year() <= 1911)
         engine::refuse(QStringLiteral("收款日期請寫成 115/01/20"), kInputCaption, QStringLiteral("date"));
+    checkDate(p.date, bill, today);
     c.date = rocDateText(p.date);
     c.method = p.method.trimmed();
     if (!paymentMethods().contains(c.method) && c.method != kStoreMethod)
@@ -190,11 +209,15 @@ std::vector<PaymentRecord> paymentsOf(engine::Database& db, qint64 serial) {
     return out;
 }
 
-PaymentTaken pay(engine::Database& db, qint64 serial, const Payment& payment, const BillState* seen) {
+int PaymentTaken::settled() const {
+    return int(std::count_if(items.begin(), items.end(), [](const Settled& s) { return s.closed; }));
+}
+
+PaymentTaken pay(engine::Database& db, qint64 serial, const Payment& payment, const BillState* seen, const QDate& today) {
     db.upgradeSchema();
     engine::Transaction tx(db);
-    const BillState bill = seen ? *seen : readBill(db, serial);
-    const CheckedPayment c = check(payment, bill);
+    const BillState bill = seen ? *seen : readBill(db, serial, false);
+    const CheckedPayment c = check(payment, bill, today.isValid() ? today : QDate::currentDate());
     const engine::TableDef& items = db.table(u"house11");
     const engine::TableDef& receipts = db.table(u"house10");
     const engine::TableDef& payments = db.table(u"billing_payments");
@@ -244,16 +267,27 @@ PaymentTaken pay(engine::Database& db, qint64 serial, const Payment& payment, co
     return out;
 }
 
-PaymentTakenBack unpay(engine::Database& db, qint64 serial, const QString& desk) {
+PaymentTakenBack unpay(engine::Database& db, qint64 serial, const QString& desk, int payment) {
     db.upgradeSchema();
     engine::Transaction tx(db);
-    const BillState bill = readBill(db, serial);
+    const BillState bill = readBill(db, serial, false);
     const engine::TableDef& payments = db.table(u"billing_payments");
     // The last payment that stands, with what the bill held before it.
     PaymentRecord last;
-    for (const PaymentRecord& p : paymentsOf(db, serial))
+    bool named = false;
+    for (const PaymentRecord& p : paymentsOf(db, serial)) {
         if (!p.takenBack)
             last = p;
+        if (p.sequence == payment) {
+            named = true;
+            if (p.takenBack)  // another desk took it back since it was shown
+                engine::changedElsewhere(payments.name());
+        }
+    }
+    if (payment > 0 && !named)
+        engine::refuse(QStringLiteral("單據 %1 沒有第 %2 次收款").arg(serial).arg(payment), QStringLiteral("取消收款"));
+    if (payment > 0 && last.sequence != payment)  // a payment taken since it was shown
+        engine::changedElsewhere(payments.name());
     const qint64 id = last.id;
     if (id == 0)
         engine::refuse(QStringLiteral("單據 %1 沒有可以取消的收款").arg(serial), QStringLiteral("取消收款"));

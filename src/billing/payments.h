@@ -48,17 +48,22 @@ struct Settled {
 struct PaymentTaken {
     int sequence = 0;   // the bill's 1st, 2nd... payment
     qint64 amount = 0;
-    std::vector<Settled> items;
+    std::vector<Settled> items;  // every item it put something on
     qint64 outstanding = 0;  // what the bill still owes after it
+    // The items it settled: those that reached 0 (an item paid in part is not settled).
+    int settled() const;
 };
 
 // Takes a payment on the bill `serial`. `seen` is the bill as the operator saw it when typing
 // the payment (its rows must still hold that); without it the bill is read in the payment's
 // transaction. Refusals (engine::Refusal, caption 輸入錯誤, naming the field: amount, date,
 // method, collector, cheque, account): the amount not a whole number, 0 or below, over what is
-// outstanding (收款金額超過未收金額); a method other than the three; a cheque without its number
-// or account; a text Big5 lacks or longer than its field. Nothing is written then.
-PaymentTaken pay(engine::Database& db, qint64 serial, const Payment& payment, const BillState* seen = nullptr);
+// outstanding (收款金額超過未收金額); a date after today, before the bill's issue day (J002) or
+// before the month billed; a method other than the three; a cheque without its number or
+// account; a text with a control character, one Big5 lacks or one longer than its field.
+// Nothing is written then. `today` is the day the date is judged against (default: today).
+PaymentTaken pay(engine::Database& db, qint64 serial, const Payment& payment, const BillState* seen = nullptr,
+                 const QDate& today = QDate());
 
 struct PaymentTakenBack {
     int sequence = 0;
@@ -66,11 +71,15 @@ struct PaymentTakenBack {
     qint64 outstanding = 0;  // what the bill owes again
 };
 
-// Takes back the last payment of the bill that stands: every item and the bill's J010 to J013
-// get back exactly what they held before it, and the payment is marked as taken back. A bill
-// without such a payment is an engine::Refusal (caption 取消收款); an item changed since the
-// payment (by hand, or another desk) an engine::Conflict, and nothing is written.
-PaymentTakenBack unpay(engine::Database& db, qint64 serial, const QString& desk = QString());
+// Takes back a payment of the bill: every item and the bill's J010 to J013 get back exactly
+// what they held before it, and the payment is marked as taken back. `payment` names the one
+// the operator saw (its sequence: 2 is the bill's second payment); it is taken back only while
+// it is the last payment that stands, and another payment taken since, or the same one taken
+// back by another desk, is an engine::Conflict ("changed by someone else"). Without `payment`,
+// the last one that stands. A bill without such a payment is an engine::Refusal (caption
+// 取消收款); an item changed since the payment (by hand, or another desk) an engine::Conflict.
+// Nothing is written then.
+PaymentTakenBack unpay(engine::Database& db, qint64 serial, const QString& desk = QString(), int payment = 0);
 
 // One payment as kept, for its receipt.
 struct PaymentRecord {

@@ -185,7 +185,8 @@ Statement reckon(engine::Database& db, billing::Month first, billing::Month last
         s.places.push_back(l);
     }
     s.reconciliation = fundsClosing - placesClosing;
-    s.arrears += billing::arrears(db, last).total;
+    // What is owed at the period's end: the bills due on or before its last day.
+    s.arrears += billing::arrears(db, s.to.addDays(1)).total;
     return s;
 }
 

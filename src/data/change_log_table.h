@@ -8,4 +8,10 @@ namespace data {
 
 engine::TableDef changeLogTable();
 
+// The schema step that keeps the log's entries in a table whose row ids are not AUTOINCREMENT
+// (on a file): a store then writes the entry's page and its unit-key index page, not also
+// SQLite's sequence table. Existing entries keep their ids. On a server the ids come from an
+// identity sequence already and nothing changes.
+engine::SchemaStep changeLogRowIdStep();
+
 }  // namespace data

@@ -149,7 +149,9 @@ void addOwnTables(engine::Schema& schema) {
     schema.addStep(creditStep());
     // Step 8: the written demands of units in arrears (data/credit_tables.h).
     schema.addStep(demandsStep());
-    // Step 9: each entry names the login on a server (written by the server), and the log's
+    // Step 9: the change log's row ids without AUTOINCREMENT (data/change_log_table.h).
+    schema.addStep(changeLogRowIdStep());
+    // Step 10: each entry names the login on a server (written by the server), and the log's
     // triggers are made again as they are now (running as their owner, with a fixed search
     // path). A log made by step 3 of this version has the field already.
     schema.addStep({{}, {}, [appendOnly](engine::Database& db) {

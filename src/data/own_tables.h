@@ -16,7 +16,8 @@
 // Step 7: billing_credit, billing_unit_payments and billing_unit_payment_bills, and the
 // follow-up settings of billing_settings (data/credit_tables.h).
 // Step 8: billing_demands, the written demands (催告) of units in arrears.
-// Step 9: change_log's login field (on a server: the login and its roles).
+// Step 9: change_log's row ids without AUTOINCREMENT on a file (data/change_log_table.h).
+// Step 10: change_log's login field (on a server: the login and its roles).
 
 #include "engine/tabledef.h"
 

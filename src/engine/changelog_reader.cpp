@@ -123,7 +123,8 @@ int prune(Database& db, const QString& beforeUtc) {
     db.exec(q, &def);
     const int gone = q.rowsAffected();
     q.finish();
-    db.changeLog().summary(QStringLiteral("清除紀錄"),
+    if (gone > 0)  // nothing pruned, nothing logged
+        db.changeLog().summary(QStringLiteral("清除紀錄"),
                            QStringLiteral("清除 %1 (UTC) 以前的異動紀錄 %2 筆").arg(beforeUtc).arg(gone));
     tx.commit();
     return gone;

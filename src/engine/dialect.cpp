@@ -141,14 +141,11 @@ QString Dialect::selectFields(const TableDef& table, const std::vector<int>& fie
              tableOrder ? QStringLiteral(" ORDER BY ") + kRowId : QString());
 }
 
-QString Dialect::sumOpenAmounts(const TableDef& table, const std::vector<int>& groupFields, int amountField,
-                                int markField) const {
-    QStringList groups;
-    for (int f : groupFields)
-        groups << quote(table.field(f).name);
-    return QStringLiteral("SELECT %1, sum(%2) FROM %3 WHERE %2 > 0 AND %4 GROUP BY %1")
-        .arg(groups.join(u','), quote(table.field(amountField).name), quote(table.name()),
-             emptyCondition(table.field(markField)));
+QString Dialect::selectAboveZero(const TableDef& table, const std::vector<int>& fields, int field) const {
+    QStringList cols;
+    for (int f : fields)
+        cols << quote(table.field(f).name);
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 > 0").arg(cols.join(u','), quote(table.name()), quote(table.field(field).name));
 }
 
 QString Dialect::emptyCondition(const FieldDef& field) const {

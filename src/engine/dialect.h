@@ -88,10 +88,9 @@ public:
     // The statements that record the version, inside the steps' transaction.
     virtual QStringList writeSchemaVersion(int version) const = 0;
 
-    // select groups..., sum(amount) from table where amount > 0 and mark is empty group by
-    // groups...: the open amounts (a receipt item not yet settled) summed per group.
-    QString sumOpenAmounts(const TableDef& table, const std::vector<int>& groupFields, int amountField,
-                           int markField) const;
+    // select fields... from table where field > 0: the rows whose number field is above 0 (the
+    // candidates the rules then judge), in whatever order storage finds quickest.
+    QString selectAboveZero(const TableDef& table, const std::vector<int>& fields, int field) const;
     // select fields... from table [where f1 = ? and f2 = ? ...] [order by rid]: the named
     // fields only, each compared field taking one parameter; in table order, or in whatever
     // order storage finds quickest (an index that holds every named field).

@@ -105,8 +105,12 @@ void Thhouse1::house1BeforePost() {
 
 void Thhouse1::carryNumberIntoParkingRows() {
     // The rule-free cursor reads the unit's stored parking rows afresh; each row takes the
-    // unit's number and is stored at once, with no rule of the parking page running.
+    // unit's number and is stored at once, with no rule of the parking page running. A store
+    // that leaves the number as it was stored has nothing to carry (the parking page's own
+    // rules give every row it writes the unit's number).
     const QString number = house1->text(QStringLiteral("A005"));
+    if (number == house1->storedText(QStringLiteral("A005")))
+        return;
     engine::Dataset& rows = *house5_1;
     rows.refresh();
     if (currentUnitKey().isEmpty())

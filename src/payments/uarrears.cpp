@@ -72,13 +72,15 @@ Tharrears::Tharrears(engine::Session& session, QWidget* parent)
 Tharrears::~Tharrears() = default;
 
 void Tharrears::btnQueryClick() {
-    std::optional<billing::Month> asOf;
+    QDate asOf;
     if (!editAsOf->text().trimmed().isEmpty()) {
-        asOf = billing::parseMonth(editAsOf->text());
-        if (!asOf) {
-            ui::dialogs().message(this, QStringLiteral("請輸入月份，例如 115/01，或留空白查詢全部"), QStringLiteral("輸入錯誤"));
+        const auto day = billing::parseAsOf(editAsOf->text());
+        if (!day) {
+            ui::dialogs().message(this, QStringLiteral("請輸入日期或月份，例如 115/01/20 或 115/01，或留空白計至今天"),
+                                  QStringLiteral("輸入錯誤"));
             return;
         }
+        asOf = *day;
     }
     ui::guarded(this, [&] {
         list_ = billing::arrears(db_, asOf);

@@ -12,12 +12,17 @@
 #include "pickers/pickdate.h"
 #include "pickers/uhouseselect.h"
 #include "ui/dialogs.h"
+#include "ui/enterkey.h"
 #include "ui/escapekey.h"
 #include "ui/look.h"
 #include "ui/pictures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <algorithm>
+#include <functional>
+#include <QKeyEvent>
+#include <QPrinter>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -54,11 +59,40 @@ void setRow(QTableWidget* list, int row, const QStringList& cells, int firstNumb
     }
 }
 
+// The bill's month: that of its oldest item.
+QString monthOf(const billing::BillState& b) {
+    for (const billing::BillItemState& it : b.items)
+        if (it.year > 0 && it.month >= 1 && it.month <= 12)
+            return billing::Month{it.year, it.month}.text();
+    return QString();
+}
+
 QLineEdit* lineEdit(const QString& name, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     return edit;
 }
+
+// Enter on a control that does nothing with it (the method's drop-down) runs `pressed`.
+class ReturnKey : public QObject {
+public:
+    ReturnKey(QObject* parent, std::function<void()> pressed) : QObject(parent), pressed_(std::move(pressed)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                pressed_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> pressed_;
+};
 
 }  // namespace
 
@@ -83,6 +117,7 @@ void Thcollect::buildControls() {
     btnPickUnit = ui::makeSmallButton(QStringLiteral("選擇戶號…"), QStringLiteral("btnPickUnit"), this);
     LabelUnit = new QLabel(this);
     LabelUnit->setObjectName(QStringLiteral("LabelUnit"));
+    EditSerial->setAccessibleName(QStringLiteral("單據流水號"));
     auto* find = new QHBoxLayout;
     find->addWidget(new QLabel(QStringLiteral("單據流水號"), this));
     find->addWidget(EditSerial);
@@ -92,8 +127,8 @@ void Thcollect::buildControls() {
     find->addWidget(LabelUnit, 1);
 
     BillList = makeList(QStringLiteral("BillList"),
-                        {QStringLiteral("單據流水號"), QStringLiteral("日期"), QStringLiteral("戶號"),
-                         QStringLiteral("所有權人"), QStringLiteral("未收金額")}, this);
+                        {QStringLiteral("單據流水號"), QStringLiteral("年月"), QStringLiteral("到期日"), QStringLiteral("戶號"),
+                         QStringLiteral("所有權人"), QStringLiteral("未收")}, this);
     BillList->setFixedHeight(110);
     ItemList = makeList(QStringLiteral("ItemList"),
                         {QStringLiteral("項次"), QStringLiteral("年月"), QStringLiteral("科目名稱"), QStringLiteral("摘要"),
@@ -102,7 +137,11 @@ void Thcollect::buildControls() {
     const int widths[] = {40, 60, 90, 210, 80, 80, 80, 30, 110};
     for (int c = 0; c < ItemList->columnCount(); ++c)
         ItemList->setColumnWidth(c, widths[c]);
-    BillList->setColumnWidth(4, 100);
+    BillList->setColumnWidth(1, 80);
+    BillList->setColumnWidth(2, 110);
+    BillList->setColumnWidth(5, 100);
+    BillList->setAccessibleName(QStringLiteral("未繳清的單據"));
+    ItemList->setAccessibleName(QStringLiteral("單據項目"));
     LabelOutstanding = new QLabel(this);
     LabelOutstanding->setObjectName(QStringLiteral("LabelOutstanding"));
 
@@ -134,6 +173,11 @@ void Thcollect::buildControls() {
     form->addRow(QStringLiteral("支票號碼"), EditCheque);
     form->addRow(QStringLiteral("支票帳號"), EditAccount);
     form->addRow(QStringLiteral("收款金額"), EditAmount);
+    // Each input is named by its label.
+    for (const auto& [label, input] : {std::pair<const char*, QWidget*>{"收款日期", EditDate}, {"繳款方式", ComboMethod},
+                                       {"收款人", EditCollector}, {"支票號碼", EditCheque}, {"支票帳號", EditAccount},
+                                       {"收款金額", EditAmount}})
+        input->setAccessibleName(QString::fromUtf8(label));
 
     CheckUnit = new QCheckBox(QStringLiteral("整戶收款（依序沖銷該戶所有未繳單據）"), this);
     CheckUnit->setObjectName(QStringLiteral("CheckUnit"));
@@ -141,10 +185,12 @@ void Thcollect::buildControls() {
     form->addRow(QString(), CheckUnit);
     btnPay = ui::makeSmallButton(QStringLiteral("收款"), QStringLiteral("btnPay"), this);
     btnUnpay = ui::makeSmallButton(QStringLiteral("取消收款"), QStringLiteral("btnUnpay"), this);
+    btnPrintReceipt = ui::makeSmallButton(QStringLiteral("列印收據"), QStringLiteral("btnPrintReceipt"), this);
+    btnPrintReceipt->setEnabled(false);
     btnClose = ui::makeSmallButton(QStringLiteral("關閉"), QStringLiteral("btnClose"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton* b : {btnPay, btnUnpay, btnClose})
+    for (QPushButton* b : {btnPay, btnUnpay, btnPrintReceipt, btnClose})
         buttons->addWidget(b);
 
     auto* layout = new QVBoxLayout(this);
@@ -164,11 +210,45 @@ void Thcollect::buildControls() {
     connect(ComboMethod, &QComboBox::currentTextChanged, this, &Thcollect::chequeFieldsFollowMethod);
     connect(btnPay, &QPushButton::clicked, this, &Thcollect::btnPayClick);
     connect(btnUnpay, &QPushButton::clicked, this, &Thcollect::btnUnpayClick);
+    connect(btnPrintReceipt, &QPushButton::clicked, this, &Thcollect::btnPrintReceiptClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
     // What the login's roles allow; the server refuses the rest anyway.
     using data::rights::Work;
     ui::gate(btnPay, data::rights::may(db_.rights(), Work::TakePayment), data::rights::needed(Work::TakePayment));
     ui::gate(btnUnpay, data::rights::may(db_.rights(), Work::UndoPayment), data::rights::needed(Work::UndoPayment));
+    // Enter: on to the next field; in 收款金額, the payment.
+    connect(EditCollector, &QLineEdit::returnPressed, this, &Thcollect::EditCollectorReturn);
+    connect(EditCheque, &QLineEdit::returnPressed, this, &Thcollect::EditChequeReturn);
+    connect(EditAccount, &QLineEdit::returnPressed, this, &Thcollect::EditAccountReturn);
+    connect(EditAmount, &QLineEdit::returnPressed, this, &Thcollect::EditAmountReturn);
+    ComboMethod->installEventFilter(new ReturnKey(ComboMethod, [this] { ComboMethodReturn(); }));
+    // The date field is filled by its button only.
+    EditDate->setFocusPolicy(Qt::NoFocus);
+}
+
+void Thcollect::nextField(QWidget* from) { ui::focusNextControl(from); }
+void Thcollect::ComboMethodReturn() { nextField(ComboMethod); }
+void Thcollect::EditCollectorReturn() { nextField(EditCollector); }
+void Thcollect::EditChequeReturn() { nextField(EditCheque); }
+void Thcollect::EditAccountReturn() { nextField(EditAccount); }
+void Thcollect::EditAmountReturn() {
+    if (btnPay->isEnabled())  // not for a login that may not take payments
+        btnPayClick();
+}
+
+void Thcollect::resetPaymentFields() {
+    ComboMethod->setCurrentIndex(0);  // 現金
+    EditCheque->clear();
+    EditAccount->clear();
+    EditAmount->clear();
+}
+
+void Thcollect::rememberPayment(qint64 serial, int sequence) {
+    if (sequence > 0)
+        lastPayment_ = std::pair{serial, sequence};
+    else
+        lastPayment_.reset();
+    btnPrintReceipt->setEnabled(lastPayment_.has_value());
 }
 
 void Thcollect::chequeFieldsFollowMethod() {
@@ -203,16 +283,23 @@ void Thcollect::btnFindClick() {
         unitKey_.clear();
         CheckUnit->setChecked(false);
         CheckUnit->setEnabled(false);
-        LabelUnit->setText(QStringLiteral("戶號 %1").arg(bill_->unitNumber));
+        LabelUnit->setText(QStringLiteral("戶號 %1").arg(bill_->heading.unitNumber));
     }
 }
 
 bool Thcollect::showBill(qint64 serial) {
+    const qint64 before = bill_ ? bill_->serial : 0;
     try {
         bill_ = billing::readBill(db_, serial);
     } catch (const engine::Error& e) {
         ui::dialogs().message(this, e.message(), kCaption);
         return false;
+    }
+    // Another bill: a new payment, and nothing of the last one to print from here.
+    if (serial != before) {
+        resetPaymentFields();
+        if (lastPayment_ && lastPayment_->first != serial)
+            rememberPayment(0, 0);
     }
     fillItems();
     return true;
@@ -254,7 +341,7 @@ void Thcollect::fillBills(const std::vector<billing::BillState>& bills, qint64 s
     for (size_t i = 0; i < bills.size(); ++i) {
         const billing::BillState& b = bills[i];
         listed_.push_back(b.serial);
-        setRow(BillList, int(i), {QString::number(b.serial), b.issuedOn, b.unitNumber, b.owner, billing::dollars(b.outstanding())}, 4);
+        setRow(BillList, int(i), {QString::number(b.serial), monthOf(b), b.dueOn, b.unitNumber, b.owner, billing::dollars(b.outstanding())}, 5);
         if (b.serial == selected)
             BillList->selectRow(int(i));
     }
@@ -297,10 +384,19 @@ void Thcollect::reread() {
         return;
     const qint64 serial = bill_->serial;
     const QString unitKey = bill_->unitKey;
-    // The unit's list shows the bills' outstanding amounts: read it again too.
+    // The unit's list shows the bills' outstanding amounts: read it again too. The bill shown
+    // stays in it where it was (paid in full too), highlighted, so the list never points at a
+    // bill other than the one shown and paid.
     if (!listed_.empty()) {
         try {
-            fillBills(billing::openBills(db_, unitKey), serial);
+            std::vector<billing::BillState> bills = billing::openBills(db_, unitKey);
+            const auto here = std::find_if(bills.begin(), bills.end(), [serial](const billing::BillState& b) { return b.serial == serial; });
+            if (here == bills.end()) {
+                const auto was = std::find(listed_.begin(), listed_.end(), serial);
+                const size_t at = std::min(size_t(was - listed_.begin()), bills.size());
+                bills.insert(bills.begin() + qsizetype(at), billing::readBill(db_, serial));
+            }
+            fillBills(bills, serial);
             showUnitHeading();
         } catch (const engine::Error&) {
         }
@@ -335,7 +431,8 @@ void Thcollect::btnPayClick() {
     try {
         if (toCredit) {
             const billing::UnitPaymentTaken taken = billing::payBillKeepingCredit(db_, bill_->serial, p, &*bill_);
-            EditAmount->clear();
+            resetPaymentFields();
+            rememberPayment(0, 0);
             reread();
             ui::dialogs().message(this, QStringLiteral("單據 %1 收款 %2 元；%3 元轉為預收款，預收款餘額 %4 元")
                                             .arg(bill_ ? bill_->serial : 0).arg(billing::dollars(taken.amount))
@@ -344,11 +441,12 @@ void Thcollect::btnPayClick() {
             return;
         }
         const billing::PaymentTaken taken = billing::pay(db_, bill_->serial, p, &*bill_);
-        EditAmount->clear();
+        resetPaymentFields();
+        rememberPayment(bill_->serial, taken.sequence);
         reread();
         ui::dialogs().message(this, QStringLiteral("單據 %1 第 %2 次收款 %3 元，沖銷 %4 個項目；尚欠 %5 元")
                                         .arg(bill_ ? bill_->serial : 0).arg(taken.sequence).arg(billing::dollars(taken.amount))
-                                        .arg(taken.items.size()).arg(billing::dollars(taken.outstanding)),
+                                        .arg(taken.settled()).arg(billing::dollars(taken.outstanding)),
                               kCaption);
     } catch (const engine::Refusal& r) {
         ui::dialogs().message(this, r.text(), r.caption());
@@ -370,10 +468,28 @@ void Thcollect::btnUnpayClick() {
         ui::dialogs().message(this, QStringLiteral("請先查詢單據或選擇戶號"), kCaption);
         return;
     }
-    if (!ui::dialogs().question(this, QStringLiteral("確定取消單據 %1 的最後一次收款？").arg(bill_->serial)))
+    // The question names the payment it takes back.
+    std::optional<billing::PaymentRecord> last;
+    try {
+        for (const billing::PaymentRecord& p : billing::paymentsOf(db_, bill_->serial))
+            if (!p.takenBack)
+                last = p;
+    } catch (const engine::Error& e) {
+        ui::dialogs().error(this, e.message());
+        return;
+    }
+    if (!last) {
+        ui::dialogs().message(this, QStringLiteral("單據 %1 沒有可以取消的收款").arg(bill_->serial), QStringLiteral("取消收款"));
+        return;
+    }
+    if (!ui::dialogs().question(this, QStringLiteral("確定取消單據 %1 的第 %2 次收款（%3 元，%4，%5）？")
+                                          .arg(bill_->serial).arg(last->sequence)
+                                          .arg(billing::dollars(last->amount), last->paidOn, last->method)))
         return;
     try {
-        const billing::PaymentTakenBack back = billing::unpay(db_, bill_->serial);
+        const billing::PaymentTakenBack back = billing::unpay(db_, bill_->serial, QString(), last->sequence);  // that one, or a conflict
+        resetPaymentFields();
+        rememberPayment(0, 0);
         reread();
         ui::dialogs().message(this, QStringLiteral("已取消第 %1 次收款 %2 元；尚欠 %3 元")
                                         .arg(back.sequence).arg(billing::dollars(back.amount)).arg(billing::dollars(back.outstanding)),

@@ -9,18 +9,27 @@
 // unit's last such payment whole. An amount above what is owed asks first whether the rest is
 // kept as the unit's credit (預收款), before anything is written. A refusal or a bill changed by another desk is said in a message;
 // nothing is written, the bill is read again and what was typed stays. Escape does not close it.
+//
+// Enter moves from field to field and, in 收款金額, takes the payment. After a payment (and after
+// taking one back, or when another bill is shown) the method goes back to 現金 and the cheque
+// and amount fields are emptied; the collector and the date stay. The bill just paid stays in
+// the list, highlighted, until another is chosen. 列印收據 prints the receipt of the payment just
+// taken: a preview first or straight to the printer, as the office has set (收據列印).
 
 #include "billing/billstate.h"
 #include "billing/payments.h"
 
 #include <QDate>
 #include <QDialog>
+#include <memory>
 #include <optional>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QPushButton;
 class QTableWidget;
 class QToolButton;
@@ -44,6 +53,12 @@ public:
     void btnDateClick();
     void btnPayClick();
     void btnUnpayClick();
+    void btnPrintReceiptClick();
+    void EditCollectorReturn();
+    void EditChequeReturn();
+    void EditAccountReturn();
+    void EditAmountReturn();
+    void ComboMethodReturn();
 
     // Shows the open bills of a unit (its key), the first one's items.
     void showUnit(const QString& unitKey, const QString& unitNumber);
@@ -69,7 +84,12 @@ public:
     QCheckBox* CheckUnit = nullptr;    // 整戶收款: the amount goes on the chosen unit
     QPushButton* btnPay = nullptr;
     QPushButton* btnUnpay = nullptr;
+    QPushButton* btnPrintReceipt = nullptr;
     QPushButton* btnClose = nullptr;
+
+    // The printer 列印收據 prints on when the office prints receipts straight away (the
+    // system's default printer unless pointed elsewhere).
+    QPrinter& printer();
 
 private:
     void buildControls();
@@ -89,6 +109,12 @@ private:
     void payOnUnit();
     void unpayOnUnit();
     void showUnitHeading();
+    // Back to a new payment: 現金, no cheque, no amount (collector and date stay).
+    void resetPaymentFields();
+    // The payment 列印收據 prints: the bill's serial and its sequence (none: the button is off).
+    void rememberPayment(qint64 serial, int sequence);
+    // Moves on from a field to the next one that takes input.
+    void nextField(QWidget* from);
 
     data::TDataModule1& dm_;
     engine::Database& db_;
@@ -96,6 +122,8 @@ private:
     std::vector<qint64> listed_;              // serials of BillList's rows
     QString unitKey_, unitNumber_;            // the unit chosen with the picker
     QDate date_;
+    std::optional<std::pair<qint64, int>> lastPayment_;
+    std::unique_ptr<QPrinter> printer_;
 };
 
 }  // namespace payments

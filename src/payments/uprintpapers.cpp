@@ -103,11 +103,15 @@ std::optional<printdata::PaperRun> Thprintpapers::makeRun() {
             }
             return printdata::receiptRun(db_, serial, payment);
         }
+        if (paper_ == Paper::Arrears) {
+            const auto day = billing::parseAsOf(EditMonth->text());
+            if (!day)
+                return refuse(QStringLiteral("計至請寫日期 115/01/20 或月份 115/01（該月月底）"), EditMonth);
+            return printdata::arrearsRun(db_, *day);
+        }
         const auto month = billing::parseMonth(EditMonth->text());
         if (!month)
             return refuse(QStringLiteral("月份請寫成 115/01 或 115年1月"), EditMonth);
-        if (paper_ == Paper::Arrears)
-            return printdata::arrearsRun(db_, *month);
         const QString unit = EditUnit->text().trimmed();
         return printdata::billsRun(db_, *month, unit.isEmpty() ? QString() : printdata::unitKeyOfNumber(db_, unit));
     } catch (const engine::Error& e) {

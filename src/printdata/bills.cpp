@@ -1,8 +1,6 @@
 #include "printdata/papersource.h"
 
-#include "printdata/headings.h"
 #include "printdata/slips.h"
-#include "engine/tableread.h"
 
 #include "billing/month.h"
 #include "billing/papersettings.h"
@@ -15,61 +13,17 @@
 namespace printdata {
 namespace {
 
-// The columns of house11 that a bill's item needs.
-struct ItemColumns {
-    explicit ItemColumns(const engine::TableRead& r)
-        : serial(r.column("K001")), number(r.column("K002")), year(r.column("K003")), month(r.column("K004")),
-          settled(r.column("K005")), account(r.column("K007")), description(r.column("K008")),
-          amount(r.column("K010")), paid(r.column("K012")), outstanding(r.column("K013")), unit(r.column("K015")) {}
-    int serial, number, year, month, settled, account, description, amount, paid, outstanding, unit;
-
-    printing::BillItem read(const engine::TableRead& r) const {
-        printing::BillItem item;
-        item.number = int(r.integer(number));
-        item.month = {int(r.integer(year)), int(r.integer(month))};
-        item.account = r.text(account);
-        item.description = r.text(description);
-        item.amount = r.integer(amount);
-        item.paid = r.integer(paid);
-        item.outstanding = r.integer(outstanding);
-        item.settledOn = r.text(settled);
-        return item;
-    }
-};
-
-// Walks house10 in serial order alongside the items, which come in serial order too.
-class ReceiptCursor {
-public:
-    explicit ReceiptCursor(engine::Database& db)
-        : read_(db, "house10", {}, "J001"), serial_(read_.column("J001")) {
-        more_ = read_.next();
-    }
-    // Moves to the receipt with this serial; false (and nothing read) when there is none.
-    bool seek(qint64 serial) {
-        while (more_ && read_.integer(serial_) < serial)
-            more_ = read_.next();
-        return more_ && read_.integer(serial_) == serial;
-    }
-    const engine::TableRead& row() const { return read_; }
-
-private:
-    engine::TableRead read_;
-    int serial_;
-    bool more_ = false;
-};
-
-void readHeader(const engine::TableRead& r, printing::Bill& bill, QString& unitKey) {
-    printing::UnitHeading& h = bill.heading;
-    h.community = r.text(r.column("J006"));
-    h.building = r.text(r.column("J007"));
-    h.unitNumber = r.text(r.column("J008"));
-    if (h.unitNumber.isEmpty())
-        h.unitNumber = r.text(r.column("J003"));
-    h.address = r.text(r.column("J009"));
-    h.owner = r.text(r.column("J004"));
-    bill.issuedOn = r.text(r.column("J002"));
-    bill.dueOn = r.text(r.column("J014"));
-    unitKey = r.text(r.column("J015"));
+printing::BillItem itemPaper(const billing::BillItemState& i) {
+    printing::BillItem item;
+    item.number = i.number;
+    item.month = {i.year, i.month};
+    item.account = i.account;
+    item.description = i.description;
+    item.amount = i.amount;
+    item.paid = i.paid;
+    item.outstanding = i.owed();
+    item.settledOn = i.settledOn;
+    return item;
 }
 
 // The latest of the items' settling dates, as stored; a date that does not read as one only
@@ -92,6 +46,22 @@ QString latestRocDate(const std::vector<printing::BillItem>& items) {
 
 }  // namespace
 
+printing::UnitHeading paperHeading(const billing::Heading& h) {
+    return {h.community, h.building, h.unitNumber, h.address, h.owner};
+}
+
+printing::Bill billPaper(const billing::BillState& b, billing::Month month) {
+    printing::Bill bill;
+    bill.serial = b.serial;
+    bill.heading = paperHeading(b.heading);
+    bill.month = month;
+    bill.issuedOn = b.issuedOn;
+    bill.dueOn = b.dueOn;
+    for (const billing::BillItemState& i : b.items)
+        bill.items.push_back(itemPaper(i));
+    return bill;
+}
+
 printing::HowToPay howToPayOf(const billing::PaperSettings& s) {
     const billing::HowToPay& h = s.howToPay;
     return {h.bank, h.accountName, h.accountNumber, h.officeHours, h.telephone};
@@ -99,96 +69,48 @@ printing::HowToPay howToPayOf(const billing::PaperSettings& s) {
 
 int forEachBill(engine::Database& db, billing::Month month, const std::function<void(const printing::Bill&)>& each,
                 const QString& unitKey) {
-    Headings headings(db);
+    billing::MonthBillCursor bills(db, month, unitKey);
     const Slips slips(db);
     const printing::HowToPay howToPay = howToPayOf(billing::readPaperSettings(db));
-    engine::TableRead items(db, "house11", {"K003", qlonglong(month.year)}, "K001");
-    const ItemColumns col(items);
-    ReceiptCursor receipts(db);
+    billing::BillState bill;
     int count = 0;
-    printing::Bill bill;
-    QString billUnit;
-    bool open = false;
-    const auto flush = [&] {
-        if (!open)
-            return;
-        open = false;
-        if (!unitKey.isEmpty() && billUnit != unitKey)
-            return;
-        std::stable_sort(bill.items.begin(), bill.items.end(),
-                         [](const printing::BillItem& a, const printing::BillItem& b) { return a.number < b.number; });
-        headings.fillFromUnit(bill.heading, billUnit);
-        bill.howToPay = howToPay;
-        slips.fill(bill, billUnit);
-        each(bill);
+    while (bills.next(bill)) {
+        printing::Bill paper = billPaper(bill, month);
+        paper.howToPay = howToPay;
+        slips.fill(paper, bill.unitKey);
+        each(paper);
         ++count;
-    };
-    while (items.next()) {
-        if (items.integer(col.month) != month.month)
-            continue;
-        const qint64 serial = items.integer(col.serial);
-        if (!open || serial != bill.serial) {
-            flush();
-            bill = printing::Bill();
-            bill.serial = serial;
-            bill.month = month;
-            billUnit = items.text(col.unit);
-            if (receipts.seek(serial))
-                readHeader(receipts.row(), bill, billUnit);
-            open = true;
-        }
-        bill.items.push_back(col.read(items));
     }
-    flush();
     return count;
 }
 
 bool anyBill(engine::Database& db, billing::Month month, const QString& unitKey) {
-    engine::TableRead items(db, "house11", {"K003", qlonglong(month.year)});
-    const int m = items.column("K004"), unit = items.column("K015");
-    while (items.next())
-        if (items.integer(m) == month.month && (unitKey.isEmpty() || items.text(unit) == unitKey))
-            return true;
-    return false;
+    billing::MonthBillCursor bills(db, month, unitKey);
+    billing::BillState bill;
+    return bills.next(bill);
 }
 
 printing::Receipt readReceipt(engine::Database& db, qint64 serial) {
+    const billing::BillState bill = billing::readBill(db, serial);
     printing::Receipt receipt;
     receipt.serial = serial;
-    QString unitKey;
-    printing::ReceiptPayment byHand;
-    {
-        engine::TableRead r(db, "house10", {"J001", qlonglong(serial)});
-        if (!r.next())
-            throw engine::Error(QStringLiteral("沒有單據流水號 %1 的單據").arg(serial));
-        printing::Bill header;
-        readHeader(r, header, unitKey);
-        receipt.heading = header.heading;
-        byHand = {0, QString(), r.text(r.column("J010")), r.text(r.column("J011")), r.text(r.column("J012")),
-                  r.text(r.column("J013")), 0};
-    }
+    receipt.heading = paperHeading(bill.heading);
     // Every payment that stands; a bill settled by hand before payments were kept has none,
     // and its receipt says what the bill itself records.
     for (const billing::PaymentRecord& p : billing::paymentsOf(db, serial))
         if (!p.takenBack)
             receipt.payments.push_back({p.sequence, p.paidOn, p.method, p.collector, p.cheque, p.account, p.amount});
-    {
-        engine::TableRead items(db, "house11", {"K001", qlonglong(serial)}, "K002");
-        const ItemColumns col(items);
-        while (items.next()) {
-            printing::BillItem item = col.read(items);
-            if (item.paid > 0)
-                receipt.items.push_back(std::move(item));
-        }
-    }
+    std::vector<billing::BillItemState> items = bill.items;
+    std::stable_sort(items.begin(), items.end(),
+                     [](const billing::BillItemState& a, const billing::BillItemState& b) { return a.number < b.number; });
+    for (const billing::BillItemState& i : items)
+        if (i.paid > 0)
+            receipt.items.push_back(itemPaper(i));
     if (receipt.items.empty())
         throw engine::Error(QStringLiteral("單據 %1 尚未收款，沒有收據可印").arg(serial));
-    if (receipt.payments.empty()) {
-        byHand.paidOn = latestRocDate(receipt.items);
-        byHand.amount = receipt.amount();
-        receipt.payments.push_back(byHand);
-    }
-    Headings(db).fillFromUnit(receipt.heading, unitKey);
+    if (receipt.payments.empty())
+        receipt.payments.push_back({0, latestRocDate(receipt.items), bill.method, bill.collector, bill.cheque, bill.account,
+                                    receipt.amount()});
     return receipt;
 }
 
@@ -204,15 +126,7 @@ printing::Receipt readPaymentReceipt(engine::Database& db, qint64 serial, int pa
     printing::Receipt receipt;
     receipt.serial = serial;
     receipt.payment = payment;
-    QString unitKey;
-    {
-        engine::TableRead r(db, "house10", {"J001", qlonglong(serial)});
-        if (r.next()) {
-            printing::Bill header;
-            readHeader(r, header, unitKey);
-            receipt.heading = header.heading;
-        }
-    }
+    receipt.heading = paperHeading(bill.heading);
     receipt.payments.push_back({kept->sequence, kept->paidOn, kept->method, kept->collector, kept->cheque, kept->account,
                                 kept->amount});
     for (const billing::Settled& s : kept->items) {
@@ -230,7 +144,6 @@ printing::Receipt readPaymentReceipt(engine::Database& db, qint64 serial, int pa
             }
         receipt.items.push_back(std::move(item));
     }
-    Headings(db).fillFromUnit(receipt.heading, unitKey);
     return receipt;
 }
 

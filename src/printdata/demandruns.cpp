@@ -2,7 +2,7 @@
 
 #include "billing/month.h"
 #include "engine/error.h"
-#include "printdata/headings.h"
+#include "printdata/papersource.h"
 #include "printing/demandpaper.h"
 
 #include <QRegularExpression>
@@ -28,15 +28,10 @@ DemandRun demandRun(engine::Database& db, const QDate& on) {
     // The letters are made as they are drawn, from the demands read once.
     auto letters = std::make_shared<std::vector<billing::Demand>>(out.demands);
     out.run = {QStringLiteral("催告書 %1").arg(billing::rocDateText(on)), QStringLiteral("demands"),
-               [&db, letters](printing::Sheet& s) {
-                   Headings headings(db);
+               [letters](printing::Sheet& s) {
                    for (const billing::Demand& d : *letters) {
                        printing::DemandLetter l;
-                       l.heading = headings.ofUnit(d.row.arrears.unitKey);
-                       if (l.heading.unitNumber.isEmpty())
-                           l.heading.unitNumber = d.row.arrears.unitNumber;
-                       if (l.heading.owner.isEmpty())
-                           l.heading.owner = d.row.arrears.owner;
+                       l.heading = paperHeading(d.row.arrears.heading);
                        l.demandedOn = billing::rocDateText(d.on);
                        l.deadline = billing::rocDateText(d.deadline);
                        l.periods = d.row.periods;
@@ -54,7 +49,7 @@ PaperRun claimRun(engine::Database& db, const QString& unitKey, const QDate& to)
     if (claim.lines.empty())
         throw engine::Error(QStringLiteral("這一戶在%1前沒有到期未繳的項目").arg(billing::rocDateText(to)));
     printing::ClaimStatement st;
-    st.heading = Headings(db).ofUnit(unitKey);
+    st.heading = paperHeading(billing::HeadingReader(db).of(unitKey));
     st.to = billing::rocDateText(to);
     st.rate = rateText(claim.rate);
     for (const billing::ClaimLine& l : claim.lines)

@@ -31,10 +31,10 @@ PaperRun receiptRun(engine::Database& db, qint64 serial, int payment) {
             }};
 }
 
-PaperRun arrearsRun(engine::Database& db, billing::Month asOf) {
-    if (readArrears(db, asOf).empty())
-        throw engine::Error(QStringLiteral("計至%1沒有欠費的戶").arg(asOf.text()));
-    return {QStringLiteral("催繳通知 %1").arg(asOf.text()), QStringLiteral("notices"),
+PaperRun arrearsRun(engine::Database& db, const QDate& asOf) {
+    if (billing::arrears(db, asOf).rows.empty())
+        throw engine::Error(QStringLiteral("計至%1沒有欠費的戶").arg(billing::rocDateText(asOf)));
+    return {QStringLiteral("催繳通知 %1").arg(billing::rocDateText(asOf)), QStringLiteral("notices"),
             [&db, asOf](printing::Sheet& s) {
                 return forEachArrearsNotice(db, asOf, [&s](const printing::ArrearsNotice& n) { printing::drawArrearsNotice(s, n); });
             }};

@@ -6,6 +6,7 @@
 #include "billing/month.h"
 #include "printing/documents.h"
 
+#include <QDate>
 #include <QString>
 #include <functional>
 
@@ -26,7 +27,7 @@ PaperRun billsRun(engine::Database& db, billing::Month month, const QString& uni
 // The receipt of a bill. An engine::Error when there is no such bill or nothing was received on it.
 // With a payment (1, 2, ...), the receipt of that payment alone.
 PaperRun receiptRun(engine::Database& db, qint64 serial, int payment = 0);
-// An arrears notice for each unit in arrears up to a month. An engine::Error when no unit is.
-PaperRun arrearsRun(engine::Database& db, billing::Month asOf);
+// An arrears notice for each unit in arrears as of a day. An engine::Error when no unit is.
+PaperRun arrearsRun(engine::Database& db, const QDate& asOf);
 
 }  // namespace printdata

@@ -1,12 +1,10 @@
 #pragma once
-// Reads the papers to print from the receipts tables through the engine: a month's bills (one
-// at a time, so a month of any size is drawn page by page), a receipt, and the units in arrears.
-//
-// A bill is a receipt of house10 (J001) with its items in house11 (K001 = J001). Its heading is
-// what the receipt carries (J006 community, J007 building, J008 or J003 unit number, J009
-// address, J004 owner); a field the receipt leaves empty is taken from the unit (J015).
+// The papers to print, mapped from the bill model (billing/billstate.h, billing/arrears.h) to
+// the papers' plain structs: a month's bills (one at a time, so a month of any size is drawn
+// page by page), a receipt, and the arrears notices. Nothing here reads a table itself.
 
-#include "billing/month.h"
+#include "billing/arrears.h"
+#include "billing/billstate.h"
 #include "printing/documents.h"
 
 #include <functional>
@@ -19,8 +17,14 @@ namespace printdata {
 // How to pay as the papers print it, from the office's settings.
 printing::HowToPay howToPayOf(const billing::PaperSettings& settings);
 
-// The key (A001) of the unit with this unit number (A005); an engine::Error when there is none.
-QString unitKeyOfNumber(engine::Database& db, const QString& unitNumber);
+using billing::unitKeyOfNumber;
+
+// A heading of the model (billing::HeadingReader) as the papers print it.
+printing::UnitHeading paperHeading(const billing::Heading& heading);
+
+// A bill of the model as its paper: each item's 未收金額 is what it still owes (0 once settled
+// or voided, whatever K013 holds), so the paper's 尚欠 is what the counter and arrears count.
+printing::Bill billPaper(const billing::BillState& bill, billing::Month month);
 
 // Calls `each` with every bill that has items of the month, by serial number, with those items
 // in item order. With a unit key, only that unit's bills. Returns how many bills were read.
@@ -28,7 +32,7 @@ int forEachBill(engine::Database& db, billing::Month month, const std::function<
                 const QString& unitKey = QString());
 
 // Whether the month has a bill (of that unit, with a unit key): a quick look that stops at the
-// first item of the month, for saying "nothing to print" before any drawing.
+// first, for saying "nothing to print" before any drawing.
 bool anyBill(engine::Database& db, billing::Month month, const QString& unitKey = QString());
 
 // The receipt for what has been received on a bill: its items with something received (K012 > 0),
@@ -40,18 +44,9 @@ printing::Receipt readReceipt(engine::Database& db, qint64 serial);
 // cheque. An engine::Error when the bill has no such payment or it was taken back.
 printing::Receipt readPaymentReceipt(engine::Database& db, qint64 serial, int payment);
 
-// What a unit owes: its unit key and the months with something outstanding, oldest first.
-struct UnitArrears {
-    QString unitKey;
-    std::vector<printing::MonthOwed> months;
-};
-// The units in arrears up to and including a month: items with K013 > 0 and no K014 mark,
-// summed per unit (K015) and month (K003, K004), ordered by unit key.
-std::vector<UnitArrears> readArrears(engine::Database& db, billing::Month asOf);
-
-// The arrears notices up to a month, one per unit in arrears, by unit number (units no longer
-// there last); returns how many.
-int forEachArrearsNotice(engine::Database& db, billing::Month asOf,
+// The arrears notices as of a day (billing::arrears), one per unit in arrears, in the list's
+// order (unit number); returns how many.
+int forEachArrearsNotice(engine::Database& db, const QDate& asOf,
                          const std::function<void(const printing::ArrearsNotice&)>& each);
 
 }  // namespace printdata

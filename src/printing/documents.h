@@ -105,9 +105,9 @@ struct OwedItem {
 // A unit in arrears: the months with something outstanding, oldest first, and each item owed.
 struct ArrearsNotice {
     UnitHeading heading;
-    calendar::Month asOf;  // months up to and including this one are counted
-    QDate noticeOn;        // 通知日期
-    QDate payBy;           // 繳款期限: so many days after the notice (a setting)
+    QDate asOf;      // the bills due before this day are counted
+    QDate noticeOn;  // 通知日期
+    QDate payBy;     // 繳款期限: so many days after the notice (a setting)
     std::vector<MonthOwed> months;
     std::vector<OwedItem> items;  // by month, then kind
     HowToPay howToPay;

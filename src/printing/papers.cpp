@@ -96,7 +96,7 @@ int drawArrearsNotice(Sheet& sheet, const ArrearsNotice& notice) {
     p.community = notice.heading.community;
     p.title = QStringLiteral("催繳通知");
     p.facts = {labelled(QStringLiteral("通知日期"), calendar::dayText(notice.noticeOn)),
-               labelled(QStringLiteral("計至"), notice.asOf.text()),
+               labelled(QStringLiteral("計至"), calendar::dayText(notice.asOf)),
                labelled(QStringLiteral("繳款期限"), calendar::dayText(notice.payBy))};
     p.heading = &notice.heading;
     const double inner = innerWidth(sheet);

@@ -41,17 +41,6 @@ CellEditor::CellEditor(QWidget* parent) : QWidget(parent) {
     plain_->setFocusPolicy(Qt::ClickFocus);
     box->addWidget(plain_);
 
-    combo_ = new QComboBox(this);
-    combo_->setObjectName(QStringLiteral("pickList"));
-    combo_->setEditable(true);
-    combo_->setInsertPolicy(QComboBox::NoInsert);
-    combo_->setMaxVisibleItems(15);
-    combo_->setFrame(false);
-    combo_->setCompleter(nullptr);
-    combo_->setFocusPolicy(Qt::ClickFocus);
-    prepareLine(combo_->lineEdit());
-    box->addWidget(combo_);
-
     dots_ = new QToolButton(this);
     dots_->setObjectName(QStringLiteral("ellipsis"));
     dots_->setText(QStringLiteral("..."));
@@ -63,10 +52,36 @@ CellEditor::CellEditor(QWidget* parent) : QWidget(parent) {
     dots_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     box->addWidget(dots_);
 
-    // A pick changes the text, which the binding takes as typing.
-    connect(combo_, &QComboBox::textActivated, this, [this] { emit picked(); });
     connect(dots_, &QToolButton::clicked, this, &CellEditor::ellipsisClicked);
     configure({});
+}
+
+// The drop-down is made the first time a column with a pick list is typed in: a grid only read,
+// or without pick lists, never builds one.
+QComboBox* CellEditor::ensureCombo() {
+    if (combo_)
+        return combo_;
+    combo_ = new QComboBox(this);
+    combo_->setObjectName(QStringLiteral("pickList"));
+    combo_->setEditable(true);
+    combo_->setInsertPolicy(QComboBox::NoInsert);
+    combo_->setMaxVisibleItems(15);
+    combo_->setFrame(false);
+    combo_->setCompleter(nullptr);
+    combo_->setFocusPolicy(Qt::ClickFocus);
+    prepareLine(combo_->lineEdit());
+    static_cast<QHBoxLayout*>(layout())->insertWidget(1, combo_);
+    if (keyFilter_)
+        combo_->installEventFilter(keyFilter_);
+    // A pick changes the text, which the binding takes as typing.
+    connect(combo_, &QComboBox::textActivated, this, [this] { emit picked(); });
+    return combo_;
+}
+
+void CellEditor::setKeyFilter(QObject* filter) {
+    keyFilter_ = filter;
+    for (QWidget* w : keyWidgets())
+        w->installEventFilter(filter);
 }
 
 bool CellEditor::isModified() const { return binding_->isTyped(); }
@@ -81,7 +96,10 @@ void CellEditor::configure(const Setup& setup) {
 
 void CellEditor::configureQuietly(const Setup& setup) {
     const bool useCombo = setup.hasPickList && !setup.readOnly;
-    combo_->setVisible(useCombo);
+    if (useCombo)
+        ensureCombo();
+    if (combo_)
+        combo_->setVisible(useCombo);
     plain_->setVisible(!useCombo);
     if (useCombo) {
         combo_->clear();
@@ -98,7 +116,7 @@ void CellEditor::configureQuietly(const Setup& setup) {
 }
 
 void CellEditor::setPickList(const QStringList& items) {
-    if (!combo_->isVisibleTo(this))
+    if (!combo_ || !combo_->isVisibleTo(this))
         return;
     const QString keep = line_->text();
     binding_->quietly([&] {
@@ -109,6 +127,13 @@ void CellEditor::setPickList(const QStringList& items) {
 }
 
 void CellEditor::load(const QString& value) {
+    // The same text, already selected as an opening cell shows it: nothing to lay out again.
+    const int n = int(line_->text().size());
+    if (line_->text() == value && (n == 0 || (line_->selectionStart() == 0 && line_->selectedText().size() == n
+                                              && line_->cursorPosition() == 0))) {
+        binding_->setTyped(false);
+        return;
+    }
     binding_->quietly([&] {
         if (line_ == plain_)
             plain_->setText(value);
@@ -133,7 +158,11 @@ void CellEditor::selectText() {
 
 QString CellEditor::text() const { return line_->text(); }
 
-QList<QWidget*> CellEditor::keyWidgets() const { return {plain_, combo_}; }
+QList<QWidget*> CellEditor::keyWidgets() const {
+    if (combo_)
+        return {plain_, combo_};
+    return {plain_};
+}
 
 QWidget* CellEditor::keyTarget() const {
     if (line_ == plain_)

@@ -54,8 +54,10 @@ public:
     // The drop-down, or nullptr when the column has no pick list.
     QComboBox* comboBox() const { return line_ == plain_ ? nullptr : combo_; }
     QToolButton* ellipsisButton() const { return dots_; }
-    // The line edits the keys reach (both, so the grid filters them once).
+    // The widgets the keys reach (the line edit, and the drop-down once there is one).
     QList<QWidget*> keyWidgets() const;
+    // Filters the keys of every key widget, also of the drop-down made later.
+    void setKeyFilter(QObject* filter);
     // The line edit's caret is at the start / end with nothing selected.
     bool caretAtStart() const;
     bool caretAtEnd() const;
@@ -70,12 +72,14 @@ signals:
 
 private:
     void configureQuietly(const Setup& setup);
+    QComboBox* ensureCombo();
 
     QLineEdit* plain_ = nullptr;   // the editor of a plain column
     QComboBox* combo_ = nullptr;   // the editor of a column with a pick list
     QLineEdit* line_ = nullptr;    // the one in use
     QToolButton* dots_ = nullptr;
     FieldBinding* binding_ = nullptr;
+    QObject* keyFilter_ = nullptr;
 };
 
 }  // namespace ui

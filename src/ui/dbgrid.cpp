@@ -55,8 +55,7 @@ DBGrid::DBGrid(QWidget* parent)
 
     editor_ = new CellEditor(viewport());
     editor_->hide();
-    for (QWidget* w : editor_->keyWidgets())
-        w->installEventFilter(this);
+    editor_->setKeyFilter(this);
     connect(editor_, &CellEditor::picked, this, &DBGrid::onEditorPicked);
     connect(editor_, &CellEditor::ellipsisClicked, this, &DBGrid::onEllipsisClicked);
     connect(editor_, &CellEditor::refused, this, [this] {

@@ -1,5 +1,6 @@
 #include "ui/pictures.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -45,9 +46,7 @@ void bar(QPainter& p, qreal x) {
     p.drawRect(QRectF(x, 3, 2, 10));
 }
 
-}  // namespace
-
-QIcon recordPicture(RecordAction action, int size) {
+QIcon drawRecordPicture(RecordAction action, int size) {
     switch (action) {
     case RecordAction::New:
         return paint(size, [](QPainter& p) {
@@ -112,7 +111,16 @@ QIcon recordPicture(RecordAction action, int size) {
     return {};
 }
 
-namespace {
+// Every picture is drawn once per size and shared (the program is one UI thread): a window
+// with three toolbars does not paint the same buttons three times.
+template <typename Key, typename Draw>
+QIcon drawnOnce(const Key& key, Draw draw) {
+    static QHash<Key, QIcon> drawn;
+    auto it = drawn.constFind(key);
+    if (it == drawn.constEnd())
+        it = drawn.insert(key, draw());
+    return *it;
+}
 
 QIcon drawRowMark(RowMark mark) {
     return paint(16, [mark](QPainter& p) {
@@ -140,6 +148,10 @@ QIcon drawRowMark(RowMark mark) {
 
 }  // namespace
 
+QIcon recordPicture(RecordAction action, int size) {
+    return drawnOnce(qMakePair(int(action), size), [&] { return drawRecordPicture(action, size); });
+}
+
 QIcon rowMarkPicture(RowMark mark) {
     static QIcon cache[3];
     QIcon& icon = cache[int(mark)];
@@ -149,16 +161,17 @@ QIcon rowMarkPicture(RowMark mark) {
 }
 
 QIcon ellipsisPicture() {
-    return paint(12, [](QPainter& p) {
+    static const QIcon icon = paint(12, [](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::black);
         for (qreal x : {3.0, 8.0, 13.0})
             p.drawEllipse(QPointF(x, 11), 1.3, 1.3);
     });
+    return icon;
 }
 
 QIcon datePicture(int size) {
-    return paint(size, [](QPainter& p) {
+    return drawnOnce(size, [size] { return paint(size, [](QPainter& p) {
         p.setPen(QPen(kNavy, 1));
         p.setBrush(Qt::white);
         p.drawRect(QRectF(2.5, 3.5, 11, 10));
@@ -169,7 +182,7 @@ QIcon datePicture(int size) {
         for (int row = 0; row < 2; ++row)
             for (int col = 0; col < 3; ++col)
                 p.drawRect(QRectF(4.5 + col * 2.7, 8 + row * 2.5, 1.6, 1.5));
-    });
+    }); });
 }
 
 }  // namespace ui

@@ -75,8 +75,10 @@ TEST(AdminBilling, ReconcileAPaymentFile) {
                                    "(select unit_key from billing_unit_numbers where number = 1)").front().front();
     QFile f(home.path("pay.csv"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("入帳日期,帳號,金額\n2026/01/20,1234500000000016,%1\n2026/01/20,1234500000000016,x\n")
-                .arg(owed).toUtf8());
+    // Paid today: the bills were issued today, and a payment may not be dated before its bill.
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
+    f.write(QStringLiteral("入帳日期,帳號,金額\n%2,1234500000000016,%1\n%2,1234500000000016,x\n")
+                .arg(owed, today).toUtf8());
     f.close();
     const QString payments = "select count(*) from billing_payments";
     admin_test::Run r = home.run({"reconcile", home.path("pay.csv"), "--dry-run"});
@@ -119,7 +121,7 @@ TEST(AdminBilling, BillDryRunThenBillThenArrears) {
     EXPECT_EQ(home.rows("SELECT count(*) FROM house11").front().front(), afterFirst);
 
     EXPECT_EQ(home.run({"bill", "115/13"}).exitCode, 2);
-    r = home.run({"arrears", "--as-of", "115/01", "--csv", home.path("arrears.csv")});
+    r = home.run({"arrears", "--as-of", "115/02/01", "--csv", home.path("arrears.csv")});  // January's bills are due on the 31st
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     QFile csv(home.path("arrears.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));

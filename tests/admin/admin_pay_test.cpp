@@ -35,7 +35,7 @@ TEST(AdminPay, PaysRefusesAndTakesBack) {
     billOfTwoItems(home);
     admin_test::Run r = home.run({"pay", "1", "600", "--date", "115/03/20", "--collector", "陳會計"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("Bill 1: payment 1 of 600 taken, 2 item(s) settled; outstanding now 400\n"));
+    EXPECT_EQ(r.out, QStringLiteral("Bill 1: payment 1 of 600 taken, 1 item(s) settled; outstanding now 400\n"));
     EXPECT_EQ(items(home), QStringLiteral("500/0/沖/115年3月20日;100/400//"));
     EXPECT_EQ(home.scalar("SELECT J010 || J011 FROM house10"), QStringLiteral("現金陳會計"));
 
@@ -137,6 +137,38 @@ TEST(AdminPay, TwoDesksPayingOneBillAtOnceNeverSettleMoreThanOwed) {
     EXPECT_EQ(items(home), QStringLiteral("500/0/沖/115年3月20日;100/400//"));
     EXPECT_EQ(home.scalar("SELECT count(*) FROM billing_payments"), QStringLiteral("1"));
     EXPECT_EQ(home.scalar("SELECT count(*) FROM billing_payment_items"), QStringLiteral("2"));
+}
+
+TEST(AdminPay, TwoDesksTakingBackOnePaymentAtOnceTakeItBackOnce) {
+    AdminHome home;
+    billOfTwoItems(home);
+    ASSERT_EQ(home.run({"pay", "1", "300", "--date", "115/03/20"}).exitCode, 0);
+    ASSERT_EQ(home.run({"pay", "1", "300", "--date", "115/03/21"}).exitCode, 0);
+    auto desk = engine::Database::open(home.location(), data::schema());
+    QProcess other;
+    {
+        // This desk takes payment 2 back and holds its transaction open while the other tries.
+        engine::Transaction held(*desk);
+        billing::unpay(*desk, 1, QStringLiteral("甲"), 2);
+        home.start(other, {"unpay", "1", "--payment", "2"});
+        ASSERT_TRUE(other.waitForStarted());
+        if (home.onServer())
+            EXPECT_TRUE(aSessionWaitsForALock(home)) << "the other desk does not wait for this one";
+        else
+            QThread::msleep(300);
+        held.commit();
+    }
+    ASSERT_TRUE(other.waitForFinished(20000));
+    EXPECT_EQ(other.exitCode(), 1);
+    EXPECT_THAT(QString::fromUtf8(other.readAllStandardError()).toStdString(),
+                ::testing::HasSubstr("這筆資料已被其他人修改，請重新讀取"));
+    EXPECT_EQ(home.scalar("SELECT count(*) FROM billing_payments WHERE undone_at <> ''"), QStringLiteral("1"));
+    EXPECT_EQ(items(home), QStringLiteral("300/200//;0/500//"));
+    // Payment 1 still stands, and is taken back only when named or as the last.
+    const admin_test::Run r = home.run({"unpay", "1", "--payment", "2"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(home.run({"unpay", "1", "--payment", "1"}).exitCode, 0);
+    EXPECT_EQ(items(home), QStringLiteral("0/500//;0/500//"));
 }
 
 }  // namespace

@@ -66,8 +66,9 @@ TEST_F(AdminPrint, EachPaperIsWrittenAsAPdfTheOwnerAloneCanRead) {
         {{"print", "receipt", "2"}, "Wrote 1 receipt on 1 page to ",
          {"收 據（收執聯）", "收 據（存根聯", "收據號碼：1 ", "新臺幣壹萬貳仟元整", "現金 李秀英 12,000", "115年1月9日", "管理中心印鑑"},
          {"網路費"}},
-        {{"print", "arrears", "--as-of", "115/01"}, "Wrote 2 notices on 1 page to ",
-         {"催繳通知", "計至：115年1月", "王大明", "未繳合計：2,844 元", "林美玲", "未繳合計：600 元"}, {"115年2月"}},
+        {{"print", "arrears", "--as-of", "115/02/01"}, "Wrote 2 notices on 1 page to ",
+         {"催繳通知", "計至：115年2月1日", "王大明", "未繳合計：2,844 元", "林美玲", "未繳合計：600 元"},
+         {"未繳合計：5,688 元"}},  // February's bill is not yet due
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
@@ -99,7 +100,7 @@ TEST_F(AdminPrint, AnExistingFileIsReplacedOnlyWithForceAndNeverByAFailedRun) {
         {{"print", "receipt", "1"}, "單據 1 尚未收款，沒有收據可印"},
         {{"print", "receipt", "9"}, "沒有單據流水號 9 的單據"},
         {{"print", "bills", "115/01", "--unit", "Z-9"}, "沒有戶號 Z-9 的房屋"},
-        {{"print", "arrears", "--as-of", "114/12"}, "計至114年12月沒有欠費的戶"},
+        {{"print", "arrears", "--as-of", "114/12"}, "計至114年12月31日沒有欠費的戶"},
     };
     for (const Failing& f : failing) {
         SCOPED_TRACE(f.message);
@@ -165,7 +166,7 @@ TEST_F(AdminPrint, AWrongCommandLineIsRefusedWithTheUsage) {
     }
     const auto help = home.run({"help", "print"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.contains(QStringLiteral("--as-of MONTH")));
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--as-of DAY|MONTH")));
 }
 
 }  // namespace

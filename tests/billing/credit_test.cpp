@@ -5,6 +5,7 @@
 #include "support/temp_database.h"
 
 #include "billing/credit.h"
+#include "billing/credit_audit.h"
 #include "billing/month.h"
 #include "billing/payments.h"
 #include "billing/unitpay.h"
@@ -225,6 +226,43 @@ TEST(Credit, CreditKeptByABillPaymentIsNotTakenBackOnceUsed) {
     EXPECT_THAT(w.refusalOf([&] { billing::unpay(t.db(), 7); }).toStdString(), ::testing::HasSubstr("已經退款"));
     EXPECT_EQ(w.owed("7"), 0);
     EXPECT_EQ(billing::creditOf(t.db(), QStringLiteral("k1")).balance(), 300);
+}
+
+// check's audit of the credit: nothing to say after payments, refunds, moves and their taking
+// back; one finding for each way the movements can stop adding up.
+TEST(Credit, TheAuditFindsCreditThatDoesNotAddUp) {
+    const struct {
+        const char* name;
+        const char* corruption;
+        const char* finding;
+    } cases[] = {
+        {"in order", "", ""},
+        {"drawn beyond its lot", "UPDATE billing_credit SET amount = 7000 WHERE kind = '退款'", "只有 6,000 元，卻被扣用 7,000 元"},
+        {"drawn from another unit's lot", "UPDATE billing_credit SET unit = 'k1' WHERE kind = '退款'", "扣自另一戶（k3）的預收款"},
+        {"a lot of a payment taken back", "UPDATE billing_unit_payments SET undone_at = '2026-03-02 10:00:00' WHERE kind = '收款'",
+         "屬於已取消的整戶收款、退款或移轉，卻沒有一併取消"},
+        {"an unknown kind", "UPDATE billing_credit SET kind = '借支' WHERE kind = '退款'", "類別「借支」"},
+        {"kept credit not the lot", "UPDATE billing_unit_payments SET credited = 5000 WHERE kind = '收款'", "記載轉預收款 5,000 元"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Credit w;
+        billing::payUnit(w.t.db(), QStringLiteral("k3"), Credit::cash(6000), true);
+        billing::payUnit(w.t.db(), QStringLiteral("k1"), Credit::cash(2500), true);
+        billing::unpayUnit(w.t.db(), QStringLiteral("k1"));
+        billing::refundCredit(w.t.db(), QStringLiteral("k3"), QStringLiteral("2000"), QDate(2026, 3, 1), QStringLiteral("退還"));
+        if (*c.corruption)
+            w.t.sql(QString::fromUtf8(c.corruption));
+        const QStringList found = billing::auditCredit(w.t.db());
+        if (!*c.finding) {
+            EXPECT_EQ(found, QStringList());
+            continue;
+        }
+        std::vector<std::string> lines;
+        for (const QString& f : found)
+            lines.push_back(f.toStdString());
+        EXPECT_THAT(lines, ::testing::Contains(::testing::HasSubstr(c.finding)));
+    }
 }
 
 }  // namespace

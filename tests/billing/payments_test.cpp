@@ -116,7 +116,9 @@ TEST_F(Payments, RefusalsWriteNothing) {
         p.account = QString::fromUtf8(account);
         return p;
     };
-    billing::Payment badMethod = cash("100"), badDate = cash("100"), longCollector = cash("100"), notBig5 = cash("100");
+    billing::Payment badMethod = cash("100"), badDate = cash("100"), longCollector = cash("100"), notBig5 = cash("100"),
+                     newline = cash("100"), escape = cheque("AB\x1b[2J", "0123");
+    newline.collector = QStringLiteral("陳\n會計");
     badMethod.method = QStringLiteral("信用卡");
     badDate.date = QDate();
     longCollector.collector = QStringLiteral("一二三四五六七八九十一");  // 22 bytes
@@ -139,6 +141,8 @@ TEST_F(Payments, RefusalsWriteNothing) {
         {"no date", badDate, "收款日期請寫成 115/01/20"},
         {"collector longer than the field", longCollector, "收款人最多 20 個位元組（中文字算 2 個）"},
         {"a character Big5 lacks", notBig5, "收款人的「𠮷」無法存入（Big5 沒有這個字）"},
+        {"a newline in a text", newline, "收款人不可含有控制字元"},
+        {"an escape sequence in a text", escape, "支票號碼不可含有控制字元"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,6 +154,76 @@ TEST_F(Payments, RefusalsWriteNothing) {
     EXPECT_EQ(refusalOf(cash("1")), QStringLiteral("單據 7 沒有未收金額"));
     EXPECT_THAT(testing_support::errorOf([&] { billing::pay(t.db(), 99, cash("1")); }).toStdString(),
                 ::testing::HasSubstr("沒有單據流水號 99 的單據"));
+}
+
+TEST_F(Payments, APaymentDateIsJudgedAgainstTodayAndTheBillsOwnDates) {
+    const QDate today(2026, 3, 20);
+    const struct {
+        const char* issued;  // the bill's J002
+        QDate date;
+        const char* refusal;
+    } cases[] = {
+        {"115年3月1日", QDate(2026, 3, 20), ""},
+        {"115年3月1日", QDate(2026, 3, 21), "收款日期 115年3月21日 晚於今天（115年3月20日），不能收款"},
+        {"115年3月1日", QDate(2026, 2, 28), "收款日期 115年2月28日 早於單據 7 的開立日期 115年3月1日"},
+        {"", QDate(2026, 1, 1), ""},  // the first day of the month billed
+        {"", QDate(2025, 12, 31), "收款日期 114年12月31日 早於單據 7 的帳單月份 115年1月"},
+        {"", QDate(1912, 1, 1), "收款日期 1年1月1日 早於單據 7 的帳單月份 115年1月"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        t.sql(QStringLiteral("UPDATE house10 SET J002 = '%1' WHERE J001 = 7").arg(QString::fromUtf8(c.issued)));
+        t.sql("DELETE FROM billing_payment_items");
+        t.sql("DELETE FROM billing_payments");
+        t.sql("UPDATE house11 SET K012 = 0, K013 = K010, K014 = NULL, K005 = NULL");
+        const QString before = snapshot();
+        billing::Payment p = cash("100");
+        p.date = c.date;
+        QString refusal;
+        try {
+            billing::pay(t.db(), kSerial, p, nullptr, today);
+        } catch (const engine::Refusal& r) {
+            refusal = r.text();
+            EXPECT_EQ(r.field(), QStringLiteral("date"));
+            EXPECT_EQ(snapshot(), before);
+        }
+        EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
+    }
+    // An older bill may be paid with a date long past, as long as its own dates allow it.
+    billing::Payment late = cash("100");
+    late.date = QDate(2026, 3, 5);
+    EXPECT_NO_THROW(billing::pay(t.db(), kSerial, late, nullptr, QDate(2027, 6, 1)));
+}
+
+TEST_F(Payments, TakingBackNamesThePaymentTheOperatorSaw) {
+    billing::pay(t.db(), kSerial, cash("100"));
+    billing::pay(t.db(), kSerial, cash("200"));
+    const billing::BillState seen = billing::readBill(t.db(), kSerial);
+    ASSERT_EQ(seen.lastPayment, 2);
+    billing::pay(t.db(), kSerial, cash("50", QStringLiteral("另一台")));  // another desk, after the window showed the bill
+    const QString before = snapshot();
+    const auto conflict = [&](int payment) {
+        try {
+            billing::unpay(t.db(), kSerial, QString(), payment);
+        } catch (const engine::Conflict& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_THAT(conflict(seen.lastPayment).toStdString(), ::testing::HasSubstr("這筆資料已被其他人修改，請重新讀取"));
+    EXPECT_EQ(snapshot(), before) << "the other desk's payment was taken back";
+    EXPECT_EQ(billing::unpay(t.db(), kSerial, QString(), 3).amount, 50);
+    EXPECT_THAT(conflict(3).toStdString(), ::testing::HasSubstr("這筆資料已被其他人修改，請重新讀取"))
+        << "taken back twice";
+    try {
+        billing::unpay(t.db(), kSerial, QString(), 9);
+        ADD_FAILURE() << "a payment the bill never had was taken back";
+    } catch (const engine::Refusal& r) {
+        EXPECT_EQ(r.text(), QStringLiteral("單據 7 沒有第 9 次收款"));
+    }
+    EXPECT_EQ(billing::unpay(t.db(), kSerial, QString(), 2).amount, 200);  // now the last one standing
+    EXPECT_EQ(billing::readBill(t.db(), kSerial).lastPayment, 1);
+    EXPECT_EQ(items(), QStringLiteral("7:100/400//;7:0/300//;7:0/200//;8:0/900//"));
 }
 
 TEST_F(Payments, ACheckPaymentIsRecordedOnTheBillAndEveryPaymentIsKept) {

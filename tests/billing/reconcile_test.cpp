@@ -32,7 +32,8 @@ protected:
         addUnits(t.db(), {plainUnit("k1", "A-1"), plainUnit("k2", "A-2"), plainUnit("k3", "A-3")});
         setSettings(t.db(), {{"per-unit", "1000"}, {"va-code", "12345"}, {"va-check", "mod11"},
                              {"store-item", "ABC"}, {"store-customer", "54321"}});
-        // Serials 1-3: January of k1, k2, k3; 4-6: February.
+        // Serials 1-3: January of k1, k2, k3; 4-6: February. The files are paid in February, after both
+        // months were issued (a payment may not be dated before its bill).
         billing::issueMonth(t.db(), {115, 1}, QDate(2026, 1, 5));
         billing::issueMonth(t.db(), {115, 2}, QDate(2026, 2, 5));
         billing::unitAccounts(t.db());
@@ -59,16 +60,16 @@ QByteArray csv(const QStringList& lines) { return ("入帳日期,帳號,金額\n
 
 TEST_F(Reconcile, EachLineIsClassedWithTheLinesBeforeItCountedAndTheMatchedOnesArePosted) {
     const QByteArray file = csv({
-        QStringLiteral("2026/01/20,%1,2000").arg(kVa1),         // 2: both of k1's bills
-        QStringLiteral("115/01/21,%1,500").arg(kVa2),           // 3: part of k2's January
-        QStringLiteral("2026/01/22,%1,2500").arg(kVa3),         // 4: more than k3 owes
-        QStringLiteral("2026/01/22,%1,1000").arg(kVaNobody),    // 5: no unit has number 4
-        QStringLiteral("2026/01/23,%1,1000").arg(storeNumber(6)),  // 6: k3's February at a store
-        QStringLiteral("2026/01/23,%1,500").arg(storeNumber(2)),   // 7: what line 3 left of k2's January
-        QStringLiteral("2026/01/24,%1,100").arg(kVa1),          // 8: k1 owes nothing after line 2
+        QStringLiteral("2026/02/20,%1,2000").arg(kVa1),         // 2: both of k1's bills
+        QStringLiteral("115/02/21,%1,500").arg(kVa2),           // 3: part of k2's January
+        QStringLiteral("2026/02/22,%1,2500").arg(kVa3),         // 4: more than k3 owes
+        QStringLiteral("2026/02/22,%1,1000").arg(kVaNobody),    // 5: no unit has number 4
+        QStringLiteral("2026/02/23,%1,1000").arg(storeNumber(6)),  // 6: k3's February at a store
+        QStringLiteral("2026/02/23,%1,500").arg(storeNumber(2)),   // 7: what line 3 left of k2's January
+        QStringLiteral("2026/02/24,%1,100").arg(kVa1),          // 8: k1 owes nothing after line 2
         QStringLiteral("2026/13/24,%1,100").arg(kVa1),          // 9: no such month
-        QStringLiteral("2026/01/25,%1,100").arg(storeNumber(99)),  // 10: no bill 99
-        QStringLiteral("2026/01/25,%1,abc").arg(kVa2),          // 11: not an amount
+        QStringLiteral("2026/02/25,%1,100").arg(storeNumber(99)),  // 10: no bill 99
+        QStringLiteral("2026/02/25,%1,abc").arg(kVa2),          // 11: not an amount
     });
     const billing::ReconcilePreview p = preview(file);
     EXPECT_EQ(classes(p), (std::vector<LineClass>{LineClass::Matched, LineClass::PaidLess, LineClass::PaidMore,
@@ -102,7 +103,7 @@ TEST_F(Reconcile, EachLineIsClassedWithTheLinesBeforeItCountedAndTheMatchedOnesA
     // Dated the line's date, method and collector from the channel.
     const auto bank = billing::paymentsOf(t.db(), 2);
     ASSERT_EQ(bank.size(), 2u);
-    EXPECT_EQ(bank[0].paidOn, QStringLiteral("115年1月21日"));
+    EXPECT_EQ(bank[0].paidOn, QStringLiteral("115年2月21日"));
     EXPECT_EQ(bank[0].method, QStringLiteral("匯款"));
     EXPECT_EQ(bank[0].collector, billing::kBankCollector);
     EXPECT_EQ(bank[1].method, QStringLiteral("超商"));
@@ -114,7 +115,7 @@ TEST_F(Reconcile, EachLineIsClassedWithTheLinesBeforeItCountedAndTheMatchedOnesA
 }
 
 TEST_F(Reconcile, TheSameFileTwicePostsNothingAndACumulativeFileOnlyItsNewLines) {
-    const QStringList day1{QStringLiteral("2026/01/20,%1,500").arg(kVa3), QStringLiteral("2026/01/20,%1,500").arg(kVa3)};
+    const QStringList day1{QStringLiteral("2026/02/20,%1,500").arg(kVa3), QStringLiteral("2026/02/20,%1,500").arg(kVa3)};
     EXPECT_EQ(post(csv(day1)).lines, 2);  // two identical lines are two payments
     EXPECT_EQ(owed(3), 0);
     const QString after = payments();
@@ -124,7 +125,7 @@ TEST_F(Reconcile, TheSameFileTwicePostsNothingAndACumulativeFileOnlyItsNewLines)
     EXPECT_EQ(payments(), after);
     // The bank's file of the next day holds the first day's lines too.
     QStringList day2 = day1;
-    day2 << QStringLiteral("2026/01/21,%1,1000").arg(kVa3) << QStringLiteral("2026/01/21,%1,1000").arg(kVa1);
+    day2 << QStringLiteral("2026/02/21,%1,1000").arg(kVa3) << QStringLiteral("2026/02/21,%1,1000").arg(kVa1);
     again = preview(csv(day2));
     EXPECT_EQ(classes(again), (std::vector<LineClass>{LineClass::Taken, LineClass::Taken, LineClass::Matched,
                                                       LineClass::PaidLess}));
@@ -143,9 +144,9 @@ QByteArray summaryLine(int seq, const char* date, qint64 amount, const QString& 
 }
 
 TEST_F(Reconcile, TheBankSummaryInBig5AndCsvInEitherEncodingReadTheSame) {
-    const QByteArray summary = summaryLine(1, "2026/01/20", 2000, kVa1, '+') + "\r\n" +
-                               summaryLine(2, "2026/01/20", 1000, kVa2, '-') + "\r\n" +      // a reversal
-                               summaryLine(3, "2026/01/20", 1000, kVa3, '+').chopped(1) + "\r\n" +  // 58 bytes
+    const QByteArray summary = summaryLine(1, "2026/02/20", 2000, kVa1, '+') + "\r\n" +
+                               summaryLine(2, "2026/02/20", 1000, kVa2, '-') + "\r\n" +      // a reversal
+                               summaryLine(3, "2026/02/20", 1000, kVa3, '+').chopped(1) + "\r\n" +  // 58 bytes
                                summaryLine(4, "2026/02/30", 1000, kVa3, '+') + "\r\n";     // no such day
     auto p = preview(summary, QStringLiteral("bank-summary"));
     EXPECT_EQ(classes(p), (std::vector<LineClass>{LineClass::Matched, LineClass::Reversal, LineClass::Malformed,
@@ -160,14 +161,14 @@ TEST_F(Reconcile, TheBankSummaryInBig5AndCsvInEitherEncodingReadTheSame) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("kind = csv\nencoding = Big5\nheader = yes\ndate = 入帳日期\naccount = 帳號\namount = 金額\n");
     f.close();
-    const QByteArray big5 = *engine::cp950::encode(QStringLiteral("入帳日期,帳號,金額\n2026/01/20,%1,2000\n").arg(kVa1));
+    const QByteArray big5 = *engine::cp950::encode(QStringLiteral("入帳日期,帳號,金額\n2026/02/20,%1,2000\n").arg(kVa1));
     p = billing::previewReconcileBytes(t.db(), big5, QStringLiteral("big5.csv"), billing::loadLayout(layoutPath));
     EXPECT_EQ(classes(p), std::vector<LineClass>{LineClass::Matched});
     // Bytes that are not UTF-8 in a UTF-8 file: that line is malformed, the others read.
-    p = preview(csv({QStringLiteral("2026/01/20,%1,2000").arg(kVa1)}) + "2026/01/20,\xff\xfe,1\n");
+    p = preview(csv({QStringLiteral("2026/02/20,%1,2000").arg(kVa1)}) + "2026/02/20,\xff\xfe,1\n");
     EXPECT_EQ(classes(p), (std::vector<LineClass>{LineClass::Matched, LineClass::Malformed}));
     // A UTF-8 file with a byte-order mark (as spreadsheets save it) reads its header.
-    p = preview("\xEF\xBB\xBF" + csv({QStringLiteral("2026/01/20,%1,2000").arg(kVa1)}));
+    p = preview("\xEF\xBB\xBF" + csv({QStringLiteral("2026/02/20,%1,2000").arg(kVa1)}));
     EXPECT_EQ(classes(p), std::vector<LineClass>{LineClass::Matched});
     // A header without the columns is the whole file's fault.
     EXPECT_THAT(testing_support::errorOf([&] { preview("日期,帳號,金額\n"); }).toStdString(),
@@ -175,7 +176,7 @@ TEST_F(Reconcile, TheBankSummaryInBig5AndCsvInEitherEncodingReadTheSame) {
 }
 
 TEST_F(Reconcile, AFailureHalfWayOrABillChangedSinceThePreviewPostsNothing) {
-    const QByteArray file = csv({QStringLiteral("2026/01/20,%1,2000").arg(kVa1), QStringLiteral("2026/01/20,%1,1000").arg(kVa2)});
+    const QByteArray file = csv({QStringLiteral("2026/02/20,%1,2000").arg(kVa1), QStringLiteral("2026/02/20,%1,1000").arg(kVa2)});
     // It fails when the first line is remembered: its two payments are written by then.
     t.sql("create trigger fail_line before insert on billing_reconciled_lines begin select raise(abort, 'disk full'); end");
     EXPECT_THAT(testing_support::errorOf([&] { post(file); }).toStdString(), ::testing::HasSubstr("disk full"));
@@ -186,7 +187,7 @@ TEST_F(Reconcile, AFailureHalfWayOrABillChangedSinceThePreviewPostsNothing) {
     const auto p = preview(file);
     billing::Payment cash;
     cash.amount = QStringLiteral("300");
-    cash.date = QDate(2026, 1, 20);
+    cash.date = QDate(2026, 2, 20);
     billing::pay(t.db(), 2, cash);
     EXPECT_THAT(testing_support::errorOf([&] {
                     billing::postReconcile(t.db(), file, p, billing::loadLayout(QStringLiteral("csv")), false);

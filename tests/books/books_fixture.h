@@ -20,8 +20,10 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 inline void addBill(testing_support::TempDatabase& t, int serial, const QString& unit,
                     const std::vector<std::tuple<int, int, int, int>>& items) {  // code, year, month, amount
-    t.sql(QStringLiteral("INSERT INTO house10 (J001, J002, J003, J004, J008, J015) VALUES (%1, '115年1月1日', '%2', '王小明', '%2', '%2')")
-              .arg(serial).arg(unit));
+    // Issued on the first day of its month: a payment may not be dated before the bill's issue day.
+    const auto& [firstCode, firstYear, firstMonth, firstAmount] = items.front();
+    t.sql(QStringLiteral("INSERT INTO house10 (J001, J002, J003, J004, J008, J015) VALUES (%1, '%3年%4月1日', '%2', '王小明', '%2', '%2')")
+              .arg(serial).arg(unit).arg(firstYear).arg(firstMonth));
     int number = 0;
     for (const auto& [code, year, month, amount] : items)
         t.sql(QStringLiteral("INSERT INTO house11 (K001, K002, K003, K004, K006, K007, K008, K009, K010, K011, K012, K013, K015) "

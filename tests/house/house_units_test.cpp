@@ -88,11 +88,13 @@ TEST_F(HouseTest, MovingToAnotherUnitShowsItsRowsOnEveryPage) {
     EXPECT_EQ(window->house5->text("E001"), kUnitB);
 }
 
-TEST_F(HouseTest, EditingTheAreaChangesNoPoolStatus) {
+TEST_F(HouseTest, EditingTheAreaChangesNoPoolStatusAndCarriesNothingIntoTheParkingRows) {
     addPool("A-101", "使用中");
     addPool("A-102", "閒置");
     addUnit(kUnitA, "A-101");
     addDetails(kUnitA, "A-101");
+    // A row written elsewhere with another number: a store that keeps the unit's number leaves it.
+    sql(QStringLiteral("insert into house5 (E001, E003, E004) values ('%1', 'P-2', 'X-9')").arg(kUnitA));
     open();
     click("sbedit1");
     units().setText("A009", "42.5");
@@ -100,7 +102,9 @@ TEST_F(HouseTest, EditingTheAreaChangesNoPoolStatus) {
     EXPECT_EQ(stored("select A009 from house1"), "42.5");
     EXPECT_EQ(poolStatus("A-101"), "使用中");
     EXPECT_EQ(poolStatus("A-102"), "閒置");
-    EXPECT_EQ(stored("select E004 from house5"), "A-101");
+    EXPECT_EQ(stored("select group_concat(E004, ',') from house5"), "A-101,X-9");
+    EXPECT_EQ(count("change_log", "table_name = 'house5'"), 0);
+    EXPECT_EQ(count("change_log", "table_name = 'house1'"), 1);
 }
 
 TEST_F(HouseTest, StoringAUnitWithANewNumberReleasesTheOldOneAndCarriesTheNewOneIntoItsParkingRows) {

@@ -190,7 +190,7 @@ TEST_F(BillingWindows, ArrearsListTheUnitsOwingWithATotalAndSaveAsCsv) {
 
     payments::Tharrears w(t.session());
     show(&w);
-    w.editAsOf->setText("115/02");
+    w.editAsOf->setText("115/03/01");  // February's bills are due on its last day
     w.btnQueryClick();
     shot(&w, "harrears");
     ASSERT_EQ(w.gridArrears->rowCount(), 4);
@@ -205,7 +205,7 @@ TEST_F(BillingWindows, ArrearsListTheUnitsOwingWithATotalAndSaveAsCsv) {
     EXPECT_EQ(row(3), "合計||3 戶||7,500");
     EXPECT_EQ(w.labelTotal->text(), "欠費 3 戶，合計 7,500 元");
 
-    w.editAsOf->setText("115/01");
+    w.editAsOf->setText("115/02/01");  // January's bills only
     w.btnQueryClick();
     EXPECT_EQ(w.gridArrears->rowCount(), 3);  // and the totals line
 
@@ -320,7 +320,7 @@ TEST_F(BillingWindows, ArrearsWindowResizesShowsWholeAmountsAndLeavesTheTotalsLi
     ASSERT_TRUE(billing::issueMonth(t.db(), {115, 1}, QDate(2026, 1, 5)));
     payments::Tharrears w(t.session());
     show(&w);
-    w.editAsOf->setText("115/01");
+    w.editAsOf->setText("115/02/01");  // January's bills are due on its last day
     w.btnQueryClick();
     ASSERT_EQ(w.gridArrears->rowCount(), 3);
     EXPECT_LT(w.minimumWidth(), w.maximumWidth());

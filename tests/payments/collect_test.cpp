@@ -5,6 +5,7 @@
 
 #include "app/umain.h"
 #include "billing/payments.h"
+#include "billing/settings.h"
 #include "data/udatamodule1.h"
 #include "payments/ucollect.h"
 
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -40,8 +42,14 @@ protected:
     CollectTest() {
         community.unit(kWang);
         community.bill(1, kWang, {{115, 1, "管理費", "115年1月管理費 每戶", 2000}, {115, 1, "網路費", "115年1月網路費", 300}});
-        community.bill(2, kWang, {{115, 2, "管理費", "115年2月管理費 每戶", 2000}});
+        community.bill(2, kWang, {{115, 2, "管理費", "115年2月管理費 每戶", 2000}}, QStringLiteral("115年2月28日"));
     }
+    // Types Chinese or digits into the focused control, key by key, as a person does.
+    static void type(const QString& text) {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    static void enter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
     QString cell(QTableWidget* list, int row, int column) {
         const QTableWidgetItem* item = list->item(row, column);
         return item ? item->text() : QStringLiteral("(none)");
@@ -81,19 +89,23 @@ TEST_F(CollectTest, AUnitsOpenBillsOldestFirstAndAPaymentOnTheChosenOne) {
     w.showUnit(kWang.key, kWang.number);
     ASSERT_EQ(w.BillList->rowCount(), 2);
     EXPECT_EQ(cell(w.BillList, 0, 0), QStringLiteral("1"));
-    EXPECT_EQ(cell(w.BillList, 0, 4), QStringLiteral("2,300"));
+    EXPECT_EQ(cell(w.BillList, 0, 5), QStringLiteral("2,300"));
+    // 年月 and 到期日 tell a unit's bills apart (they were all issued on one day).
+    EXPECT_EQ(cell(w.BillList, 0, 1), QStringLiteral("115年1月"));
+    EXPECT_EQ(cell(w.BillList, 1, 1), QStringLiteral("115年2月"));
+    EXPECT_EQ(cell(w.BillList, 1, 2), QStringLiteral("115年2月28日"));
     ASSERT_EQ(w.ItemList->rowCount(), 2);
     EXPECT_EQ(cell(w.ItemList, 0, 3), QStringLiteral("115年1月管理費 每戶"));
     w.setDate(QDate(2026, 1, 20));
     w.EditCollector->setText(QStringLiteral("陳會計"));
     w.EditAmount->setText(QStringLiteral("2100"));
     w.btnPay->click();
-    ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("單據 1 第 1 次收款 2,100 元，沖銷 2 個項目；尚欠 200 元")});
+    ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("單據 1 第 1 次收款 2,100 元，沖銷 1 個項目；尚欠 200 元")});
     EXPECT_EQ(cell(w.ItemList, 0, 5), QStringLiteral("2,000"));
     EXPECT_EQ(cell(w.ItemList, 0, 7), QStringLiteral("沖"));
     EXPECT_EQ(cell(w.ItemList, 0, 8), QStringLiteral("115年1月20日"));
     EXPECT_EQ(cell(w.ItemList, 1, 6), QStringLiteral("200"));
-    EXPECT_EQ(cell(w.BillList, 0, 4), QStringLiteral("200"));
+    EXPECT_EQ(cell(w.BillList, 0, 5), QStringLiteral("200"));
     EXPECT_EQ(w.LabelOutstanding->text(), QStringLiteral("單據 1　未收合計 200 元"));
     EXPECT_TRUE(w.EditAmount->text().isEmpty());
     shoot(&w, "collect");
@@ -216,6 +228,95 @@ TEST_F(CollectTest, TakingTheLastPaymentBackAsksFirst) {
     dialogs.answer({true});
     w.btnUnpay->click();
     EXPECT_EQ(dialogs.texts().last(), QStringLiteral("單據 1 沒有可以取消的收款"));
+}
+
+// The counter's routine through the keys: the collector, Enter, the amount, Enter pays; the
+// bill paid in full stays the one shown and highlighted; its receipt prints from here.
+TEST_F(CollectTest, EnterMovesOnAndPaysAndThePaidBillStaysShownWithItsReceipt) {
+    payments::Thcollect w(module);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.showUnit(kWang.key, kWang.number);
+    w.setDate(QDate(2026, 1, 20));
+    w.EditCollector->setFocus();
+    type(QStringLiteral("王秀琴"));
+    enter();  // the cheque fields are off for cash: on to the amount
+    EXPECT_EQ(QApplication::focusWidget(), w.EditAmount);
+    type(QStringLiteral("2300"));
+    enter();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("單據 1 第 1 次收款 2,300 元，沖銷 2 個項目；尚欠 0 元")});
+    EXPECT_EQ(tdb.scalar("SELECT collector || '|' || amount FROM billing_payments"), QStringLiteral("王秀琴|2300"));
+    // Bill 1 is paid: still the one highlighted, shown and named.
+    ASSERT_EQ(w.BillList->rowCount(), 2);
+    EXPECT_EQ(w.BillList->currentRow(), 0);
+    EXPECT_EQ(cell(w.BillList, 0, 0), QStringLiteral("1"));
+    EXPECT_EQ(cell(w.BillList, 0, 5), QStringLiteral("0"));
+    EXPECT_EQ(w.LabelOutstanding->text(), QStringLiteral("單據 1　未收合計 0 元"));
+    EXPECT_EQ(w.EditCollector->text(), QStringLiteral("王秀琴"));  // the collector stays for the next one
+    EXPECT_TRUE(w.EditAmount->text().isEmpty());
+
+    // 列印收據, as a preview (the office's setting at first).
+    ASSERT_TRUE(w.btnPrintReceipt->isEnabled());
+    QString previewTitle;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* preview = QApplication::activeModalWidget()) {
+            previewTitle = preview->windowTitle();
+            preview->close();
+        }
+    });
+    w.btnPrintReceipt->click();
+    EXPECT_TRUE(previewTitle.contains(QStringLiteral("收據 1"))) << previewTitle.toStdString();
+    // Straight to the printer once the office says so.
+    billing::setSetting(tdb.db(), QStringLiteral("receipt-printing"), QStringLiteral("直接列印"));
+    const QString pdf = tdb.dir() + QStringLiteral("/printer.pdf");
+    w.printer().setOutputFileName(pdf);
+    w.btnPrintReceipt->click();
+    const QString text = pdfText(pdf);
+    for (const char* expected : {"收據號碼：1", "王秀琴", "115年1月20日", "新臺幣貳仟參佰元整", "收 據（存根聯"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    // Another bill chosen: nothing of bill 1 to print from here.
+    w.BillList->selectRow(1);
+    EXPECT_FALSE(w.btnPrintReceipt->isEnabled());
+}
+
+// After a cheque, or a payment taken back, the next payment starts as cash with empty cheque
+// fields; the question before taking one back names it.
+TEST_F(CollectTest, ThePaymentFieldsStartAfreshAndTheUndoQuestionNamesThePayment) {
+    payments::Thcollect w(module);
+    w.show();
+    w.EditSerial->setText(QStringLiteral("1"));
+    w.btnFind->click();
+    w.setDate(QDate(2026, 1, 20));
+    w.ComboMethod->setCurrentText(QStringLiteral("支票"));
+    w.EditCollector->setText(QStringLiteral("陳會計"));
+    w.EditCheque->setText(QStringLiteral("FA1234567"));
+    w.EditAccount->setText(QStringLiteral("012-345"));
+    w.EditAmount->setText(QStringLiteral("1000"));
+    w.btnPay->click();
+    EXPECT_EQ(w.ComboMethod->currentText(), QStringLiteral("現金"));
+    EXPECT_TRUE(w.EditCheque->text().isEmpty());
+    EXPECT_TRUE(w.EditAccount->text().isEmpty());
+    EXPECT_FALSE(w.EditCheque->isEnabled());
+    w.EditAmount->setText(QStringLiteral("300"));
+    w.btnPay->click();
+    EXPECT_EQ(tdb.scalar("SELECT method || '|' || coalesce(cheque, '') FROM billing_payments WHERE sequence = 2"), QStringLiteral("現金|"));
+
+    dialogs.clear();
+    w.ComboMethod->setCurrentText(QStringLiteral("支票"));
+    w.EditCheque->setText(QStringLiteral("typed"));
+    w.btnUnpay->click();  // answered No: nothing changes, not even the typing
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("確定取消單據 1 的第 2 次收款（300 元，115年1月20日，現金）？")});
+    EXPECT_EQ(w.EditCheque->text(), QStringLiteral("typed"));
+    dialogs.answer({true});
+    w.btnUnpay->click();
+    EXPECT_EQ(w.ComboMethod->currentText(), QStringLiteral("現金"));
+    EXPECT_TRUE(w.EditCheque->text().isEmpty());
+    EXPECT_FALSE(w.btnPrintReceipt->isEnabled());
+
+    // Every input is named by its label.
+    for (const auto& [input, label] : {std::pair<QWidget*, const char*>{w.EditSerial, "單據流水號"}, {w.EditDate, "收款日期"},
+                                       {w.ComboMethod, "繳款方式"}, {w.EditCollector, "收款人"}, {w.EditAmount, "收款金額"}})
+        EXPECT_EQ(input->accessibleName(), QString::fromUtf8(label));
 }
 
 }  // namespace

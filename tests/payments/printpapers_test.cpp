@@ -102,7 +102,7 @@ TEST_F(PrintPapersTest, WhatCannotBePrintedIsSaidAndTheTypingStays) {
         {payments::Paper::Receipt, "", "一", "單據流水號請寫整數"},
         {payments::Paper::Receipt, "", "1", "單據 1 尚未收款，沒有收據可印"},
         {payments::Paper::Receipt, "", "77", "沒有單據流水號 77 的單據"},
-        {payments::Paper::Arrears, "114/12", "", "計至114年12月沒有欠費的戶"},
+        {payments::Paper::Arrears, "114/12", "", "計至114年12月31日沒有欠費的戶"},
     };
     const QString file = tdb.dir() + QStringLiteral("/papers.pdf");
     for (const Case& c : cases) {

@@ -91,10 +91,10 @@ TEST_F(ReconcileWindowTest, APreviewedFileIsPostedWithConfirmAndThenShowsAsTaken
     payments::Threconcile w(tdb.session());
     w.show();
     const QString path = file("入帳日期,帳號,金額\n"
-                              "2026/01/20,5432100000000001,2300\n"     // bill 1 at a store
-                              "2026/01/20,1234500000000016,1500\n"     // part of what is left (bill 2)
-                              "2026/01/21,1234500000000016,9000\n"     // more than owed
-                              "2026/01/21,1234500000000099,100\n");    // no such account
+                              "2026/02/20,5432100000000001,2300\n"     // bill 1 at a store
+                              "2026/02/20,1234500000000016,1500\n"     // part of what is left (bill 2)
+                              "2026/02/21,1234500000000016,9000\n"     // more than owed
+                              "2026/02/21,1234500000000099,100\n");    // no such account
     QTest::keyClicks(w.editFile, path);
     w.comboLayout->setCurrentText(QStringLiteral("csv"));
     QTest::mouseClick(w.btnPreview, Qt::LeftButton);

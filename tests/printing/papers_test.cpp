@@ -93,7 +93,7 @@ TEST_F(PapersTest, TheLargestValueOfEveryFieldIsPrintedWhole) {
     printing::writePdf(pdf(), printing::Existing::Replace, QStringLiteral("最大值"), [&](printing::Sheet& s) {
         EXPECT_EQ(printdata::forEachBill(tdb.db(), {115, 12}, [&](const printing::Bill& b) { printing::drawBill(s, b); }), 1);
         printing::drawReceipt(s, printdata::readReceipt(tdb.db(), serial));
-        EXPECT_EQ(printdata::forEachArrearsNotice(tdb.db(), {999, 12},
+        EXPECT_EQ(printdata::forEachArrearsNotice(tdb.db(), QDate(2911, 1, 1),
                                                   [&](const printing::ArrearsNotice& n) { printing::drawArrearsNotice(s, n); }),
                   1);
         overflow = s.overflow();
@@ -160,27 +160,28 @@ TEST_F(PapersTest, AReceiptListsTheItemsReceivedWithMethodCollectorChequeAndLate
               QStringLiteral("沒有單據流水號 99 的單據"));
 }
 
-TEST_F(PapersTest, ArrearsCountOutstandingUnsettledItemsUpToTheMonthPerUnitByUnitNumber) {
+TEST_F(PapersTest, ArrearsCountOpenItemsOfBillsDueBeforeTheDayPerUnitByUnitNumber) {
     for (const Unit& u : {kWang, kLin, kChen})
         community.unit(u);
-    community.bill(1, kChen, {{114, 11, "管理費", "", 1500}, {114, 11, "網路費", "", 600, 200}});
-    community.bill(2, kChen, {{114, 12, "管理費", "", 1500}});
-    community.bill(3, kChen, {{115, 2, "管理費", "", 1500}});  // after the month asked for
-    community.bill(4, kWang, {{115, 1, "管理費", "", 2844}});
+    community.bill(1, kChen, {{114, 11, "管理費", "", 1500}, {114, 11, "網路費", "", 600, 200}}, QStringLiteral("114年11月15日"));
+    community.bill(2, kChen, {{114, 12, "管理費", "", 1500}}, QStringLiteral("114年12月15日"));
+    community.bill(3, kChen, {{115, 2, "管理費", "", 1500}}, QStringLiteral("115年2月15日"));  // not yet due
+    community.bill(4, kWang, {{115, 1, "管理費", "", 2844}}, QStringLiteral("115年1月15日"));
     community.bill(5, kLin, {{115, 1, "管理費", "", 2000, 2000, "沖", "115年1月9日"}});  // settled
     community.bill(6, kLin, {{114, 12, "管理費", "", 2000, 0, "沖"}});  // marked settled: not owed
 
     const Unit gone{"20230101000000", "", "", "", ""};  // a unit deleted since: its debt still counts
-    community.bill(8, gone, {{114, 10, "管理費", "", 999}});
+    community.bill(8, gone, {{114, 10, "管理費", "", 999}}, QStringLiteral("114年10月15日"));
     tdb.sql(QStringLiteral("update house10 set J003 = 'C-09-9', J008 = 'C-09-9' where J001 = 8"));
 
-    const auto arrears = printdata::readArrears(tdb.db(), {115, 1});
-    ASSERT_EQ(arrears.size(), 3u);
+    const QDate asOf = *billing::parseAsOf(QStringLiteral("115/01"));  // its last day
+    ASSERT_EQ(billing::arrears(tdb.db(), asOf).rows.size(), 3u);
     std::vector<printing::ArrearsNotice> notices;
-    printdata::forEachArrearsNotice(tdb.db(), {115, 1}, [&](const printing::ArrearsNotice& n) { notices.push_back(n); });
+    printdata::forEachArrearsNotice(tdb.db(), asOf, [&](const printing::ArrearsNotice& n) { notices.push_back(n); });
     ASSERT_EQ(notices.size(), 3u);
     EXPECT_EQ(notices[2].total(), 999) << "the unit no longer there comes last";
     EXPECT_EQ(notices[2].heading.community, QStringLiteral("松山花園社區"));
+    EXPECT_EQ(notices[2].heading.unitNumber, QStringLiteral("C-09-9")) << "the bill's own unit number";
     notices.pop_back();
     EXPECT_EQ(notices[0].heading.unitNumber, kWang.number);  // A-01-1 before B-01-2
     EXPECT_EQ(notices[0].total(), 2844);

@@ -324,6 +324,29 @@ TEST_F(GridTest, PickListsAreEditableDropDownsOfFifteenRows) {
     EXPECT_EQ(list->text("K014"), "zz");
 }
 
+TEST_F(GridTest, ADropDownIsBuiltOnlyWhereAPickListIsTypedIn) {
+    open({1});
+    grid->setPickList(2, {QStringLiteral("a"), QStringLiteral("b")});
+    grid->setReadOnly(true);
+    grid->setSelectedColumn(2);
+    EXPECT_EQ(grid->findChild<QComboBox*>(), nullptr) << "a grid only read builds none";
+    grid->setReadOnly(false);
+    grid->setSelectedColumn(1);
+    window->setFocus();
+    grid->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->cellEditor());
+    EXPECT_EQ(grid->findChild<QComboBox*>(), nullptr) << "nor does a column without a pick list";
+    grid->setSelectedColumn(2);
+    ASSERT_TRUE(grid->cellEditor());
+    ASSERT_TRUE(grid->cellEditor()->comboBox());
+    // The drop-down made late still hands the grid its keys: Escape undoes the typing there.
+    type("zz");
+    EXPECT_EQ(editorText(), "zz");
+    key(Qt::Key_Escape);
+    EXPECT_NE(editorText(), "zz");
+}
+
 TEST_F(GridTest, TheEditorCanWaitForTheFirstKeystroke) {
     open({1, 2}, false);
     EXPECT_EQ(grid->cellEditor(), nullptr);

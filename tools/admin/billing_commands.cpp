@@ -75,11 +75,13 @@ const char kBillHelp[] =
     "the report is printed and nothing is written.\n";
 
 const char kArrearsHelp[] =
-    "Lists the units with outstanding items (未收金額 above 0, not settled) of MONTH\n"
-    "(such as 115/01) or earlier (every month without --as-of): unit number,\n"
-    "building, owner, the months owed with their amounts and the total, then a\n"
-    "totals line. With --csv the list goes to FILE as CSV for a spreadsheet\n"
-    "(an existing FILE is replaced; the file appears whole or not at all).\n"
+    "Lists the units with outstanding items (未收金額 above 0, not marked 沖 or 廢)\n"
+    "on bills due (繳費期限) before DAY, such as 115/01/20; a MONTH such as 115/01\n"
+    "means its last day; the default is today. Each line gives the unit number,\n"
+    "building, owner (a unit deleted since keeps those its bill carries), the\n"
+    "months owed with their amounts and the total, then a totals line. With --csv\n"
+    "the list goes to FILE as CSV for a spreadsheet (an existing FILE is replaced;\n"
+    "the file appears whole or not at all).\n"
     "With --interest-to DAY, every item due before DAY and unpaid is listed instead,\n"
     "unit by unit, with its bill, month, due date, amount, the days since it fell due\n"
     "and the interest on it to DAY at the setting interest-rate (simple interest, a\n"
@@ -150,7 +152,7 @@ int billCommand(const Args& args) {
     const auto issued = billing::issueMonth(*db, *month, QDate::currentDate(),
                                             [&bar](int done, int total) { bar.update(done, total); return true; });
     bar.finish();
-    if (issued->receipts == 0) {
+    if (!issued || issued->receipts == 0) {
         say(QStringLiteral("Nothing to bill: no receipt written"));
         return 0;
     }
@@ -166,7 +168,14 @@ int arrearsCommand(const Args& args) {
             args.refuse(QStringLiteral("--interest-to goes alone"));
         return arrearsInterestCommand(args);
     }
-    const std::optional<billing::Month> asOf = args.month("--as-of");
+    QDate asOf;
+    if (args.has("--as-of")) {
+        const auto day = billing::parseAsOf(args.value("--as-of"));
+        if (!day)
+            args.refuse(QStringLiteral("--as-of: '%1' is not a day such as 115/01/20 or a month such as 115/01")
+                            .arg(args.value("--as-of")));
+        asOf = *day;
+    }
     const QString csv = args.value("--csv");
     const QString alias = args.alias(0);
     auto db = openAlias(alias);

@@ -6,6 +6,8 @@
 #include "command_line.h"
 #include "output.h"
 
+#include "billing/credit_audit.h"
+
 #include "data/consistency.h"
 #include "data/tables.h"
 #include "books/audit.h"
@@ -55,7 +57,11 @@ int checkCommand(const Args& args) {
     const QStringList books = books::auditBooks(*db);
     for (const QString& line : books)
         say(QStringLiteral("  帳務：") + line);
-    return findings.empty() && stray.isEmpty() && books.isEmpty() ? 0 : 1;
+    // The units' credit: every movement whole, no lot drawn beyond it, in = out + balance.
+    const QStringList credit = billing::auditCredit(*db);
+    for (const QString& line : credit)
+        say(QStringLiteral("  預收款：") + line);
+    return findings.empty() && stray.isEmpty() && books.isEmpty() && credit.isEmpty() ? 0 : 1;
 }
 
 }  // namespace admin

@@ -34,11 +34,13 @@ const char kPayHelp[] =
     "'dalou-admin unpay --unit UNIT' takes such a payment back whole.\n";
 
 const char kUnpayHelp[] =
-    "Takes back the last payment on the bill SERIAL that still stands: every item\n"
-    "and the bill's method, collector and cheque fields get back exactly what they\n"
-    "held before it. The payment stays on record, marked as taken back. Refused,\n"
-    "with nothing written and exit status 1: a bill without such a payment, or one\n"
-    "whose items were changed since the payment.\n"
+    "Takes back a payment on the bill SERIAL: every item and the bill's method,\n"
+    "collector and cheque fields get back exactly what they held before it. The\n"
+    "payment stays on record, marked as taken back. With --payment N it is the\n"
+    "bill's Nth payment (dalou-admin pay says which), taken back only while it is\n"
+    "the last one that stands; without it, the last one that stands. Refused, with\n"
+    "nothing written and exit status 1: a bill without such a payment, a payment\n"
+    "taken since or taken back by another desk, or items changed since the payment.\n\n"
     "\n"
     "With --unit, SERIAL is a unit number (戶號): the unit's last payment taken on the\n"
     "unit, refund or move of credit is taken back whole, every bill payment it made\n"
@@ -90,21 +92,24 @@ int payCommand(const Args& args) {
     return refusedAsFailure([&] {
         const billing::PaymentTaken taken = billing::pay(*db, *serial, p);
         say(QStringLiteral("Bill %1: payment %2 of %3 taken, %4 item(s) settled; outstanding now %5")
-                   .arg(*serial).arg(taken.sequence).arg(billing::dollars(taken.amount)).arg(taken.items.size())
+                   .arg(*serial).arg(taken.sequence).arg(billing::dollars(taken.amount)).arg(taken.settled())
                    .arg(billing::dollars(taken.outstanding)));
         return 0;
     });
 }
 
 int unpayCommand(const Args& args) {
+    if (args.flag("--unit") && args.has("--payment"))
+        args.refuse(QStringLiteral("--payment names a bill's payment; it does not go with --unit"));
     if (args.flag("--unit"))
         return unpayUnitCommand(args);
     const auto serial = serialOf(args.operand(0));
     if (!serial)
         args.refuse(QStringLiteral("'%1' is not a serial number").arg(args.operand(0)));
+    const int payment = args.number("--payment", 0, 1, 1000000);
     auto db = openAlias(args.alias(1));
     return refusedAsFailure([&] {
-        const billing::PaymentTakenBack back = billing::unpay(*db, *serial);
+        const billing::PaymentTakenBack back = billing::unpay(*db, *serial, QString(), payment);
         say(QStringLiteral("Bill %1: payment %2 of %3 taken back; outstanding now %4")
                    .arg(*serial).arg(back.sequence).arg(billing::dollars(back.amount)).arg(billing::dollars(back.outstanding)));
         return 0;

@@ -30,9 +30,10 @@ const char kPrintHelp[] =
     "            the receipt (收據) for what has been received on the bill SERIAL;\n"
     "            with --payment, for the bill's Nth payment alone (dalou-admin pay\n"
     "            says which it was);\n"
-    "  arrears [--as-of MONTH]\n"
-    "            a notice (催繳通知) for each unit with items still outstanding up\n"
-    "            to and including MONTH (default: this month);\n"
+    "  arrears [--as-of DAY|MONTH]\n"
+    "            a notice (催繳通知) for each unit with items still outstanding on\n"
+    "            bills due before DAY (such as 115/01/20; a MONTH such as 115/01\n"
+    "            means its last day; default: today);\n"
     "  demand [--as-of DAY]\n"
     "            a written demand (催告書) for each unit owing two periods or more\n"
     "            on DAY (default today): the amount by month, the deadline (DAY and\n"
@@ -50,7 +51,8 @@ namespace {
 struct PrintArgs {
     QString what, subject, pdf, alias = engine::kMainAlias, unit, asOf;
     bool force = false;
-    billing::Month month;  // of the bills, or the arrears' last month
+    billing::Month month;  // of the bills
+    QDate asOfDay;         // of the arrears
     qint64 serial = 0;         // of the receipt
     int payment = 0;           // the bill's payment the receipt is for; 0: the whole bill
 };
@@ -65,7 +67,7 @@ int run(const PrintArgs& a) {
         a.what == QLatin1String("bills")
             ? printdata::billsRun(*db, a.month, a.unit.isEmpty() ? QString() : printdata::unitKeyOfNumber(*db, a.unit))
         : a.what == QLatin1String("receipt") ? printdata::receiptRun(*db, a.serial, a.payment)
-                                             : printdata::arrearsRun(*db, a.month);
+                                             : printdata::arrearsRun(*db, a.asOfDay);
     int papers = 0;
     const int pages = printing::writePdf(a.pdf, a.force ? printing::Existing::Replace : printing::Existing::Refuse, run.title,
                                          [&](printing::Sheet& s) { papers = run.draw(s); });
@@ -114,9 +116,16 @@ int printCommand(const Args& args) {
         a.serial = a.subject.toLongLong(&ok);
         if (!ok)
             args.refuse(QStringLiteral("receipt: '%1' is not a serial number").arg(a.subject));
+    } else if (a.what == QLatin1String("bills")) {
+        const auto m = billing::parseMonth(a.subject);
+        if (!m)
+            args.refuse(QStringLiteral("bills: '%1' is not a month such as 115/01").arg(a.subject));
+        a.month = *m;
     } else {
-        a.month = a.what == QLatin1String("bills") ? args.monthOperand(1, "MONTH")
-                                                   : args.month("--as-of").value_or(calendar::thisMonth());
+        const auto day = a.asOf.isEmpty() ? std::optional(QDate::currentDate()) : billing::parseAsOf(a.asOf);
+        if (!day)
+            args.refuse(QStringLiteral("arrears: '%1' is not a day such as 115/01/20 or a month such as 115/01").arg(a.asOf));
+        a.asOfDay = *day;
     }
     return run(a);
 }

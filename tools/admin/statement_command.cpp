@@ -16,7 +16,7 @@
 #include "engine/csv.h"
 #include "engine/database.h"
 #include "engine/error.h"
-#include "printdata/headings.h"
+#include "billing/heading.h"
 #include "printing/pdffile.h"
 #include "printing/sheet.h"
 #include "printing/statementpaper.h"
@@ -65,7 +65,7 @@ void writeTable(const QString& path, const QList<QStringList>& table) {
 }
 
 void statementPdf(engine::Database& db, const books::Statement& s, const QString& path, printing::Existing existing) {
-    const QString community = printdata::Headings(db).community();
+    const QString community = billing::HeadingReader(db).community();
     printing::writePdf(path, existing, s.title, [&](printing::Sheet& sheet) { printing::drawStatement(sheet, s, community); });
 }
 
@@ -117,7 +117,7 @@ int cashReportCommand(const Args& args) {
     if (!csv.isEmpty())
         writeTable(csv, table);
     if (!pdf.isEmpty()) {
-        const QString community = printdata::Headings(*db).community();
+        const QString community = billing::HeadingReader(*db).community();
         printing::writePdf(pdf, force ? printing::Existing::Replace : printing::Existing::Refuse, QStringLiteral("收款日報"),
                            [&](printing::Sheet& sheet) { printing::drawCashReport(sheet, r, community); });
     }
