@@ -129,7 +129,9 @@ TEST_F(Roles, EveryRoleDoesExactlyItsWorkAndTheServerRefusesTheRest) {
             {"undo another desk's payment", {e.undoOthers, [&] { billing::unpay(db, 2); }}},
             {"change billing settings", {e.settings, [&] { billing::setSetting(db, "per_unit", "120"); }}},
             {"issue bills", {e.bills, [&] {
-                 ASSERT_TRUE(billing::issueMonth(db, *billing::parseMonth("115/02"), QDate(2026, 2, 5)));
+                 // A month of its own for each role: one no role has billed yet.
+                 const QString month = QStringLiteral("115/%1").arg(n + 1, 2, 10, QLatin1Char('0'));
+                 ASSERT_TRUE(billing::issueMonth(db, *billing::parseMonth(month), QDate(2026, n + 1, 5)));
              }}},
             {"add an expense", {e.expense, [&] {
                  books::EntryInput in;
