@@ -1,5 +1,5 @@
 // A month's bills at 20k and 100k units (a fee row each, 70% by area, a parking row for every
-// second unit); the program's resident memory while billing 100k units; and the arrears list of
+// second unit), and at 100k with one unit in ten holding credit; the program's resident memory while billing 100k units; and the arrears list of
 // 100k units with 12 months billed.
 //
 // The raw side of a month's bills runs the very statements billing ran (statement_trace.h: the
@@ -70,34 +70,54 @@ QString community(int units) {
     return path;
 }
 
-// A fresh copy of the community, its time not measured.
-QString freshCopy(benchmark::State& state, int units) {
+// The community with one unit in ten holding credit (a prepayment of 6,000 in its owner's
+// name), made once per size.
+QString communityWithCredit(int units) {
+    static std::map<int, QString> made;
+    if (auto it = made.find(units); it != made.end())
+        return it->second;
+    const QString path = folder().filePath(QStringLiteral("credit-%1.sqlite").arg(units));
+    QFile::copy(community(units), path);
+    auto db = engine::Database::open(at(path), data::schema());
+    engine::Transaction tx(*db);
+    for (int i = 0; i < units; i += 10)
+        db->exec(QStringLiteral("INSERT INTO billing_credit (unit, owner, kind, amount, lot, moved_on, payment, operation, serial) "
+                                "VALUES ('2005%1', '陳大明', '預收', 6000, 0, '114年12月20日', 0, 0, 0)")
+                     .arg(i, 10, 10, QLatin1Char('0')));
+    tx.commit();
+    made[units] = path;
+    return path;
+}
+
+// A fresh copy of the community (with credit: `credit`), its time not measured.
+QString freshCopy(benchmark::State& state, int units, bool credit = false) {
     state.PauseTiming();
     const QString copy = folder().filePath(QStringLiteral("run.sqlite"));
     for (const char* suffix : {"", "-wal", "-shm"})
         QFile::remove(copy + QLatin1String(suffix));
-    QFile::copy(community(units), copy);
+    QFile::copy(credit ? communityWithCredit(units) : community(units), copy);
     state.ResumeTiming();
     return copy;
 }
 
 // The statements of one month's bills, recorded on a fresh copy (outside any timing).
-const bench::Recording& billStatements(int units) {
-    static std::map<int, bench::Recording> made;
-    if (auto it = made.find(units); it != made.end())
+const bench::Recording& billStatements(int units, bool credit = false) {
+    static std::map<std::pair<int, bool>, bench::Recording> made;
+    if (auto it = made.find({units, credit}); it != made.end())
         return it->second;
+    const QString source = credit ? communityWithCredit(units) : community(units);
     const QString path = folder().filePath(QStringLiteral("billed.sqlite"));
     for (const char* suffix : {"", "-wal", "-shm"})
         QFile::remove(path + QLatin1String(suffix));
-    QFile::copy(community(units), path);
+    QFile::copy(source, path);
     auto db = engine::Database::open(at(path), data::schema());
     billing::issueMonth(*db, {114, 12}, QDate(2025, 12, 5));  // warm: statements prepared, schema read
     db.reset();
     for (const char* suffix : {"", "-wal", "-shm"})
         QFile::remove(path + QLatin1String(suffix));
-    QFile::copy(community(units), path);
+    QFile::copy(source, path);
     db = engine::Database::open(at(path), data::schema());
-    return made[units] = bench::record(1, [&](int) { billing::issueMonth(*db, {115, 1}, QDate(2026, 1, 5)); });
+    return made[{units, credit}] = bench::record(1, [&](int) { billing::issueMonth(*db, {115, 1}, QDate(2026, 1, 5)); });
 }
 
 void billOurs(benchmark::State& state) {
@@ -115,6 +135,29 @@ void billRaw(benchmark::State& state) {
     const bench::Recording& rec = billStatements(units);
     for (auto _ : state) {
         const QString copy = freshCopy(state, units);
+        bench::RawConnection raw(copy);
+        benchmark::DoNotOptimize(raw.replay(rec.runs.front()));
+    }
+    state.counters["statements"] = double(rec.statementsPerRun());
+}
+
+// A month's bills with one unit in ten holding credit, which settles its new items first: the
+// raw side replays the same statements (the credit read, the payments, their lines and draws).
+void billCreditOurs(benchmark::State& state) {
+    const int units = int(state.range(0));
+    communityWithCredit(units);
+    for (auto _ : state) {
+        const QString copy = freshCopy(state, units, true);
+        auto db = engine::Database::open(at(copy), data::schema());
+        benchmark::DoNotOptimize(billing::issueMonth(*db, {115, 1}, QDate(2026, 1, 5)));
+    }
+}
+
+void billCreditRaw(benchmark::State& state) {
+    const int units = int(state.range(0));
+    const bench::Recording& rec = billStatements(units, true);
+    for (auto _ : state) {
+        const QString copy = freshCopy(state, units, true);
         bench::RawConnection raw(copy);
         benchmark::DoNotOptimize(raw.replay(rec.runs.front()));
     }
@@ -179,6 +222,8 @@ void printSummary(const std::map<std::string, double>&) {
     for (int units : {20000, 100000})
         bench::printFigure("a month's bills", units, bench::bestWallMs(bench::runName("bill", "ours", units)),
                            bench::bestWallMs(bench::runName("bill", "raw", units)), 2.0);
+    bench::printFigure("a month's bills, 10 % of units holding credit,", 100000, bench::bestWallMs("bill-credit/ours/100000"),
+                       bench::bestWallMs("bill-credit/raw/100000"), 2.0);
     const double small = bench::bestWallMs("bill/ours/20000"), large = bench::bestWallMs("bill/ours/100000");
     if (small > 0 && large > 0)
         bench::printGrowth("a month's bills", 20000, 100000, small, large, bench::bestWallMs("bill/raw/20000"),
@@ -209,6 +254,9 @@ int main(int argc, char** argv) {
     using Fn = void (*)(benchmark::State&);
     for (auto [name, fn] : {std::pair<const char*, Fn>{"bill/ours", billOurs}, {"bill/raw", billRaw}})
         benchmark::RegisterBenchmark(name, fn)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)
+            ->ComputeStatistics("min", bench::smallest);
+    for (auto [name, fn] : {std::pair<const char*, Fn>{"bill-credit/ours", billCreditOurs}, {"bill-credit/raw", billCreditRaw}})
+        benchmark::RegisterBenchmark(name, fn)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)
             ->ComputeStatistics("min", bench::smallest);
     for (auto [name, fn] : {std::pair<const char*, Fn>{"arrears/ours", arrearsOurs}, {"arrears/raw", arrearsRaw}})
         benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->Iterations(1)

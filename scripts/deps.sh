@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests and the program need, when missing.
+# Installs the Debian 12 packages the build, the tests and the program need, when missing. Every
+# program a script or test runs comes from one of these (tests/package/programs_test.sh checks
+# that each is there and names the one that is not).
 # Runs apt only when something is missing; uses sudo when not root.
 set -euo pipefail
 
@@ -13,6 +15,8 @@ packages=(
   fonts-arphic-uming fonts-arphic-ukai
   qt6-translations-l10n   # Qt's own dialogs and buttons in Traditional Chinese (qtbase_zh_TW.qm)
   dpkg-dev desktop-file-utils groff-base   # the package test: dpkg-shlibdeps, desktop-file-validate, groff
+  file   # CPack's Debian generator finds the programs' shared-library dependencies with it
+  util-linux mount   # tests: unshare and mount, a small full disk of the test's own (tmpfs)
   poppler-utils   # the printing tests read the PDFs back (pdftotext, pdfinfo, pdffonts)
   libzint-dev   # the stores' barcodes on a bill (Code 39, drawn as vector bars)
   zbar-tools    # tests: the printed barcodes read back by an independent reader (zbarimg)

@@ -163,7 +163,7 @@ qint64 addCreditLot(engine::Database& db, const QString& unitKey, const QString&
 }
 
 void drawCredit(engine::Database& db, const QString& unitKey, std::vector<CreditLot>& lots, const QString& kind,
-                qint64 amount, const MoveFields& f) {
+                qint64 amount, const MoveFields& f, bool logged) {
     qint64 left = amount;
     for (CreditLot& lot : lots) {
         if (left == 0)
@@ -176,7 +176,8 @@ void drawCredit(engine::Database& db, const QString& unitKey, std::vector<Credit
                             {"lot", QString::number(lot.id)}, {"moved_on", f.on}, {"moved_at", creditrows::now()},
                             {"desk", creditrows::deskOr(f.desk)}, {"payment", QString::number(f.payment)},
                             {"operation", QString::number(f.operation)}, {"serial", QString::number(f.serial)},
-                            {"reason", f.reason}});
+                            {"reason", f.reason}},
+                           logged);
         lot.left -= take;
         left -= take;
     }

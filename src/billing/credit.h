@@ -75,7 +75,7 @@ qint64 addCreditLot(engine::Database& db, const QString& unitKey, const QString&
 // Takes `amount` from `lots` in their order (their `left` goes down), one draw row per lot.
 // The lots must hold it: else an engine::Error and the caller's transaction writes nothing.
 void drawCredit(engine::Database& db, const QString& unitKey, std::vector<CreditLot>& lots, const QString& kind,
-                qint64 amount, const MoveFields& fields);
+                qint64 amount, const MoveFields& fields, bool logged = true);
 // Takes back every standing movement that goes with the bill payment (`byPayment`) or the
 // unit payment with this row id: draws are marked taken back (their lots hold the amount
 // again); a lot only while nothing is drawn from it by another movement, else an

@@ -15,7 +15,7 @@ QString now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyy
 
 QString deskOr(const QString& desk) { return engine::cp950::truncate(desk.isEmpty() ? thisDesk() : desk, 60); }
 
-qint64 insert(engine::Database& db, const char* table, const QHash<QString, QString>& values) {
+qint64 insert(engine::Database& db, const char* table, const QHash<QString, QString>& values, bool logged) {
     const engine::TableDef& def = db.table(QString::fromLatin1(table));
     engine::Statement& st = db.statement(db.dialect().insertRow(def));
     for (int i = 0; i < def.fieldCount(); ++i)
@@ -23,10 +23,12 @@ qint64 insert(engine::Database& db, const char* table, const QHash<QString, QStr
     db.exec(st, &def);
     const qint64 id = st.insertedRowId();
     st.finish();
-    QVector<QString> row(def.fieldCount());
-    for (int i = 0; i < def.fieldCount(); ++i)
-        row[i] = values.value(def.field(i).name);
-    db.changeLog().inserted(def, id, row);
+    if (logged) {
+        QVector<QString> row(def.fieldCount());
+        for (int i = 0; i < def.fieldCount(); ++i)
+            row[i] = values.value(def.field(i).name);
+        db.changeLog().inserted(def, id, row);
+    }
     return id;
 }
 

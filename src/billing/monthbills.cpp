@@ -1,5 +1,7 @@
 #include "billing/monthbills.h"
 
+#include "billing/credit_bills.h"
+
 #include "calendar/money.h"
 
 #include "engine/cp950.h"
@@ -268,27 +270,39 @@ public:
           insertReceipt_(db.statement(db.dialect().insertRow(receipts_))),
           insertItem_(db.statement(db.dialect().insertRow(items_))) {}
 
-    void write(const Bill& bill, int serial, const Preview& p, const QString& issued, const QString& due) {
+    // Writes the receipt and its items; `settled` is what the unit's credit settles of each item
+    // (empty: nothing), written as received. Returns the items' row ids.
+    std::vector<qint64> write(const Bill& bill, int serial, const Preview& p, const QString& issued, const QString& due,
+                              const std::vector<qint64>& settled = {}) {
         const QString no = QString::number(serial);
+        const bool byCredit = std::any_of(settled.begin(), settled.end(), [](qint64 s) { return s > 0; });
         put(insertReceipt_, receipts_, {no, issued, bill.unitNumber, bill.owner, bill.tenant, bill.community,
-                                        bill.building, bill.unitNumber, bill.address, {}, {}, {}, {}, due, bill.unitKey});
+                                        bill.building, bill.unitNumber, bill.address, byCredit ? kCreditMethod : QString(),
+                                        {}, {}, {}, due, bill.unitKey});
+        std::vector<qint64> rows;
         int line = 0;
         for (const Item& item : bill.items) {
             const Account& account = p.settings.account(item.kind);
             const QString amount = QString::number(item.amount);
-            put(insertItem_, items_, {no, QString::number(++line), QString::number(p.month.year),
-                                      QString::number(p.month.month), {}, QString::number(account.code), account.name,
-                                      item.description, QStringLiteral("1"), amount, amount, QStringLiteral("0"), amount,
-                                      {}, bill.unitKey});
+            const qint64 paid = settled.empty() ? 0 : settled[size_t(line)];
+            const bool closed = paid > 0 && paid == item.amount;
+            rows.push_back(put(insertItem_, items_,
+                               {no, QString::number(++line), QString::number(p.month.year), QString::number(p.month.month),
+                                closed ? issued : QString(), QString::number(account.code), account.name, item.description,
+                                QStringLiteral("1"), amount, amount, QString::number(paid), QString::number(item.amount - paid),
+                                closed ? QStringLiteral("沖") : QString(), bill.unitKey}));
         }
+        return rows;
     }
 
 private:
-    void put(engine::Statement& insert, const engine::TableDef& def, const QStringList& values) {
+    qint64 put(engine::Statement& insert, const engine::TableDef& def, const QStringList& values) {
         for (int i = 0; i < def.fieldCount(); ++i)
             insert.bind(i, engine::storageValue(def.field(i), engine::fieldText(def.field(i), values.at(i))));
         db_.exec(insert, &def);
+        const qint64 id = insert.insertedRowId();
         insert.finish();
+        return id;
     }
 
     engine::Database& db_;
@@ -359,6 +373,7 @@ std::optional<Issued> issueMonth(engine::Database& db, Month month, const QDate&
         int serial = highestSerial(db);
         const QString issued = rocDateText(issueDay);
         BillWriter writer(db);
+        CreditAtBills credit(db);  // the units' credit settles their new items first
         Preview p;
         p.month = month;
         QString due;
@@ -367,7 +382,12 @@ std::optional<Issued> issueMonth(engine::Database& db, Month month, const QDate&
                 due = rocDateText(dueDay.isValid() ? dueDay : dueDate(month, p.settings.dueDay));
             if (serial >= std::numeric_limits<qint32>::max())
                 throw engine::Error(QStringLiteral("單據流水號不夠用，無法開立這個月的帳單"));
-            writer.write(bill, ++serial, p, issued, due);
+            std::vector<qint64> amounts;
+            for (const Item& item : bill.items)
+                amounts.push_back(item.amount);
+            const std::vector<qint64> settled = credit.settle(bill.unitKey, amounts);
+            const std::vector<qint64> rows = writer.write(bill, ++serial, p, issued, due, settled);
+            credit.record(bill.unitKey, serial, issued, rows, amounts, settled);
             if (out.firstSerial == 0)
                 out.firstSerial = serial;
             out.lastSerial = serial;
@@ -383,6 +403,7 @@ std::optional<Issued> issueMonth(engine::Database& db, Month month, const QDate&
                                    .arg(month.text()).arg(out.receipts).arg(out.firstSerial).arg(out.lastSerial)
                                    .arg(out.items).arg(dollars(out.total)),
                                QStringLiteral("house10"));
+        credit.logSummary(month.text());
         tx.commit();
         return out;
     } catch (const engine::Abort&) {

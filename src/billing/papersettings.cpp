@@ -55,10 +55,13 @@ bool isPaperKey(const QString& keyOrField) {
     return false;
 }
 
-QString checkPaperSettings(const engine::TableDef& table, const SettingsRow& row) {
+QString checkPaperSettings(const engine::TableDef& table, const SettingsRow& row, QString* bad) {
     for (int i = 0; i < table.fieldCount(); ++i)
-        if (const QString why = checkOne(table.field(i), valueOf(row, table.field(i).name).trimmed()); !why.isEmpty())
+        if (const QString why = checkOne(table.field(i), valueOf(row, table.field(i).name).trimmed()); !why.isEmpty()) {
+            if (bad)
+                *bad = table.field(i).name;
             return why;
+        }
     return QString();
 }
 

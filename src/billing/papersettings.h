@@ -38,8 +38,9 @@ struct PaperKey {
 const QList<PaperKey>& paperKeys();
 bool isPaperKey(const QString& keyOrField);
 
-// Why a whole row (field -> text) cannot be kept, naming the setting; empty when it can.
-QString checkPaperSettings(const engine::TableDef& table, const SettingsRow& row);
+// Why a whole row (field -> text) cannot be kept, naming the setting (its field in `bad`);
+// empty when it can.
+QString checkPaperSettings(const engine::TableDef& table, const SettingsRow& row, QString* bad = nullptr);
 // The stored row as field -> text, in field order (the tables added first when missing).
 SettingsRow paperSettingsRow(engine::Database& db);
 // The settings as the papers use them; a stored value that does not pass is an engine::Error.

@@ -47,16 +47,8 @@ struct CheckedPayment {
 
 // The payment's date against the bill's own dates and today.
 void checkDate(const QDate& date, const BillState& bill, const QDate& today) {
-    const QString day = rocDateText(date);
-    if (date > today)
-        engine::refuse(QStringLiteral("收款日期 %1 晚於今天（%2），不能收款").arg(day, rocDateText(today)), kInputCaption,
-                       QStringLiteral("date"));
-    if (const auto issued = parseRocDate(bill.issuedOn); issued && date < *issued)
-        engine::refuse(QStringLiteral("收款日期 %1 早於單據 %2 的開立日期 %3").arg(day).arg(bill.serial).arg(rocDateText(*issued)),
-                       kInputCaption, QStringLiteral("date"));
-    if (const auto month = bill.month(); month && date < month->firstDay())
-        engine::refuse(QStringLiteral("收款日期 %1 早於單據 %2 的帳單月份 %3").arg(day).arg(bill.serial).arg(month->text()),
-                       kInputCaption, QStringLiteral("date"));
+    if (const QString why = paymentDateFault(date, bill, today); !why.isEmpty())
+        engine::refuse(why, kInputCaption, QStringLiteral("date"));
 }
 
 CheckedPayment check(const Payment& p, const BillState& bill, const QDate& today) {
@@ -162,6 +154,17 @@ void requireFits(qint64 value) {
 }
 
 }  // namespace
+
+QString paymentDateFault(const QDate& date, const BillState& bill, const QDate& today) {
+    const QString day = rocDateText(date);
+    if (date > today)
+        return QStringLiteral("收款日期 %1 晚於今天（%2），不能收款").arg(day, rocDateText(today));
+    if (const auto issued = parseRocDate(bill.issuedOn); issued && date < *issued)
+        return QStringLiteral("收款日期 %1 早於單據 %2 的開立日期 %3").arg(day).arg(bill.serial).arg(rocDateText(*issued));
+    if (const auto month = bill.month(); month && date < month->firstDay())
+        return QStringLiteral("收款日期 %1 早於單據 %2 的帳單月份 %3").arg(day).arg(bill.serial).arg(month->text());
+    return QString();
+}
 
 const QStringList& paymentMethods() {
     static const QStringList methods{QStringLiteral("現金"), kCheque, QStringLiteral("匯款")};

@@ -96,6 +96,10 @@ struct PaymentRecord {
 // The bill's payments, first to last (those taken back included).
 std::vector<PaymentRecord> paymentsOf(engine::Database& db, qint64 serial);
 
+// Why a payment on `date` cannot be taken on the bill: later than today, before the bill's issue
+// date or before its month. Empty when it can.
+QString paymentDateFault(const QDate& date, const BillState& bill, const QDate& today);
+
 // The computer and user taking a payment: user@host.
 QString thisDesk();
 

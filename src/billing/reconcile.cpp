@@ -6,6 +6,7 @@
 #include "billing/monthbills.h"
 #include "billing/payments.h"
 #include "billing/storeslip.h"
+#include "billing/unitpay.h"
 
 #include "engine/changelog.h"
 #include "engine/cp950.h"
@@ -25,6 +26,23 @@ namespace {
 const QString kVoid = QStringLiteral("廢");
 
 QString money(qint64 v) { return dollars(v) + QStringLiteral(" 元"); }
+
+// The occurrences of a line (by its digest) remembered so far. The statement's text is made once.
+QSet<int> occurrencesTaken(engine::Database& db, const QByteArray& digest) {
+    const engine::TableDef& def = db.table(u"billing_reconciled_lines");
+    static thread_local QHash<QString, QString> sql;  // per storage kind
+    QString& text = sql[db.dialect().driverName()];
+    if (text.isEmpty())
+        text = db.dialect().selectFields(def, {def.require(u"occurrence")}, {def.require(u"line_digest")}, false);
+    engine::Statement& st = db.statement(text);
+    st.bind(0, QString::fromLatin1(digest));
+    db.exec(st, &def);
+    QSet<int> out;
+    while (st.next())
+        out.insert(int(st.integer(0)));
+    st.finish();
+    return out;
+}
 
 // What the file's lines are matched against: the units by their numbers, and what each bill
 // still owes as the lines before have left it. Bills are read when a line first needs them.
@@ -55,10 +73,8 @@ public:
                 return with(r, LineClass::Taken, QStringLiteral("這一列已經銷帳過"));
             if (line.reversal)
                 return with(r, LineClass::Reversal, QStringLiteral("銀行沖正，請到櫃台處理"));
-            qint64 owed = 0;
-            for (qint64 serial : unitBills(r.unitKey))
-                owed += bills_[serial].owed;
-            return compare(r, owed);
+            r.unitOwed = unitOwed(r.unitKey);
+            return compare(r, r.unitOwed, unitBills(r.unitKey));
         }
         if (const auto serial = serialOfStoreNumber(settings_, line.account)) {
             r.store = true;
@@ -76,7 +92,14 @@ public:
                 return with(r, LineClass::Reversal, QStringLiteral("沖正，請到櫃台處理"));
             if (bill->voided)
                 return with(r, LineClass::Closed, QStringLiteral("單據 %1 已作廢").arg(*serial));
-            return compare(r, bill->owed);
+            if (bill->owed <= 0)
+                return compare(r, 0, {});
+            // What the bill asks for: its own items and the unit's older open bills it carries.
+            qint64 owed = 0;
+            for (qint64 s : storeBills(r))
+                owed += bills_[s].owed;
+            r.unitOwed = r.unitKey.isEmpty() ? owed : unitOwed(r.unitKey);
+            return compare(r, owed, storeBills(r));
         }
         if (taken)
             return with(r, LineClass::Taken, QStringLiteral("這一列已經銷帳過"));
@@ -87,7 +110,7 @@ public:
     std::vector<std::pair<qint64, qint64>> take(const ReconcileLine& r) {
         std::vector<std::pair<qint64, qint64>> parts;
         qint64 left = r.line.amount;
-        const std::vector<qint64> serials = r.store ? std::vector<qint64>{r.serial} : unitBills(r.unitKey);
+        const std::vector<qint64> serials = r.store ? storeBills(r) : unitBills(r.unitKey);
         for (qint64 serial : serials) {
             Owed& bill = bills_[serial];
             const qint64 part = std::min(left, bill.owed);
@@ -113,9 +136,21 @@ private:
         return r;
     }
 
-    ReconcileLine compare(ReconcileLine& r, qint64 owed) {
+    ReconcileLine compare(ReconcileLine& r, qint64 owed, const std::vector<qint64>& serials) {
         r.owed = owed;
         const qint64 paid = r.line.amount;
+        // Each bill it would reach must take a payment of its date.
+        qint64 left = std::min(paid, owed);
+        for (qint64 serial : serials) {
+            if (left <= 0)
+                break;
+            const qint64 part = std::min(left, bills_[serial].owed);
+            if (part <= 0)
+                continue;
+            left -= part;
+            if (const QString why = paymentDateFault(r.line.date, states_[serial], today_); !why.isEmpty())
+                return with(r, LineClass::Misdated, why + QStringLiteral("，沒有入帳，請到櫃台處理"));
+        }
         if (owed <= 0)
             return with(r, LineClass::Closed, r.store ? QStringLiteral("單據 %1 已繳清").arg(r.serial)
                                                       : QStringLiteral("這一戶沒有未繳的帳單"));
@@ -131,6 +166,27 @@ private:
                std::all_of(b.items.begin(), b.items.end(), [](const BillItemState& i) { return i.mark.trimmed() == kVoid; });
     }
 
+    qint64 unitOwed(const QString& unitKey) {
+        qint64 owed = 0;
+        for (qint64 serial : unitBills(unitKey))
+            owed += bills_[serial].owed;
+        return owed;
+    }
+
+    // The bills a 銷帳編號 line settles, oldest first: the unit's open bills up to and including
+    // its own (only its own when the bill names no unit).
+    std::vector<qint64> storeBills(const ReconcileLine& r) {
+        if (r.unitKey.isEmpty())
+            return {r.serial};
+        std::vector<qint64> out;
+        for (qint64 s : unitBills(r.unitKey)) {
+            out.push_back(s);
+            if (s == r.serial)
+                return out;
+        }
+        return {r.serial};  // not among the unit's open bills (owes nothing): only itself
+    }
+
     const std::vector<qint64>& unitBills(const QString& unitKey) {
         auto it = unitBills_.find(unitKey);
         if (it != unitBills_.end())
@@ -138,8 +194,10 @@ private:
         std::vector<qint64> serials;
         for (const BillState& b : openBills(db_, unitKey)) {
             serials.push_back(b.serial);
-            if (!bills_.contains(b.serial))
+            if (!bills_.contains(b.serial)) {
                 bills_.insert(b.serial, {b.outstanding(), voided(b), b.unitKey});
+                states_.insert(b.serial, b);
+            }
         }
         return *unitBills_.insert(unitKey, serials);
     }
@@ -149,6 +207,7 @@ private:
             try {
                 const BillState b = readBill(db_, serial);
                 bills_.insert(serial, {b.outstanding(), voided(b), b.unitKey});
+                states_.insert(serial, b);
             } catch (const engine::Error&) {
                 return nullptr;  // no such bill
             }
@@ -156,26 +215,22 @@ private:
         return &bills_[serial];
     }
 
-    QSet<int> takenBefore(const QByteArray& digest) {
-        QSet<int> out;
-        engine::TableRead r(db_, "billing_reconciled_lines", {"line_digest", QString::fromLatin1(digest)});
-        const int occurrence = r.column("occurrence");
-        while (r.next())
-            out.insert(int(r.integer(occurrence)));
-        return out;
-    }
+    QSet<int> takenBefore(const QByteArray& digest) { return occurrencesTaken(db_, digest); }
 
     engine::Database& db_;
+    const QDate today_ = QDate::currentDate();
     ChannelSettings settings_;
     QHash<qint64, QString> byNumber_;
     QHash<QString, QString> unitNumbers_;
     QHash<QString, std::vector<qint64>> unitBills_;
     QHash<qint64, Owed> bills_;
+
+public:
+    QHash<qint64, BillState> states_;  // the bills as read
 };
 
 // Matches every line in order; taken lines leave their bills owing less for the lines after.
-ReconcilePreview match(engine::Database& db, const PaymentFile& file, const QString& fileName, const FileLayout& layout,
-                       Matcher& m, std::vector<std::vector<std::pair<qint64, qint64>>>* parts = nullptr) {
+ReconcilePreview match(const PaymentFile& file, const QString& fileName, const FileLayout& layout, Matcher& m) {
     ReconcilePreview p;
     p.fileName = fileName;
     p.fileDigest = file.digest;
@@ -187,13 +242,12 @@ ReconcilePreview match(engine::Database& db, const PaymentFile& file, const QStr
         std::vector<std::pair<qint64, qint64>> split;
         if (r.taken())
             split = m.take(r);
-        if (parts)
-            parts->push_back(std::move(split));
+        p.parts.push_back(std::move(split));
         ++p.count[int(r.kind)];
         p.total[int(r.kind)] += r.line.amount;
         p.lines.push_back(std::move(r));
     }
-    (void)db;
+    p.bills = std::move(m.states_);
     return p;
 }
 
@@ -222,7 +276,11 @@ void remember(engine::Database& db, const ReconcileLine& r, const ReconcilePrevi
                                   QString::number(r.line.number), storedText(r.line.text, 400),
                                   storedText(r.line.account, 20), QString::number(r.line.amount),
                                   rocDateText(r.line.date), now, storedText(thisDesk(), 60)};
-    engine::Statement& st = db.statement(db.dialect().insertRow(def));
+    static thread_local QHash<QString, QString> sql;  // per storage kind
+    QString& text = sql[db.dialect().driverName()];
+    if (text.isEmpty())
+        text = db.dialect().insertRow(def);
+    engine::Statement& st = db.statement(text);
     for (int i = 0; i < def.fieldCount(); ++i)
         st.bind(i, engine::storageValue(def.field(i), values[i]));
     db.exec(st, &def);
@@ -235,7 +293,7 @@ void remember(engine::Database& db, const ReconcileLine& r, const ReconcilePrevi
 
 QString lineClassName(LineClass c) {
     static const char* const names[kLineClasses] = {"已配對", "少繳", "多繳", "查無帳號", "已作廢或已繳清",
-                                                    "已銷帳", "沖正", "格式錯誤"};
+                                                    "已銷帳", "沖正", "格式錯誤", "日期不符"};
     return QString::fromUtf8(names[int(c)]);
 }
 
@@ -251,7 +309,7 @@ ReconcilePreview previewReconcileBytes(engine::Database& db, const QByteArray& b
     db.upgradeSchema();
     const PaymentFile file = readPaymentFile(bytes, layout);
     Matcher m(db);
-    return match(db, file, fileName, layout, m);
+    return match(file, fileName, layout, m);
 }
 
 ReconcilePreview previewReconcile(engine::Database& db, const QString& path, const FileLayout& layout) {
@@ -262,38 +320,52 @@ ReconcilePosted postReconcile(engine::Database& db, const QByteArray& bytes, con
                               const FileLayout& layout, bool skipBad, const std::function<void(int, int)>& progress) {
     db.upgradeSchema();
     const PaymentFile file = readPaymentFile(bytes, layout);
-    if (file.digest != seen.fileDigest)
+    if (file.digest != seen.fileDigest || file.lines.size() != seen.lines.size())
         throw engine::Error(QStringLiteral("入帳資料檔在預覽後變了，請重新預覽"));
-    engine::Transaction tx(db);
-    Matcher m(db);
-    std::vector<std::vector<std::pair<qint64, qint64>>> parts;
-    const ReconcilePreview now = match(db, file, seen.fileName, layout, m, &parts);
-    for (size_t i = 0; i < now.lines.size(); ++i)
-        if (i >= seen.lines.size() || now.lines[i].kind != seen.lines[i].kind || now.lines[i].owed != seen.lines[i].owed)
-            throw engine::Error(QStringLiteral("第 %1 列在預覽後有變動（有人收了款或改了帳單），沒有銷帳：請重新預覽")
-                                    .arg(now.lines[i].line.number));
     if (!skipBad)
-        for (const ReconcileLine& r : now.lines)
+        for (const ReconcileLine& r : seen.lines)
             if (r.kind == LineClass::Malformed)
                 engine::refuse(QStringLiteral("%1；有格式錯誤的列時整個檔案都不銷帳").arg(r.note), QStringLiteral("匯入入帳資料"));
+    engine::Transaction tx(db);
     ReconcilePosted out;
+    QSet<qint64> paid;  // bills this file paid already: read again in the transaction
     int done = 0;
-    const int total = int(now.lines.size());
-    for (size_t i = 0; i < now.lines.size(); ++i) {
-        const ReconcileLine& r = now.lines[i];
-        if (r.taken()) {
-            // One payment per bill it reaches, oldest first.
-            // TODO: once billing::payUnit is on main, a virtual account's line goes through it.
-            for (const auto& [serial, amount] : parts[i]) {
+    const int total = int(seen.lines.size());
+    for (size_t i = 0; i < seen.lines.size(); ++i) {
+        const ReconcileLine& r = seen.lines[i];
+        // A line another desk remembered since the preview (the same file posted twice at once).
+        if (r.taken() && occurrencesTaken(db, r.digest).contains(r.occurrence))
+            throw engine::Error(QStringLiteral("第 %1 列在預覽後已由別處銷帳，沒有銷帳：請重新預覽").arg(r.line.number));
+        try {
+            if (r.taken()) {
                 Payment p;
-                p.amount = QString::number(amount);
+                p.amount = QString::number(r.line.amount);
                 p.date = r.line.date;
                 p.method = r.store ? kStoreMethod : QStringLiteral("匯款");
                 p.collector = r.store ? kStoreCollector : kBankCollector;
-                pay(db, serial, p);
-                ++out.payments;
+                if (!r.unitKey.isEmpty()) {
+                    // One payment on the unit, over its open bills oldest first: what the unit
+                    // owes must still be what the preview reckoned with.
+                    if (unitOutstanding(db, r.unitKey) != r.unitOwed)
+                        engine::changedElsewhere(QStringLiteral("house11"));
+                    out.payments += int(payUnit(db, r.unitKey, p).bills.size());
+                } else {
+                    // A bill that names no unit: that bill alone, as the preview read it.
+                    const auto bill = seen.bills.constFind(r.serial);
+                    pay(db, r.serial, p, paid.contains(r.serial) || bill == seen.bills.constEnd() ? nullptr : &*bill);
+                    paid.insert(r.serial);
+                    ++out.payments;
+                }
             }
-            remember(db, r, now);
+        } catch (const engine::Conflict&) {
+            throw engine::Error(QStringLiteral("第 %1 列在預覽後有變動（有人收了款或改了帳單），沒有銷帳：請重新預覽")
+                                    .arg(r.line.number));
+        } catch (const engine::Refusal& refusal) {
+            throw engine::Error(QStringLiteral("第 %1 列無法入帳（%2），整個檔案都沒有銷帳")
+                                    .arg(r.line.number).arg(refusal.text()));
+        }
+        if (r.taken()) {
+            remember(db, r, seen);
             ++out.lines;
             out.amount += r.line.amount;
         }

@@ -2,15 +2,18 @@
 // A bank's or the stores' payment file read back: each line matched to what it pays, shown as a
 // preview, then posted through the same payment rules as the counter, the whole file in one
 // transaction. A line's account is a unit's virtual account (settling the unit's open items
-// oldest first, across its bills) or a bill's 銷帳編號 (settling that bill). Every line posted is
+// oldest first, across its bills) or a bill's 銷帳編號 (settling what that bill asks for: its own
+// items and the unit's older open bills, oldest first). Every line posted is
 // remembered by its own digest and how many identical lines came before it in its file, so the
 // same file read again posts nothing and a bank's cumulative file posts only its new lines.
 
+#include "billing/billstate.h"
 #include "billing/channels.h"
 #include "billing/reconcile_layout.h"
 
 #include "engine/database.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -26,9 +29,11 @@ enum class LineClass {
     Taken,      // the line was posted before (from this file or an earlier one)
     Reversal,   // the bank took a payment back (sign -): not taken, listed for the counter
     Malformed,  // the line does not read (date, amount, length)
+    Misdated,   // its date is one a payment on its bills cannot have (before a bill was issued, or
+                // later than today): not taken, listed for the counter
 };
-constexpr int kLineClasses = 8;
-// 已配對, 少繳, 多繳, 查無帳號, 已作廢或已繳清, 已銷帳, 沖正, 格式錯誤.
+constexpr int kLineClasses = 9;
+// 已配對, 少繳, 多繳, 查無帳號, 已作廢或已繳清, 已銷帳, 沖正, 格式錯誤, 日期不符.
 QString lineClassName(LineClass c);
 
 struct ReconcileLine {
@@ -38,6 +43,7 @@ struct ReconcileLine {
     QString unitKey, unitNumber;
     qint64 serial = 0;      // the bill of a 銷帳編號
     qint64 owed = 0;        // what was owed when the line came, after the lines before it
+    qint64 unitOwed = 0;    // what its unit owed in all then
     int occurrence = 0;     // identical lines before it in the file
     QByteArray digest;      // SHA-256 of the line's bytes, hex
     QString note;           // what the preview says of it
@@ -51,6 +57,11 @@ struct ReconcilePreview {
     std::vector<ReconcileLine> lines;
     int count[kLineClasses] = {};
     qint64 total[kLineClasses] = {};
+    // Each bill a taken line pays (and the unit's other open bills), as the preview read it:
+    // posting writes a bill only while it still holds this.
+    QHash<qint64, BillState> bills;
+    // What each line pays, bill by bill: (serial, amount), oldest first.
+    std::vector<std::vector<std::pair<qint64, qint64>>> parts;
     int countOf(LineClass c) const { return count[int(c)]; }
     qint64 totalOf(LineClass c) const { return total[int(c)]; }
     // The report lines: a line for each class with its count and total.
@@ -70,9 +81,11 @@ struct ReconcilePosted {
     int payments = 0;   // bill payments made
 };
 
-// Posts every matched and part-paying line of the file in one transaction: the lines are matched
-// again inside it, and when that differs from the preview the operator saw (someone took a
-// payment meanwhile) nothing is written and an engine::Error says to preview again. A malformed
+// Posts every matched and part-paying line of the file in one transaction, as the preview matched
+// them: each bill is written only while it still holds what the preview read, so when a bill
+// changed since (someone took a payment meanwhile) nothing is written and an engine::Error names
+// the line and says to preview again. A line of a unit is one payment on the unit
+// (billing::payUnit: over its open bills oldest first, taken back whole at the counter). A malformed
 // line stops the whole file (an engine::Refusal naming its line) unless `skipBad`. Each payment is
 // dated the line's date, method 匯款 (virtual account) or 超商 (a 銷帳編號), collector the channel.
 // `progress` is told lines done and lines to do.

@@ -1,6 +1,7 @@
 #include "books/common.h"
 
 #include "billing/month.h"
+#include "calendar/roc.h"
 
 #include "engine/changelog.h"
 #include "engine/cp950.h"
@@ -19,18 +20,13 @@ const QStringList& funds() {
     return list;
 }
 
-QString dayKey(const QDate& day) {
-    return QStringLiteral("%1/%2/%3")
-        .arg(day.year() - 1911, 3, 10, QLatin1Char('0'))
-        .arg(day.month(), 2, 10, QLatin1Char('0'))
-        .arg(day.day(), 2, 10, QLatin1Char('0'));
-}
+QString dayKey(const QDate& day) { return calendar::daySlashText(day); }
 
 std::optional<QDate> dayOfKey(const QString& key) { return billing::parseRocDate(key); }
 
 QDate typedDay(const QString& text, const QString& field) {
-    const auto day = billing::parseRocDate(text.trimmed());
-    if (!day || day->year() <= 1911 || day->year() - 1911 > 999)
+    const auto day = calendar::parseDay(text);  // a year of 1 to this year + 1
+    if (!day)
         engine::refuse(QStringLiteral("日期請寫成 115/01/20"), kInputCaption, field);
     return *day;
 }

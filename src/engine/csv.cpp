@@ -1,10 +1,10 @@
 #include "engine/csv.h"
 
 #include "engine/error.h"
+#include "engine/outputfile.h"
 
 #include <QIODevice>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace engine {
 namespace {
@@ -45,24 +45,15 @@ void CsvWriter::writeRow(const QStringList& fields) {
     put(out_, line);
 }
 
-void writeCsvFile(const QString& path, const std::function<void(CsvWriter&)>& fill) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("無法建立 CSV 檔 %1：%2").arg(path, file.errorString()));
-    // Tables hold national ID numbers: the file is its owner's only, as the database is.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
-        throw Error(QStringLiteral("無法設定 CSV 檔 %1 的權限：%2").arg(path, file.errorString()));
-    }
-    try {
+void writeCsvFile(const QString& path, Existing existing, const std::function<void(CsvWriter&)>& fill) {
+    writeWholeFile(path, existing, [&fill](QIODevice& file) {
         CsvWriter writer(file);
         fill(writer);
-    } catch (const Error& e) {
-        file.cancelWriting();
-        throw Error(QStringLiteral("%1（%2）").arg(e.message(), path));
-    }
-    if (!file.commit())
-        throw Error(QStringLiteral("無法寫入 CSV 檔 %1：%2").arg(path, file.errorString()));
+    });
+}
+
+void writeCsvFile(const QString& path, const std::function<void(CsvWriter&)>& fill) {
+    writeCsvFile(path, Existing::Replace, fill);
 }
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 // a tab or a carriage return, and is not a plain number) is written with an apostrophe in front.
 // A file is created readable by its owner only.
 
+#include "engine/outputfile.h"
+
 #include <QStringList>
 #include <functional>
 
@@ -24,10 +26,11 @@ private:
     QIODevice& out_;
 };
 
-// Writes a CSV file whose rows `fill` writes. The file appears whole or not at all: it is
-// written beside its place and renamed at the end, so a failure (an error thrown by `fill`, a
-// full disk, a folder that cannot be written) leaves an earlier file of that name untouched.
-// Failures are an engine::Error naming the file.
+// Writes a CSV file whose rows `fill` writes, by the rule of every file the program writes
+// (engine/outputfile.h): whole or not at all, 600, an existing file or a link refused unless
+// replaced, never written through a link. Failures are an engine::Error naming the file.
+void writeCsvFile(const QString& path, Existing existing, const std::function<void(CsvWriter&)>& fill);
+// The same, replacing an existing file (a save dialog has asked).
 void writeCsvFile(const QString& path, const std::function<void(CsvWriter&)>& fill);
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 #include "data/rights.h"
 #include "ui/rightgate.h"
 
+#include "calendar/roc.h"
+
 #include "payments/monthrow.h"
 
 #include "engine/database.h"
@@ -25,8 +27,7 @@ namespace {
 
 // 115/01/20: how the date fields show a day.
 QString slashDay(const QDate& day) {
-    return QStringLiteral("%1/%2").arg(billing::Month{day.year() - 1911, day.month()}.slashText())
-        .arg(day.day(), 2, 10, QLatin1Char('0'));
+    return calendar::daySlashText(day);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "payments/ubillset.h"
 
+#include "billing/papersettings.h"
 #include "billing/settings.h"
 #include "engine/database.h"
 #include "engine/dataset.h"
@@ -91,7 +92,8 @@ Thbillset::Thbillset(engine::Session& session, QWidget* parent) : QDialog(parent
                                      QStringLiteral("Label1"), 40, this);
     toolbar_->setObjectName(QStringLiteral("toolbar1"));
     toolbar_->setGeometry(kLeft, y + 6, 3 * 40 + 80, 40);
-    setFixedSize(460, y + 56);
+    const int papersHeight = buildPaperFields(db, 470);
+    setFixedSize(900, std::max(y + 56, papersHeight));
 
     for (size_t i = 1; i < fields_.size(); ++i)
         setTabOrder(fields_[i - 1], fields_[i]);
@@ -117,6 +119,63 @@ ui::DBEdit* Thbillset::field(const QString& name) const {
         if (e->objectName() == name)
             return e;
     return nullptr;
+}
+
+int Thbillset::buildPaperFields(engine::Database& db, int left) {
+    billing_papers = std::make_unique<engine::Dataset>(db, QStringLiteral("billing_papers"));
+    billing_papers->hooks.beforePost = [this](engine::Dataset&) { billingPapersBeforePost(); };
+    billing_papers->open();
+    const engine::TableDef& def = billing_papers->table();
+    int y = kTop;
+    auto* heading = new QLabel(QStringLiteral("繳費通知單、催繳通知與收據"), this);
+    heading->setGeometry(left, y, 400, kEditHeight);
+    y += kRowHeight;
+    ui::DBEdit* last = nullptr;
+    for (int i = 0; i < def.fieldCount(); ++i, y += kRowHeight) {
+        const engine::FieldDef& f = def.field(i);
+        auto* label = new QLabel(f.label, this);
+        label->setGeometry(left, y, 110, kEditHeight);
+        auto* edit = new ui::DBEdit(this);
+        edit->setObjectName(f.name);
+        const bool number = f.name == QLatin1String("notice_days") || f.name == QLatin1String("receipt_printing");
+        edit->setGeometry(left + 110, y, number ? 90 : 300, kEditHeight);
+        edit->bind(billing_papers.get(), f.name);
+        edit->setAccessibleName(f.label);
+        label->setBuddy(edit);
+        fields_.push_back(edit);
+        last = edit;
+    }
+    // How a receipt prints is one of two words: a drop-down.
+    last->setReadOnly(true);
+    ComboReceiptPrinting = house::addDropDownUnder(last, QStringLiteral("ComboReceiptPrinting"),
+                                                   {billing::kReceiptPreview, billing::kReceiptStraight}, this,
+                                                   [this] { ComboReceiptPrintingChange(); });
+    auto* hint = new QLabel(QStringLiteral("空白的項目不印；催繳期限天數：1 到 90"), this);
+    hint->setGeometry(left, y, 400, kEditHeight);
+    y += kRowHeight;
+    toolbar2_ = new ui::RecordToolbar(*billing_papers,
+                                      {{ui::RecordAction::Edit, QStringLiteral("sbedit2")},
+                                       {ui::RecordAction::Post, QStringLiteral("sbpost2")},
+                                       {ui::RecordAction::Cancel, QStringLiteral("sbcancel2")}},
+                                      QStringLiteral("Label2"), 40, this);
+    toolbar2_->setObjectName(QStringLiteral("toolbar2"));
+    toolbar2_->setGeometry(left, y + 6, 3 * 40 + 80, 40);
+    return y + 56;
+}
+
+void Thbillset::ComboReceiptPrintingChange() {
+    billing_papers->editRequest();
+    billing_papers->setText(QStringLiteral("receipt_printing"), ComboReceiptPrinting->currentText());
+}
+
+void Thbillset::billingPapersBeforePost() {
+    const engine::TableDef& def = billing_papers->table();
+    billing::SettingsRow row;
+    for (int i = 0; i < def.fieldCount(); ++i)
+        row.append({def.field(i).name, billing_papers->text(i)});
+    QString bad;
+    if (const QString why = billing::checkPaperSettings(def, row, &bad); !why.isEmpty())
+        engine::refuse(why, QStringLiteral("輸入錯誤"), bad);
 }
 
 void Thbillset::billingSettingsBeforePost() {

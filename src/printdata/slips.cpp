@@ -16,8 +16,8 @@ Slips::Slips(engine::Database& db) : settings_(billing::readChannels(db)) {
 void Slips::fill(printing::Bill& bill, const QString& unitKey) const {
     printing::PaymentSlip& slip = bill.slip;
     slip = printing::PaymentSlip();
-    // What the bill asks for now: what is still owed on it.
-    slip.amount = bill.outstanding();
+    // What the bill asks for: 本期應繳合計, its own items and the earlier months it carries.
+    slip.amount = bill.amountDue();
     if (slip.amount <= 0)
         return;
     if (settings_.virtualAccountOn() && numbers_.contains(unitKey))

@@ -1,8 +1,11 @@
 #pragma once
-// A PDF file written whole or not at all: the pages are streamed into a temporary file beside
-// its place (readable by its owner only, since papers carry names and addresses) and renamed
-// into place once complete. A failure on the way (an error while drawing, a full disk) leaves
-// any earlier file of that name exactly as it was and no temporary file behind.
+// A PDF file written by the rule of every file the program writes (engine/outputfile.h): the
+// pages are streamed into a temporary file beside its place (600, since papers carry names and
+// addresses) and renamed into place once complete. A failure on the way (an error while
+// drawing, a full disk) leaves any earlier file of that name exactly as it was and no temporary
+// file behind; a full disk is reported as such, whichever page did not fit.
+
+#include "engine/outputfile.h"
 
 #include <QString>
 #include <functional>
@@ -11,7 +14,7 @@ namespace printing {
 
 class Sheet;
 
-enum class Existing { Refuse, Replace };
+using Existing = engine::Existing;
 
 // Draws the papers through `draw` into the PDF at `path` (A4, the Ming face embedded) and
 // returns the number of pages. An existing file is refused unless `existing` is Replace.

@@ -120,6 +120,11 @@ TEST(AdminBooks, RefusalsAndWrongCommandLines) {
     }
     EXPECT_EQ(home.scalar("SELECT count(*) FROM books_entries"), QStringLiteral("0"));
     EXPECT_EQ(home.scalar("SELECT value FROM books_counters"), QStringLiteral("0"));
+    // The office's own category, then an expense of it.
+    expectRun(home.run({"books", "category", "add", "園藝", "--kind", "支出", "--code", "5106"}));
+    EXPECT_THAT(home.run({"books", "category", "list"}).out.toStdString(), ::testing::HasSubstr("支出\t5106\t園藝"));
+    EXPECT_EQ(home.run({"books", "category", "add", "園藝", "--kind", "支出", "--code", "5107"}).exitCode, 1);
+    expectRun(home.run({"expense", "add", "115/01/05", "5106", "10", "--place", "台銀"}));
 }
 
 TEST(AdminBooks, TheDaysCashReport) {

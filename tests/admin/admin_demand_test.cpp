@@ -39,7 +39,7 @@ TEST(AdminDemand, ADemandIsPrintedForTheUnitOwingTwoPeriodsAndRecorded) {
     const QString pdf = home.path(QStringLiteral("demand.pdf"));
     admin_test::Run r = home.run({"print", "demand", "--as-of", "115/03/10", "--pdf", pdf});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("Wrote 1 demands on 1 page to %1\nRecorded 1 demand(s) of 115年3月10日, deadline 115年3月24日\n").arg(pdf));
+    EXPECT_EQ(r.out, QStringLiteral("Wrote 1 demand on 1 page to %1\nRecorded 1 demand of 115年3月10日, deadline 115年3月24日\n").arg(pdf));
     const QString text = pdfText(pdf);
     for (const char* says : {"催 告 書", "A-01-1", "王大明", "115年1月", "115年2月", "2,844", "5,688", "繳納期限：115年3月24日",
                              "公寓大廈管理條例第二十一條", "請於 115年3月24日 前繳清", "遲延利息"})

@@ -122,6 +122,46 @@ TEST(AdminLeftovers, RestoreReplacesADamagedDatabaseAndKeepsItWithItsSideFiles) 
     EXPECT_TRUE(run.out.contains(keptFile)) << run.out.toStdString();
 }
 
+TEST(AdminLeftovers, RestoreKeepsADatabaseDamagedInATablePageByteForByteWithItsLiveLog) {
+    SKIP_FILE_ONLY();
+    AdminHome home;
+    ASSERT_EQ(home.run({"demo", "--units", "200"}).exitCode, 0);
+    const QString backup = home.path(QStringLiteral("backup.sqlite"));
+    ASSERT_EQ(home.run({"backup", backup}).exitCode, 0);
+    const QString db = home.database();
+    {  // a store still only in the write-ahead log: the -wal and -shm stay after closing
+        sqlite3* c = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(db).constData(), &c), SQLITE_OK);
+        sqlite3_db_config(c, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        ASSERT_EQ(sqlite3_exec(c, "UPDATE house7 SET G001 = G001 || '棟'", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(c);
+    }
+    ASSERT_GT(QFileInfo(db + "-wal").size(), 0);
+    ASSERT_TRUE(QFileInfo::exists(db + "-shm"));
+    {  // a page of house11's rows, which the log does not hold, overwritten in the middle
+        const int pageSize = admin_test::scalar(backup, "PRAGMA page_size").toInt();
+        const int page = admin_test::scalar(backup, "SELECT max(pageno) FROM dbstat WHERE name = 'house11'").toInt();
+        ASSERT_GT(page, 2);
+        QFile f(db);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(qint64(page - 1) * pageSize + 16);
+        f.write(QByteArray(pageSize / 2, '\x5A'));
+    }
+    const QByteArray damaged = fileContents(db), wal = fileContents(db + "-wal"), shm = fileContents(db + "-shm");
+
+    const admin_test::Run run = home.run({"restore", backup});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(home.scalar("PRAGMA integrity_check"), QStringLiteral("ok"));
+    const QStringList kept = besideDatabase(home, QStringLiteral(".before-restore-"));
+    ASSERT_EQ(kept.size(), 3) << kept.join(u' ').toStdString();  // the file, its -wal and -shm
+    const QString keptFile = QFileInfo(db).dir().filePath(kept[0]);
+    EXPECT_EQ(fileContents(keptFile), damaged);
+    EXPECT_EQ(fileContents(keptFile + "-wal"), wal);
+    EXPECT_EQ(fileContents(keptFile + "-shm"), shm);
+    EXPECT_FALSE(QFile::exists(db + "-wal"));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("without writing its -wal into it"))) << run.out.toStdString();
+}
+
 TEST(AdminLeftovers, RestoreThroughALinkKeepsTheLinkAndLeavesTheBackupAlone) {
     SKIP_FILE_ONLY();
     AdminHome home;

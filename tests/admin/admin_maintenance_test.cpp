@@ -177,6 +177,7 @@ TEST(AdminBackup, ACopyTakenWhileAProgramStoresHoldsItsCommittedRows) {
     AdminHome home;
     ASSERT_EQ(home.run({QStringLiteral("demo"), QStringLiteral("--units"), QStringLiteral("5")}).exitCode, 0);
     const QString copy = home.path(QStringLiteral("backups/one.sqlite"));
+    ASSERT_TRUE(QDir().mkpath(home.path(QStringLiteral("backups"))));  // backup never makes it
     {
         // Stored and committed, still only in the write-ahead log of a connection left open.
         OpenConnection running(home.defaultDatabase());

@@ -62,7 +62,7 @@ TEST_F(AdminPrint, EachPaperIsWrittenAsAPdfTheOwnerAloneCanRead) {
     } cases[] = {
         {{"print", "bills", "115/01"}, "Wrote 2 bills on 1 page to ",
          {"繳費通知單", "繳費月份：115年1月", "王大明", "林美玲", "2,844", "12,000", "繳費期限：115年1月31日"}, {"115年2月"}},
-        {{"print", "bills", "115年1月", "--unit", "B-02-1"}, "Wrote 1 bills on 1 page to ", {"林美玲", "本期未繳：600 元", "本期應繳合計：600 元", "存根聯"}, {"王大明"}},
+        {{"print", "bills", "115年1月", "--unit", "B-02-1"}, "Wrote 1 bill on 1 page to ", {"林美玲", "本期未繳：600 元", "本期應繳合計：600 元", "存根聯"}, {"王大明"}},
         {{"print", "receipt", "2"}, "Wrote 1 receipt on 1 page to ",
          {"收 據（收執聯）", "收 據（存根聯", "收據號碼：1 ", "新臺幣壹萬貳仟元整", "現金 李秀英 12,000", "115年1月9日", "管理中心印鑑"},
          {"網路費"}},
@@ -92,7 +92,7 @@ TEST_F(AdminPrint, AnExistingFileIsReplacedOnlyWithForceAndNeverByAFailedRun) {
     const QByteArray before = readFile(pdf);
     const auto refused = home.run({"print", "bills", "115/01", "--pdf", pdf});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_TRUE(refused.err.contains(QStringLiteral("already exists; give --force"))) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("檔案已經存在，不會覆寫"))) << refused.err.toStdString();
     EXPECT_EQ(readFile(pdf), before);
 
     struct Failing { QStringList args; const char* message; } failing[] = {

@@ -8,6 +8,7 @@
 #include "billing/monthbills.h"
 #include "billing/payments.h"
 #include "billing/reconcile.h"
+#include "billing/unitpay.h"
 #include "engine/cp950.h"
 
 #include <QFile>
@@ -64,7 +65,7 @@ TEST_F(Reconcile, EachLineIsClassedWithTheLinesBeforeItCountedAndTheMatchedOnesA
         QStringLiteral("115/02/21,%1,500").arg(kVa2),           // 3: part of k2's January
         QStringLiteral("2026/02/22,%1,2500").arg(kVa3),         // 4: more than k3 owes
         QStringLiteral("2026/02/22,%1,1000").arg(kVaNobody),    // 5: no unit has number 4
-        QStringLiteral("2026/02/23,%1,1000").arg(storeNumber(6)),  // 6: k3's February at a store
+        QStringLiteral("2026/02/23,%1,1000").arg(storeNumber(6)),  // 6: k3's February bill, which carries January
         QStringLiteral("2026/02/23,%1,500").arg(storeNumber(2)),   // 7: what line 3 left of k2's January
         QStringLiteral("2026/02/24,%1,100").arg(kVa1),          // 8: k1 owes nothing after line 2
         QStringLiteral("2026/13/24,%1,100").arg(kVa1),          // 9: no such month
@@ -73,16 +74,17 @@ TEST_F(Reconcile, EachLineIsClassedWithTheLinesBeforeItCountedAndTheMatchedOnesA
     });
     const billing::ReconcilePreview p = preview(file);
     EXPECT_EQ(classes(p), (std::vector<LineClass>{LineClass::Matched, LineClass::PaidLess, LineClass::PaidMore,
-                                                  LineClass::Unknown, LineClass::Matched, LineClass::Matched,
+                                                  LineClass::Unknown, LineClass::PaidLess, LineClass::Matched,
                                                   LineClass::Closed, LineClass::Malformed, LineClass::Unknown,
                                                   LineClass::Malformed}));
     EXPECT_EQ(p.lines[1].owed, 2000);
-    EXPECT_EQ(p.lines[5].owed, 500);
+    EXPECT_EQ(p.lines[4].owed, 2000);
+    EXPECT_EQ(p.lines[5].owed, 500);  // January's bill carries nothing older
     EXPECT_EQ(p.lines[2].unitNumber, QStringLiteral("A-3"));
     EXPECT_EQ(p.lines[7].line.number, 9);
     EXPECT_THAT(p.lines[7].note.toStdString(), ::testing::HasSubstr("第 9 列格式錯誤"));
-    EXPECT_EQ(p.countOf(LineClass::Matched), 3);
-    EXPECT_EQ(p.totalOf(LineClass::Matched), 3500);
+    EXPECT_EQ(p.countOf(LineClass::Matched), 2);
+    EXPECT_EQ(p.totalOf(LineClass::Matched), 2500);
     EXPECT_EQ(p.totalOf(LineClass::PaidMore), 2500);
     EXPECT_EQ(payments(), QStringLiteral("0"));  // a preview writes nothing
 
@@ -94,12 +96,14 @@ TEST_F(Reconcile, EachLineIsClassedWithTheLinesBeforeItCountedAndTheMatchedOnesA
     EXPECT_EQ(posted.lines, 4);
     EXPECT_EQ(posted.amount, 4000);
     EXPECT_EQ(posted.payments, 5);  // line 2 paid two bills
+    // Each line is one payment on its unit, taken back whole at the counter.
+    EXPECT_EQ(t.scalar("select count(*) from billing_unit_payments"), QStringLiteral("4"));
     EXPECT_EQ(owed(1), 0);
     EXPECT_EQ(owed(4), 0);
     EXPECT_EQ(owed(2), 0);
     EXPECT_EQ(owed(5), 1000);
-    EXPECT_EQ(owed(3), 1000);  // the overpayment was not taken
-    EXPECT_EQ(owed(6), 0);
+    EXPECT_EQ(owed(3), 0);     // the store line paid k3's January first (the overpayment was not taken)
+    EXPECT_EQ(owed(6), 1000);
     // Dated the line's date, method and collector from the channel.
     const auto bank = billing::paymentsOf(t.db(), 2);
     ASSERT_EQ(bank.size(), 2u);
@@ -112,6 +116,31 @@ TEST_F(Reconcile, EachLineIsClassedWithTheLinesBeforeItCountedAndTheMatchedOnesA
     EXPECT_EQ(t.scalar("select count(*) from change_log where table_name = 'billing_reconciled_lines' "
                        "and changes like '%入帳0120.csv%'"),
               QStringLiteral("4"));
+    billing::unpayUnit(t.db(), QStringLiteral("k1"));
+    EXPECT_EQ(owed(1), 1000);
+    EXPECT_EQ(owed(4), 1000);
+}
+
+TEST_F(Reconcile, AVoidedBillTakesNothingAndItsUnitPaysItsOtherBills) {
+    t.sql("update house11 set K014 = '廢' where K001 = 5");  // k2's February bill voided
+    const auto p = preview(csv({QStringLiteral("2026/01/20,%1,1000").arg(storeNumber(5)),
+                                QStringLiteral("2026/01/20,%1,1000").arg(kVa2)}));
+    EXPECT_EQ(classes(p), (std::vector<LineClass>{LineClass::Closed, LineClass::Matched}));
+    EXPECT_EQ(p.lines[0].note, QStringLiteral("單據 5 已作廢"));
+    EXPECT_EQ(p.lines[1].owed, 1000);  // January only
+}
+
+TEST_F(Reconcile, ALineDatedBeforeABillItWouldPayOrAfterTodayIsListedNotTaken) {
+    const QString tomorrow = QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy/MM/dd"));
+    const QByteArray file = csv({QStringLiteral("2026/01/20,%1,2000").arg(kVa1),   // February's bill is issued 2026/02/05
+                                 QStringLiteral("2026/01/20,%1,1000").arg(kVa2),   // January's alone: taken
+                                 QStringLiteral("%1,%2,1000").arg(tomorrow, kVa3)});
+    const auto p = preview(file);
+    EXPECT_EQ(classes(p), (std::vector<LineClass>{LineClass::Misdated, LineClass::PaidLess, LineClass::Misdated}));
+    EXPECT_THAT(p.lines[0].note.toStdString(), ::testing::HasSubstr("早於單據 4 的開立日期"));
+    EXPECT_EQ(post(file).lines, 1);
+    EXPECT_EQ(owed(2), 0);
+    EXPECT_EQ(owed(1), 1000);
 }
 
 TEST_F(Reconcile, TheSameFileTwicePostsNothingAndACumulativeFileOnlyItsNewLines) {

@@ -23,6 +23,8 @@ version=$("$build/tools/dalou-admin" --version | sed -n 's/^dalou-admin //p')
 [[ -n $version ]] || fail "dalou-admin --version printed no version"
 
 check_package() {
+    # CPack's Debian generator needs 'file' for the shared-library dependencies.
+    command -v file >/dev/null || { fail "the program 'file' is missing (Debian package file; scripts/deps.sh installs it)"; return; }
     (cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack failed"; return; }
     local debs=("$work"/out/dalou_*.deb)
     [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || { fail "no single dalou_*.deb: ${debs[*]}"; return; }
@@ -112,6 +114,13 @@ check_manuals() {
     done <<<"$commands"
     diff <(sort <<<"$wanted") <(sort <<<"$manSynopsis") >&2 \
         || fail "dalou-admin.1 SYNOPSIS and --help differ (< help, > manual page)"
+
+    # Every command has its own entry in the page's COMMANDS, under the same usage line.
+    local commandsSection
+    commandsSection=$(render "$adminPage" | sed -n '/^COMMANDS/,/^FILES/p')
+    while read -r form; do
+        grep -qxF -- "       $form" <<<"$commandsSection" || fail "dalou-admin.1 COMMANDS has no entry '$form'"
+    done <<<"$commands"
 
     # Every option the help texts name is explained in the page, and the page names no other.
     local helpTexts

@@ -4,6 +4,7 @@
 
 #include "app/umain.h"
 #include "billing/monthbills.h"
+#include "billing/papersettings.h"
 #include "engine/dataset.h"
 #include "payments/uarrears.h"
 #include "payments/ubillissue.h"
@@ -251,6 +252,41 @@ TEST_F(BillingWindows, SettingsTakeTheDueDayAndTheRentFromDropDowns) {
     }
     EXPECT_EQ(w.ComboDueDay->count(), 29);
     EXPECT_EQ(w.ComboDueDay->accessibleName(), "繳費期限日");
+}
+
+// What the papers say about paying is kept beside the billing settings, with its own toolbar;
+// a bad value is refused naming it, and the typing stays.
+TEST_F(BillingWindows, PaperSettingsAreTypedAndChosenInTheSettingsWindow) {
+    payments::Thbillset w(t.session());
+    show(&w);
+    shot(&w, "hbillset-papers");
+    ui::DBEdit* bank = w.field("bank");
+    ui::DBEdit* days = w.field("notice_days");
+    ASSERT_TRUE(bank && days);
+    EXPECT_EQ(bank->accessibleName(), "繳款銀行");
+    type(bank, "台灣銀行松山分行");
+    days->selectAll();
+    type(days, "0");
+    w.paperToolbar()->perform(ui::RecordAction::Post);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith("催繳期限天數必須是 1 到 90")) << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(w.paperSettings().mode(), engine::Mode::Edit);
+    EXPECT_EQ(days->text(), "0");
+    EXPECT_EQ(t.scalar("SELECT coalesce(bank, '') FROM billing_papers"), "");
+
+    days->selectAll();
+    type(days, "10");
+    const int item = w.ComboReceiptPrinting->findText("直接列印");
+    w.ComboReceiptPrinting->setCurrentIndex(item);
+    emit w.ComboReceiptPrinting->activated(item);
+    w.paperToolbar()->perform(ui::RecordAction::Post);
+    EXPECT_EQ(w.paperSettings().mode(), engine::Mode::Browse);
+    const billing::PaperSettings stored = billing::readPaperSettings(t.db());
+    EXPECT_EQ(stored.howToPay.bank, "台灣銀行松山分行");
+    EXPECT_EQ(stored.noticeDays, 10);
+    EXPECT_FALSE(stored.receiptPreview);
+    // The billing settings' own row was not touched.
+    EXPECT_EQ(w.settings().mode(), engine::Mode::Browse);
 }
 
 // Changing the month clears the old preview; 取消 puts the bar back to 0; the issue and due

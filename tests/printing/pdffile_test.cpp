@@ -9,6 +9,7 @@
 #include "printing/sheet.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <sys/stat.h>
@@ -56,7 +57,7 @@ TEST(PdfFile, WritesWholeOwnerOnlyAndRefusesOrReplacesAnExistingFileAsAsked) {
     EXPECT_EQ(testing_support::errorOf([&] {
                   printing::writePdf(path, printing::Existing::Refuse, QStringLiteral("t"), [](printing::Sheet& s) { drawBills(s, 1); });
               }),
-              QStringLiteral("檔案 %1 已存在").arg(path));
+              QStringLiteral("檔案已經存在，不會覆寫：%1（要取代它，請加上 --force）").arg(path));
     EXPECT_EQ(contents(path), first);
 
     // Replacing an older file that others could read gives a file of the owner's only.
@@ -93,7 +94,7 @@ TEST(PdfFile, AFailureWhileWritingLeavesTheEarlierFileAsItWas) {
     EXPECT_TRUE(testing_support::errorOf([&] {
                     printing::writePdf(nowhere, printing::Existing::Replace, QStringLiteral("t"),
                                        [](printing::Sheet& s) { drawBills(s, 1); });
-                }).startsWith(QStringLiteral("無法寫入 PDF 檔 %1：").arg(nowhere)));
+                }).startsWith(QStringLiteral("資料夾不存在：%1").arg(QFileInfo(nowhere).absolutePath())));
 }
 
 TEST(PdfFile, MonthsAndAmountsReadAsTheOfficeWritesThem) {

@@ -5,6 +5,7 @@
 
 #include "channel_commands.h"
 #include "command_line.h"
+#include "outfile.h"
 #include "output.h"
 #include "progress.h"
 
@@ -80,8 +81,8 @@ const char kArrearsHelp[] =
     "means its last day; the default is today. Each line gives the unit number,\n"
     "building, owner (a unit deleted since keeps those its bill carries), the\n"
     "months owed with their amounts and the total, then a totals line. With --csv\n"
-    "the list goes to FILE as CSV for a spreadsheet (an existing FILE is replaced;\n"
-    "the file appears whole or not at all).\n"
+    "the list goes to FILE as CSV for a spreadsheet (an existing FILE is refused\n"
+    "unless --force; the file appears whole or not at all).\n"
     "With --interest-to DAY, every item due before DAY and unpaid is listed instead,\n"
     "unit by unit, with its bill, month, due date, amount, the days since it fell due\n"
     "and the interest on it to DAY at the setting interest-rate (simple interest, a\n"
@@ -118,8 +119,8 @@ int billingCommand(const Args& args) {
         return checkAccountCommand(args);
     if (what == QLatin1String("accounts"))
         return accountsCommand(args);
-    if (args.has("--csv"))
-        args.refuse(QStringLiteral("--csv goes with accounts only"));
+    if (args.has("--csv") || args.has("--force"))
+        args.refuse(QStringLiteral("--csv and --force go with accounts only"));
     if (what == QLatin1String("set")) {
         if (args.operands().size() < 3)
             args.refuse(QStringLiteral("set: give a key and a value"));
@@ -177,16 +178,18 @@ int arrearsCommand(const Args& args) {
         asOf = *day;
     }
     const QString csv = args.value("--csv");
+    if (args.has("--force") && csv.isEmpty())
+        args.refuse(QStringLiteral("--force goes with --csv"));
+    checkOutput(args, csv);
     const QString alias = args.alias(0);
     auto db = openAlias(alias);
     const billing::Arrears list = billing::arrears(*db, asOf);
     const QList<QStringList> table = billing::arrearsTable(list);
     if (!csv.isEmpty()) {
-        engine::writeCsvFile(csv, [&table](engine::CsvWriter& out) {
-            for (const QStringList& line : table)
-                out.writeRow(line);
-        });
-        say(QStringLiteral("Wrote %1 units owing %2 to %3").arg(list.rows.size()).arg(billing::dollars(list.total), csv));
+        writeCsv(args, csv, table);
+        if (csv != QLatin1String("-"))
+            say(QStringLiteral("Wrote %1 owing %2 to %3").arg(counted(qint64(list.rows.size()), "unit", "units"),
+                                                              billing::dollars(list.total), csv));
         return 0;
     }
     for (const QStringList& line : table)

@@ -20,13 +20,15 @@ const char kBooksHelp[] =
     "books place list\n"
     "books method [METHOD PLACE]\n"
     "books code CODE FUND\n"
+    "books category list | books category add NAME --kind 支出|收入 --code CODE\n"
     "\n"
     "The money places of the office: the cash box (cash), each bank account (bank) and the\n"
     "公共基金 account, each belonging to a fund, with an opening balance on a ROC day.\n"
     "`books method` lists where each payment method lands (by default 現金 in the first\n"
     "cash place, every other method in the first bank place of 管理費), or sets one.\n"
     "`books code` says which fund the income of a billed account code goes to (4101 to\n"
-    "4105 go to 管理費 unless set otherwise).\n";
+    "4105 go to 管理費 unless set otherwise). `books category` lists or adds the office's\n"
+    "categories of expense and other income, each with its account code.\n";
 
 const char kExpenseHelp[] =
     "expense add DAY CATEGORY AMOUNT --place NAME [--fund F] [--payee P] [--note T] [--file F]\n"
@@ -38,7 +40,8 @@ const char kExpenseHelp[] =
     "the place NAME, out of its fund unless --fund says otherwise. --file keeps a copy of a\n"
     "scanned voucher beside the database. `add` prints the new voucher number alone on its\n"
     "last line. `list` gives one line per expense, starting with its voucher number. `void`\n"
-    "keeps the expense, marked with who voided it, when and why. Refused, with nothing\n"
+    "keeps the entry of that voucher number (an income or a transfer too: they share the\n"
+    "sequence), marked with who voided it, when and why; it counts nowhere. Refused, with nothing\n"
     "written and exit status 1: an amount that is not a whole number above 0, a day that\n"
     "does not exist, an unknown category or place, text Big5 lacks or too long.\n";
 
@@ -145,12 +148,39 @@ int placeCommand(const Args& args) {
     args.refuse(QStringLiteral("place: add or list"));
 }
 
+int categoryCommand(const Args& args) {
+    const QString sub = args.operand(1);
+    if (sub == QLatin1String("add")) {
+        onlyOptions(args, {"--kind", "--code"});
+        const QString alias = aliasAfter(args, 3);
+        if (!args.has("--kind") || !args.has("--code"))
+            args.refuse(QStringLiteral("category add: --kind and --code are needed"));
+        auto db = openAlias(alias);
+        return refusedAsFailure([&] {
+            books::addCategory(*db, args.operand(2), args.value("--kind"), args.value("--code"));
+            say(QStringLiteral("%1類別 %2（%3）已新增").arg(args.value("--kind"), args.operand(2), args.value("--code")));
+            return 0;
+        });
+    }
+    if (sub == QLatin1String("list")) {
+        onlyOptions(args, {});
+        auto db = openAlias(aliasAfter(args, 2));
+        for (const QString& kind : {books::kExpense, books::kIncome})
+            for (const books::Category& c : books::categories(*db, kind))
+                say(QStringLiteral("%1\t%2\t%3").arg(kind).arg(c.code).arg(c.name));
+        return 0;
+    }
+    args.refuse(QStringLiteral("category: add or list"));
+}
+
 }  // namespace
 
 int booksCommand(const Args& args) {
     const QString what = args.operand(0);
     if (what == QLatin1String("place"))
         return placeCommand(args);
+    if (what == QLatin1String("category"))
+        return categoryCommand(args);
     onlyOptions(args, {});
     if (what == QLatin1String("method")) {
         if (args.operands().size() >= 3) {
@@ -175,7 +205,7 @@ int booksCommand(const Args& args) {
             return 0;
         });
     }
-    args.refuse(QStringLiteral("place, method or code"));
+    args.refuse(QStringLiteral("place, category, method or code"));
 }
 
 int expenseCommand(const Args& args) {

@@ -2,6 +2,7 @@
 
 #include "billing_commands.h"
 #include "command_line.h"
+#include "outfile.h"
 #include "output.h"
 
 #include "billing/accounts.h"
@@ -34,6 +35,7 @@ int accountsCommand(const Args& args) {
     if (args.operands().size() > 2)
         args.refuse(QStringLiteral("accounts: too many arguments"));
     const QString csv = args.value("--csv");
+    checkOutput(args, csv);
     const QString alias = args.alias(1);
     auto db = openAlias(alias);
     const std::vector<billing::UnitAccount> list = billing::unitAccounts(*db);
@@ -41,11 +43,9 @@ int accountsCommand(const Args& args) {
     for (const billing::UnitAccount& a : list)
         table.append({a.unitKey, a.unitNumber, QString::number(a.number), a.account});
     if (!csv.isEmpty()) {
-        engine::writeCsvFile(csv, [&table](engine::CsvWriter& out) {
-            for (const QStringList& line : table)
-                out.writeRow(line);
-        });
-        say(QStringLiteral("Wrote %1 units to %2").arg(list.size()).arg(csv));
+        writeCsv(args, csv, table);
+        if (csv != QLatin1String("-"))
+            say(QStringLiteral("Wrote %1 to %2").arg(counted(qint64(list.size()), "unit", "units"), csv));
         return 0;
     }
     for (const QStringList& line : table)

@@ -1,6 +1,7 @@
 #include "demand_command.h"
 
 #include "command_line.h"
+#include "outfile.h"
 #include "output.h"
 
 #include "billing/credit.h"
@@ -26,12 +27,12 @@ std::unique_ptr<engine::Database> openAlias(const QString& alias) {
 }
 
 int writeRun(const Args& args, const printdata::PaperRun& run, const QString& pdf) {
-    const bool force = args.flag("--force");
     int papers = 0;
-    const int pages = printing::writePdf(pdf, force ? printing::Existing::Replace : printing::Existing::Refuse, run.title,
-                                         [&](printing::Sheet& s) { papers = run.draw(s); });
-    say(QStringLiteral("Wrote %1 %2 on %3 %4 to %5")
-            .arg(papers).arg(run.noun).arg(pages).arg(pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"), pdf));
+    const int pages = writePdf(args, pdf, run.title, [&](printing::Sheet& s) { papers = run.draw(s); });
+    const bool demand = args.operand(0) == QLatin1String("demand");
+    say(QStringLiteral("Wrote %1 on %2 to %3")
+            .arg(counted(papers, demand ? "demand" : "claim statement", demand ? "demands" : "claim statements"),
+                 counted(pages, "page", "pages"), pdf));
     return papers;
 }
 
@@ -57,8 +58,7 @@ int printFollowUpCommand(const Args& args) {
     const qsizetype aliasAt = demand ? 1 : 2;
     if (args.operands().size() > aliasAt + 1)
         args.refuse(QStringLiteral("too many arguments"));
-    if (!args.flag("--force") && (QFileInfo::exists(pdf) || QFileInfo(pdf).isSymLink()))
-        throw engine::Error(QStringLiteral("%1 already exists; give --force to replace it").arg(pdf));
+    checkOutput(args, pdf, false);
     auto db = openAlias(args.alias(aliasAt));
     gui::installFontSubstitutions();
     if (demand) {
@@ -67,8 +67,9 @@ int printFollowUpCommand(const Args& args) {
         writeRun(args, run.run, pdf);
         // Printed: each demand is recorded with its date and deadline.
         billing::recordDemands(*db, run.demands);
-        say(QStringLiteral("Recorded %1 demand(s) of %2, deadline %3")
-                .arg(run.demands.size()).arg(billing::rocDateText(on), billing::rocDateText(run.demands.front().deadline)));
+        say(QStringLiteral("Recorded %1 of %2, deadline %3")
+                .arg(counted(qint64(run.demands.size()), "demand", "demands"), billing::rocDateText(on),
+                     billing::rocDateText(run.demands.front().deadline)));
         return 0;
     }
     const QDate to = args.day("--interest-to").value_or(QDate::currentDate());

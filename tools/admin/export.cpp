@@ -1,6 +1,7 @@
 #include "export.h"
 
 #include "command_line.h"
+#include "outfile.h"
 #include "output.h"
 
 #include "data/tables.h"
@@ -48,31 +49,16 @@ int exportCommand(const Args& args) {
     const engine::TableDef* table = data::schema().find(args.operand(0));
     if (!table)
         args.refuse(QStringLiteral("unknown table '%1' (house1 to house11)").arg(args.operand(0)));
-    return runExport(args.alias(2), *table, args.operand(1), args.flag("--force"));
-}
-
-int runExport(const QString& alias, const engine::TableDef& table, const QString& file, bool force) {
-    const bool toStdout = file == QLatin1String("-");
-    if (!toStdout && !force && QFileInfo::exists(file))
-        throw engine::Error(QStringLiteral("%1 already exists; give --force to replace it").arg(file));
-
+    const QString file = args.operand(1);
+    checkOutput(args, file);
+    const QString alias = args.alias(2);
     const engine::Location where = engine::AliasTable::load().resolve(alias);
     std::unique_ptr<engine::Database> db = engine::Database::open(where, data::schema());
-    engine::Dataset view(*db, table.name());
+    engine::Dataset view(*db, table->name());
     view.open();
-
-    if (toStdout) {
-        QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly))
-            throw engine::Error(QStringLiteral("cannot write to standard output"));
-        engine::CsvWriter csv(out);
-        writeTable(view, csv);
-        if (!out.flush())
-            throw engine::Error(QStringLiteral("cannot write to standard output"));
-        return 0;
-    }
-    engine::writeCsvFile(file, [&view](engine::CsvWriter& csv) { writeTable(view, csv); });
-    say(QStringLiteral("Wrote %1 rows of %2 to %3").arg(view.rowCount()).arg(table.name(), file));
+    writeCsv(args, file, [&view](engine::CsvWriter& csv) { writeTable(view, csv); });
+    if (file != QLatin1String("-"))
+        say(QStringLiteral("Wrote %1 of %2 to %3").arg(counted(view.rowCount(), "row", "rows"), table->name(), file));
     return 0;
 }
 

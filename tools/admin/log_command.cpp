@@ -4,6 +4,7 @@
 #include "log_command.h"
 
 #include "command_line.h"
+#include "outfile.h"
 #include "output.h"
 
 #include "data/tables.h"
@@ -79,16 +80,16 @@ int prune(engine::Database& db, const QString& alias, const QString& day, bool y
     const int count = engine::changelog::countBefore(db, before);
     if (!yes) {
         if (!::isatty(STDIN_FILENO)) {
-            std::fputs("dalou-admin: log --prune-before asks first; not on a terminal, give --yes\n", stderr);
+            warn(QStringLiteral("log --prune-before asks first; not on a terminal, give --yes"));
             return 1;
         }
-        if (!askYes(QStringLiteral("Delete %1 change-log entries of %2 written before %3?").arg(count).arg(alias, day))) {
+        if (!askYes(QStringLiteral("Delete %1 of %2 written before %3?").arg(counted(count, "change-log entry", "change-log entries"), alias, day))) {
             say(QStringLiteral("Nothing deleted."));
             return 0;
         }
     }
     const int gone = engine::changelog::prune(db, before);
-    say(QStringLiteral("Deleted %1 change-log entries written before %2.").arg(gone).arg(day));
+    say(QStringLiteral("Deleted %1 written before %2.").arg(counted(gone, "change-log entry", "change-log entries"), day));
     return 0;
 }
 
@@ -105,8 +106,9 @@ int logCommand(const Args& args) {
         args.refuse(QStringLiteral("unknown table '%1' (house1 to house11)").arg(table));
     if (pruneDay && (sinceDay || args.has("--unit") || args.has("--table") || args.has("--csv")))
         args.refuse(QStringLiteral("--prune-before takes no other option but --yes"));
-    if (!csv.isEmpty() && QFileInfo::exists(csv))
-        throw engine::Error(QStringLiteral("檔案已經存在，不會覆寫：%1").arg(csv));
+    if (args.has("--force") && csv.isEmpty())
+        args.refuse(QStringLiteral("--force goes with --csv"));
+    checkOutput(args, csv);
 
     const engine::Location where = engine::AliasTable::load().resolve(alias);
     std::unique_ptr<engine::Database> db = engine::Database::open(where, data::schema());
@@ -127,14 +129,15 @@ int logCommand(const Args& args) {
                            engine::changelog::describe(db->schema().find(e.table), e.action, e.changes)};
     };
     if (!csv.isEmpty()) {
-        engine::writeCsvFile(csv, [&](engine::CsvWriter& out) {
+        writeCsv(args, csv, [&](engine::CsvWriter& out) {
             out.writeRow({QStringLiteral("時間"), QStringLiteral("工作站"), QStringLiteral("程式"), QStringLiteral("資料表"),
                           QStringLiteral("索引"), QStringLiteral("索引二"), QStringLiteral("列號"), QStringLiteral("動作"),
                           QStringLiteral("異動內容")});
             for (const auto& e : entries)
                 out.writeRow(fields(e));
         });
-        say(QStringLiteral("Wrote %1 entries to %2").arg(entries.size()).arg(csv));
+        if (csv != QLatin1String("-"))
+            say(QStringLiteral("Wrote %1 to %2").arg(counted(qint64(entries.size()), "entry", "entries"), csv));
         return 0;
     }
     for (const auto& e : entries) {

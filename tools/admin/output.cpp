@@ -1,5 +1,7 @@
 #include "output.h"
 
+#include "calendar/money.h"
+
 #include <cstdio>
 
 namespace admin {
@@ -21,6 +23,10 @@ void warn(const QString& message) {
     std::fflush(stdout);
     std::fputs(QStringLiteral("dalou-admin: %1\n").arg(message).toUtf8().constData(), stderr);
     std::fflush(stderr);
+}
+
+QString counted(qint64 n, const char* one, const char* many) {
+    return calendar::moneyText(n) + u' ' + QLatin1String(n == 1 ? one : many);
 }
 
 bool standardOutputWritten() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }

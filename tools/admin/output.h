@@ -15,6 +15,9 @@ void say(const QStringList& lines);
 void warn(const QString& message);
 // Text as it stands (already ending in a newline) on standard output.
 void sayText(const QString& text);
+// A count as people read it, with thousands separators and the word in the right number:
+// counted(1, "row", "rows") is "1 row", counted(12345, ...) "12,345 rows".
+QString counted(qint64 n, const char* one, const char* many);
 // Whether everything written to standard output reached it.
 bool standardOutputWritten();
 

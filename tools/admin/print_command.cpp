@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "demand_command.h"
+#include "outfile.h"
 #include "output.h"
 
 #include "data/tables.h"
@@ -57,9 +58,8 @@ struct PrintArgs {
     int payment = 0;           // the bill's payment the receipt is for; 0: the whole bill
 };
 
-int run(const PrintArgs& a) {
-    if (!a.force && (QFileInfo::exists(a.pdf) || QFileInfo(a.pdf).isSymLink()))
-        throw engine::Error(QStringLiteral("%1 already exists; give --force to replace it").arg(a.pdf));
+int run(const Args& args, const PrintArgs& a) {
+    checkOutput(args, a.pdf, false);
     const engine::Location where = engine::AliasTable::load().resolve(a.alias);
     std::unique_ptr<engine::Database> db = engine::Database::open(where, data::schema());
     gui::installFontSubstitutions();
@@ -69,10 +69,11 @@ int run(const PrintArgs& a) {
         : a.what == QLatin1String("receipt") ? printdata::receiptRun(*db, a.serial, a.payment)
                                              : printdata::arrearsRun(*db, a.asOfDay);
     int papers = 0;
-    const int pages = printing::writePdf(a.pdf, a.force ? printing::Existing::Replace : printing::Existing::Refuse, run.title,
-                                         [&](printing::Sheet& s) { papers = run.draw(s); });
-    say(QStringLiteral("Wrote %1 %2 on %3 %4 to %5")
-               .arg(papers).arg(run.noun).arg(pages).arg(pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"), a.pdf));
+    const int pages = writePdf(args, a.pdf, run.title, [&](printing::Sheet& s) { papers = run.draw(s); });
+    const bool bills = a.what == QLatin1String("bills"), receipt = a.what == QLatin1String("receipt");
+    say(QStringLiteral("Wrote %1 on %2 to %3")
+            .arg(counted(papers, bills ? "bill" : receipt ? "receipt" : "notice", bills ? "bills" : receipt ? "receipts" : "notices"),
+                 counted(pages, "page", "pages"), a.pdf));
     return 0;
 }
 }  // namespace
@@ -127,7 +128,7 @@ int printCommand(const Args& args) {
             args.refuse(QStringLiteral("arrears: '%1' is not a day such as 115/01/20 or a month such as 115/01").arg(a.asOf));
         a.asOfDay = *day;
     }
-    return run(a);
+    return run(args, a);
 }
 
 }  // namespace admin

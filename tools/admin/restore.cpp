@@ -88,6 +88,42 @@ QString snapshotOf(const QString& backup, const QTemporaryDir& dir) {
     return copy;
 }
 
+// What SQLite's quick check finds wrong in the database at `path` with its write-ahead log, read
+// from copies of the two in `dir`; empty when it is whole.
+QString damageOf(const QString& path, const QTemporaryDir& dir) {
+    const QString copy = dir.filePath(QStringLiteral("judged.sqlite"));
+    QFile::remove(copy);
+    QFile::remove(copy + QStringLiteral("-wal"));
+    if (!QFile::copy(path, copy))
+        return QStringLiteral("無法讀取資料庫檔案");
+    if (QFileInfo::exists(engine::storagefile::walFile(path)) && !QFile::copy(engine::storagefile::walFile(path), copy + QStringLiteral("-wal")))
+        return QStringLiteral("無法讀取資料庫的 -wal 檔案");
+    sqlite3* db = nullptr;
+    QString found;
+    if (sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        found = QString::fromUtf8(sqlite3_errmsg(db));
+    } else {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
+            found = QString::fromUtf8(sqlite3_errmsg(db));
+        } else {
+            QStringList lines;
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            if (rc != SQLITE_DONE)
+                lines << QString::fromUtf8(sqlite3_errmsg(db));
+            if (lines != QStringList{QStringLiteral("ok")})
+                found = lines.mid(0, 3).join(QStringLiteral("；"));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    for (const QString& side : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(copy + side);
+    return found;
+}
+
 void sayMovedSideFiles(const QStringList& moved) {
     for (const QString& line : moved)
         say(QStringLiteral("  moved: ") + line);
@@ -121,7 +157,11 @@ int restoreCommand(const Args& args) {
     engine::storagefile::requireRegularFile(backup);
     engine::storagefile::requireOurs(backup, data::schema());
     const QFileInfo targetInfo(target);
-    engine::storagefile::makePrivateFolders(targetInfo.absolutePath());
+    // The database's folder must be there: restore never makes it (a missing folder is most
+    // often the disk not mounted, and a restore there would land on the wrong disk).
+    if (!QFileInfo(targetInfo.absolutePath()).isDir())
+        throw engine::Error(QStringLiteral("資料庫的資料夾不存在：%1（不會建立它；資料庫所在的磁碟可能沒有掛上）")
+                                .arg(targetInfo.absolutePath()));
     const QTemporaryDir scratch(targetInfo.absolutePath() + QStringLiteral("/.dalou-restore-XXXXXX"));
     const QString snapshot = snapshotOf(backup, scratch);
     QString missing;
@@ -142,7 +182,7 @@ int restoreCommand(const Args& args) {
     }
     QString temp;
     try {
-        temp = copyToTemporary(snapshot, targetInfo.absolutePath(), data::schema());
+        temp = copyToTemporary(snapshot, targetInfo.absolutePath(), data::schema(), target);
     } catch (const engine::Error& e) {
         throw engine::Error(QStringLiteral("備份檔不能還原：%1\n%2").arg(backup, QString(e.message()).replace(snapshot, backup)));
     }
@@ -151,7 +191,12 @@ int restoreCommand(const Args& args) {
     try {
         if (replacing) {
             QString why;
-            unsettled = engine::storagefile::isOurs(target, data::schema(), &why) ? settleDatabase(target) : why;
+            // A damaged database is kept exactly as it is, its -wal and -shm with it: nothing is
+            // written into it. Whether it is whole is judged on a private copy, so that even the
+            // looking leaves its three files as they were.
+            unsettled = !engine::storagefile::isOurs(target, data::schema(), &why) ? why : damageOf(target, scratch);
+            if (unsettled.isEmpty())
+                unsettled = settleDatabase(target);
             // A second name for the old file first, with whatever side files are still beside
             // it, then the new file takes the name in one rename: the name always holds a whole
             // database, and nothing of the old one is applied to the new.

@@ -1,6 +1,7 @@
 #include "sqlite_copy.h"
 
 #include "engine/error.h"
+#include "engine/outputfile.h"
 #include "engine/storagefile.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -66,6 +68,11 @@ void copyPages(sqlite3* from, sqlite3* to) {
         throw engine::Error(QStringLiteral("無法備份：%1：%2").arg(fileOf(from), QString::fromUtf8(sqlite3_errstr(rc))));
 }
 
+// A failed write of the copy, told as such (not as an error of what it copies).
+struct WriteFailed {
+    QString message;
+};
+
 }  // namespace
 
 QString missingFromSchema(const QString& path, const engine::Schema& schema) {
@@ -85,11 +92,11 @@ QString missingFromSchema(const QString& path, const engine::Schema& schema) {
     return missing.join(QStringLiteral("、"));
 }
 
-QString copyToTemporary(const QString& source, const QString& folder, const engine::Schema& schema) {
+QString copyToTemporary(const QString& source, const QString& folder, const engine::Schema& schema, const QString& target) {
     QByteArray temp = QFile::encodeName(folder + QStringLiteral("/.dalou-copy-XXXXXX"));
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
-        throw engine::Error(QStringLiteral("無法在 %1 建立檔案").arg(folder));
+        throw engine::Error(engine::writeFailure(target, errno));
     ::close(fd);
     const QString tempPath = QFile::decodeName(temp);
     try {
@@ -99,9 +106,20 @@ QString copyToTemporary(const QString& source, const QString& folder, const engi
             const bool writable = ::access(QFile::encodeName(source).constData(), W_OK) == 0;
             Connection from = openFile(source, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
             Connection to = openFile(tempPath, SQLITE_OPEN_READWRITE);
-            copyPages(from.get(), to.get());
-            // One file that stands alone: no write-ahead log beside it.
-            column(to.get(), "PRAGMA journal_mode=DELETE");
+            try {
+                copyPages(from.get(), to.get());
+                // One file that stands alone: no write-ahead log beside it.
+                column(to.get(), "PRAGMA journal_mode=DELETE");
+            } catch (const engine::Error&) {
+                // A copy that did not fit (a full disk, however full) or could not be written
+                // is told as a failed write of the copy, with the system's cause.
+                const int code = sqlite3_extended_errcode(to.get()) & 0xFF;
+                if (code == SQLITE_FULL || code == SQLITE_IOERR) {
+                    const int error = sqlite3_system_errno(to.get());
+                    throw WriteFailed{engine::writeFailure(target, error != 0 ? error : ENOSPC)};
+                }
+                throw;
+            }
             const QStringList check = column(to.get(), "PRAGMA integrity_check");
             if (check != QStringList{QStringLiteral("ok")})
                 throw engine::Error(QStringLiteral("複本的完整性檢查沒有通過：%1").arg(check.join(u'；')));
@@ -109,6 +127,10 @@ QString copyToTemporary(const QString& source, const QString& folder, const engi
         if (const QString missing = missingFromSchema(tempPath, schema); !missing.isEmpty())
             throw engine::Error(QStringLiteral("複本缺少資料表或欄位：%1").arg(missing));
         engine::storagefile::syncToDisk(tempPath);
+    } catch (const WriteFailed& failed) {
+        QFile::remove(tempPath);
+        QFile::remove(tempPath + QStringLiteral("-journal"));
+        throw engine::Error(failed.message);
     } catch (const engine::Error& e) {
         QFile::remove(tempPath);
         QFile::remove(tempPath + QStringLiteral("-journal"));

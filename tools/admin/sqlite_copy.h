@@ -12,8 +12,9 @@ namespace admin {
 // Copies the database at `source` into a new temporary file in `folder` (mode 600), as one
 // self-contained file (rollback journal, no side files), and checks the copy: SQLite's
 // integrity check and every table of the schema present. Returns the temporary file's path;
-// an engine::Error (and no temporary file left) when the copy or its check fails.
-QString copyToTemporary(const QString& source, const QString& folder, const engine::Schema& schema);
+// an engine::Error (and no temporary file left) when the copy or its check fails; a copy that
+// cannot be written (a full disk) is named `target`, the name it is to take.
+QString copyToTemporary(const QString& source, const QString& folder, const engine::Schema& schema, const QString& target);
 
 // The missing tables or fields of the schema in an SQLite file, as one text; empty when the
 // file holds them all.

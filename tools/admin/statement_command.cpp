@@ -3,6 +3,7 @@
 #include "books_command.h"
 
 #include "command_line.h"
+#include "outfile.h"
 #include "output.h"
 
 #include "billing/month.h"
@@ -52,19 +53,7 @@ std::unique_ptr<engine::Database> openAlias(const QString& alias) {
     return engine::Database::open(engine::AliasTable::load().resolve(alias), data::schema());
 }
 
-void refuseExisting(const QString& path, bool force) {
-    if (!path.isEmpty() && !force && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
-        throw engine::Error(QStringLiteral("%1 already exists; give --force to replace it").arg(path));
-}
-
-void writeTable(const QString& path, const QList<QStringList>& table) {
-    engine::writeCsvFile(path, [&](engine::CsvWriter& out) {
-        for (const QStringList& l : table)
-            out.writeRow(l);
-    });
-}
-
-void statementPdf(engine::Database& db, const books::Statement& s, const QString& path, printing::Existing existing) {
+void statementPdf(engine::Database& db, const books::Statement& s, const QString& path, engine::Existing existing) {
     const QString community = billing::HeadingReader(db).community();
     printing::writePdf(path, existing, s.title, [&](printing::Sheet& sheet) { printing::drawStatement(sheet, s, community); });
 }
@@ -78,19 +67,19 @@ int statementCommand(const Args& args) {
     const bool year = !month && yearForm.match(period).hasMatch() && period.toInt() > 0;
     if (!month && !year)
         args.refuse(QStringLiteral("'%1' is neither a month such as 115/01 nor a year such as 115").arg(period));
-    const bool force = args.flag("--force");
     const QString csv = args.value("--csv"), pdf = args.value("--pdf");
-    refuseExisting(csv, force);
-    refuseExisting(pdf, force);
+    checkOutput(args, csv);
+    checkOutput(args, pdf, false);
     auto db = openAlias(args.alias(1));
     const books::Statement s = month ? books::monthStatement(*db, *month) : books::yearStatement(*db, period.toInt());
     const QList<QStringList> table = books::statementTable(s);
     if (!csv.isEmpty()) {
-        writeTable(csv, table);
-        say(QStringLiteral("Wrote %1 to %2").arg(s.title, csv));
+        writeCsv(args, csv, table);
+        if (csv != QLatin1String("-"))
+            say(QStringLiteral("Wrote %1 to %2").arg(s.title, csv));
     }
     if (!pdf.isEmpty()) {
-        statementPdf(*db, s, pdf, force ? printing::Existing::Replace : printing::Existing::Refuse);
+        statementPdf(*db, s, pdf, existingOf(args));
         say(QStringLiteral("Wrote %1 to %2").arg(s.title, pdf));
     }
     if (csv.isEmpty() && pdf.isEmpty())
@@ -107,19 +96,17 @@ int cashReportCommand(const Args& args) {
     const auto day = billing::parseRocDate(args.operand(0));
     if (!day)
         args.refuse(QStringLiteral("'%1' is not a day such as 115/01/20").arg(args.operand(0)));
-    const bool force = args.flag("--force");
     const QString csv = args.value("--csv"), pdf = args.value("--pdf");
-    refuseExisting(csv, force);
-    refuseExisting(pdf, force);
+    checkOutput(args, csv);
+    checkOutput(args, pdf, false);
     auto db = openAlias(args.alias(1));
     const books::CashReport r = books::cashReport(*db, *day);
     const QList<QStringList> table = books::cashReportTable(r);
     if (!csv.isEmpty())
-        writeTable(csv, table);
+        writeCsv(args, csv, table);
     if (!pdf.isEmpty()) {
         const QString community = billing::HeadingReader(*db).community();
-        printing::writePdf(pdf, force ? printing::Existing::Replace : printing::Existing::Refuse, QStringLiteral("收款日報"),
-                           [&](printing::Sheet& sheet) { printing::drawCashReport(sheet, r, community); });
+        writePdf(args, pdf, QStringLiteral("收款日報"), [&](printing::Sheet& sheet) { printing::drawCashReport(sheet, r, community); });
     }
     if (csv.isEmpty() && pdf.isEmpty())
         for (const QStringList& line : table)
