@@ -53,7 +53,9 @@ const std::vector<Grant>& grants() {
         {kFinance, QStringLiteral("billing_settings"), all, {}},
         {kFinance, QStringLiteral("house10"), Insert | Update, {}},
         {kFinance, QStringLiteral("house11"), Insert | Update, {}},
-        {kFinance, QStringLiteral("billing_payments"), Update, {"undone_at", "undone_desk"}},
+        // A month's bills settle new items from a unit's credit as payments of their own.
+        {kFinance, QStringLiteral("billing_payments"), Insert | Update, {"undone_at", "undone_desk"}},
+        {kFinance, QStringLiteral("billing_payment_items"), Insert, {}},
         {kFinance, QStringLiteral("billed_*"), Insert | Update, {}},
         {kFinance, QStringLiteral("bill_*"), Insert | Update, {}},
         {kFinance, QStringLiteral("billing_source*"), Insert | Update, {}},
@@ -88,7 +90,7 @@ bool names(const Grant& grant, const QString& table) {
 QStringList rolesFor(Work work) {
     switch (work) {
     case Work::Register: return {kRegister, kAdmin};
-    case Work::TakePayment: return {kCounter, kAdmin};
+    case Work::TakePayment: return {kCounter, kFinance, kAdmin};
     case Work::UndoPayment: return {kCounter, kFinance, kAdmin};
     case Work::BillingSettings:
     case Work::IssueBills:

@@ -48,7 +48,7 @@ bool names(const Grant& grant, const QString& table);
 // The pieces of work a window offers, beyond storing the rows of a list.
 enum class Work {
     Register,         // units, owners, residents, fees, parking, pools, community name and buildings
-    TakePayment,      // and print papers
+    TakePayment,      // and print papers (finance too: a month's bills settle credit as payments)
     UndoPayment,      // one's own; another desk's needs dalou_finance (checked by the server)
     BillingSettings,
     IssueBills,

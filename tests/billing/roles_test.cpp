@@ -94,7 +94,7 @@ const Expected kExpected[] = {
     // role       unit   pay    undo   settings bills  expense log   prune
     {kRegister, true, false, false, false, false, false, true, false},
     {kCounter, false, true, false, false, false, false, true, false},
-    {kFinance, false, false, true, true, true, true, true, false},
+    {kFinance, false, true, true, true, true, true, true, false},
     {kAudit, false, false, false, false, false, false, true, false},
     {kAdmin, true, true, true, true, true, true, true, true},
 };

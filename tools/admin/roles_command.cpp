@@ -17,7 +17,7 @@ const char kRolesHelp[] =
     "                  community name and buildings\n"
     "  dalou_counter   出納: takes payments and prints papers; takes back only its own\n"
     "  dalou_finance   財務: billing settings, bills, voids, taking payments back,\n"
-    "                  credit, expenses, statements\n"
+    "                  credit, expenses, statements (and takes payments)\n"
     "  dalou_audit     監察: reads every table and the change log, writes nothing\n"
     "  dalou_admin     everything, and granting the other roles\n"
     "Every role reads every table. The tables, triggers and functions belong to the\n"
