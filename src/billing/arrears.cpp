@@ -20,7 +20,33 @@ struct OpenItem {
     int monthIndex = -1;  // -1: no year and month
     qint64 amount = 0;
     QString unitKey;
+    QString account;      // K007
 };
+
+// Every item with something outstanding that the rule counts as open, as storage finds them.
+std::vector<OpenItem> openItems(engine::Database& db) {
+    std::vector<OpenItem> open;
+    const engine::TableDef& items = db.table(QStringLiteral("house11"));
+    engine::Statement& st = db.statement(db.dialect().selectAboveZero(
+        items, {items.require(u"K001"), items.require(u"K003"), items.require(u"K004"), items.require(u"K013"),
+                items.require(u"K014"), items.require(u"K015"), items.require(u"K007")},
+        items.require(u"K013")));
+    db.exec(st, &items);
+    while (st.next()) {
+        const qint64 amount = st.integer(3);
+        if (!isOpen(amount, st.text(4)))
+            continue;
+        int index = -1;
+        if (!st.text(1).isEmpty() && !st.text(2).isEmpty()) {
+            const Month m{int(st.integer(1)), int(st.integer(2))};
+            if (m.year > 0 && m.month >= 1 && m.month <= 12)
+                index = m.index();
+        }
+        open.push_back({st.integer(0), index, amount, st.text(5), st.text(6).trimmed()});
+    }
+    st.finish();
+    return open;
+}
 
 // What arrears need of a bill: when it is due and what it carries for its heading.
 struct DueBill {
@@ -57,28 +83,7 @@ Arrears arrears(engine::Database& db, const QDate& asOfDay) {
     Arrears out;
     out.asOf = asOfDay.isValid() ? asOfDay : QDate::currentDate();
     // The items with something outstanding; the rule judges their marks.
-    std::vector<OpenItem> open;
-    {
-        const engine::TableDef& items = db.table(QStringLiteral("house11"));
-        engine::Statement& st = db.statement(db.dialect().selectAboveZero(
-            items, {items.require(u"K001"), items.require(u"K003"), items.require(u"K004"), items.require(u"K013"),
-                    items.require(u"K014"), items.require(u"K015")},
-            items.require(u"K013")));
-        db.exec(st, &items);
-        while (st.next()) {
-            const qint64 amount = st.integer(3);
-            if (!isOpen(amount, st.text(4)))
-                continue;
-            int index = -1;
-            if (!st.text(1).isEmpty() && !st.text(2).isEmpty()) {
-                const Month m{int(st.integer(1)), int(st.integer(2))};
-                if (m.year > 0 && m.month >= 1 && m.month <= 12)
-                    index = m.index();
-            }
-            open.push_back({st.integer(0), index, amount, st.text(5)});
-        }
-        st.finish();
-    }
+    const std::vector<OpenItem> open = openItems(db);
     // Their bills, the first receipt of a serial (one written twice by hand counts once).
     QHash<qint64, DueBill> bills;
     for (const OpenItem& i : open)
@@ -119,6 +124,7 @@ Arrears arrears(engine::Database& db, const QDate& asOfDay) {
     QHash<QString, QDate> dueDays;  // due date texts are few: one per month billed
     QHash<QString, size_t> rowOf;
     std::vector<std::vector<std::pair<int, qint64>>> owed;
+    std::vector<std::vector<const OpenItem*>> kinds;
     std::vector<Heading> stored;
     for (const OpenItem& i : open) {
         const DueBill& bill = bills[i.serial];
@@ -137,11 +143,13 @@ Arrears arrears(engine::Database& db, const QDate& asOfDay) {
         auto r = rowOf.find(key);
         if (r == rowOf.end()) {
             r = rowOf.insert(key, out.rows.size());
-            out.rows.push_back({{}, {}, {}, key, {}, {}, 0});
+            out.rows.push_back({{}, {}, {}, key, {}, {}, {}, 0});
             owed.emplace_back();
+            kinds.emplace_back();
             stored.push_back(bill.stored);
         }
         owed[*r].push_back({i.monthIndex, i.amount});
+        kinds[*r].push_back(&i);
     }
     HeadingReader headings(db);
     QSet<QString> keys;
@@ -164,12 +172,44 @@ Arrears arrears(engine::Database& db, const QDate& asOfDay) {
                 row.months.push_back({index < 0 ? std::nullopt : std::optional<Month>(Month{index / 12, index % 12 + 1}), amount});
             row.total += amount;
         }
+        // Each kind of item per month, summed (two parking spaces' fees make one line).
+        auto& items = kinds[r];
+        std::stable_sort(items.begin(), items.end(), [](const OpenItem* a, const OpenItem* b) { return a->monthIndex < b->monthIndex; });
+        for (const OpenItem* i : items) {
+            const std::optional<Month> month = i->monthIndex < 0 ? std::nullopt : std::optional<Month>(Month{i->monthIndex / 12, i->monthIndex % 12 + 1});
+            auto same = std::find_if(row.items.begin(), row.items.end(),
+                                     [&](const ItemOwed& o) { return o.month == month && o.account == i->account; });
+            if (same != row.items.end())
+                same->amount += i->amount;
+            else
+                row.items.push_back({month, i->account, i->amount});
+        }
         out.total += row.total;
     }
     std::sort(out.rows.begin(), out.rows.end(), [](const ArrearsRow& a, const ArrearsRow& b) {
         const int c = engine::cp950::compare(a.heading.unitNumber, b.heading.unitNumber);
         return c != 0 ? c < 0 : a.unitKey < b.unitKey;
     });
+    return out;
+}
+
+QHash<QString, std::vector<MonthOwed>> owedBefore(engine::Database& db, Month month) {
+    db.upgradeSchema();
+    QHash<QString, std::vector<std::pair<int, qint64>>> owed;
+    for (const OpenItem& i : openItems(db))
+        if (i.monthIndex >= 0 && i.monthIndex < month.index())
+            owed[i.unitKey].push_back({i.monthIndex, i.amount});
+    QHash<QString, std::vector<MonthOwed>> out;
+    for (auto it = owed.begin(); it != owed.end(); ++it) {
+        std::sort(it->begin(), it->end());
+        std::vector<MonthOwed>& months = out[it.key()];
+        for (const auto& [index, amount] : *it) {
+            if (!months.empty() && months.back().month->index() == index)
+                months.back().amount += amount;
+            else
+                months.push_back({Month{index / 12, index % 12 + 1}, amount});
+        }
+    }
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/database.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -22,6 +23,13 @@ struct MonthOwed {
     qint64 amount = 0;
 };
 
+// One kind of item owed in a month (科目, K007), for a notice's breakdown.
+struct ItemOwed {
+    std::optional<Month> month;
+    QString account;
+    qint64 amount = 0;
+};
+
 struct ArrearsRow {
     QString unitNumber;  // the heading's 戶號, 棟別 and 所有權人, for the lists
     QString building;
@@ -29,6 +37,7 @@ struct ArrearsRow {
     QString unitKey;     // K015
     Heading heading;     // see HeadingReader: the unit's while it is there, else its bill's
     std::vector<MonthOwed> months;  // in month order
+    std::vector<ItemOwed> items;    // by month, then kind in the order first met
     qint64 total = 0;
     // "115/01 2,850、115/02 2,850".
     QString monthsText() const;
@@ -44,6 +53,10 @@ struct Arrears {
 // month. A bill whose due date cannot be read is due after the last day of its item's month;
 // an item without a month either is always counted.
 Arrears arrears(engine::Database& db, const QDate& asOf = QDate());
+
+// What each unit (its key) still owes on open items of months before `month`, by month, oldest
+// first: the bills' 前期未繳. Items without a month are left out (nobody can say they are earlier).
+QHash<QString, std::vector<MonthOwed>> owedBefore(engine::Database& db, Month month);
 
 // The day an "as of" text names: a day (115/01/20, 115年1月20日) or a month (115/01, the
 // month's last day), typed by a person (the calendar bounds its year); nothing for anything else.

@@ -19,10 +19,10 @@ namespace {
 struct ReceiptColumns {
     explicit ReceiptColumns(const engine::TableRead& r)
         : serial(r.column("J001")), issued(r.column("J002")), number(r.column("J003")), owner(r.column("J004")),
-          community(r.column("J006")), building(r.column("J007")), shownNumber(r.column("J008")),
+          tenant(r.column("J005")), community(r.column("J006")), building(r.column("J007")), shownNumber(r.column("J008")),
           address(r.column("J009")), method(r.column("J010")), collector(r.column("J011")), cheque(r.column("J012")),
           account(r.column("J013")), due(r.column("J014")), unit(r.column("J015")) {}
-    int serial, issued, number, owner, community, building, shownNumber, address, method, collector, cheque, account,
+    int serial, issued, number, owner, tenant, community, building, shownNumber, address, method, collector, cheque, account,
         due, unit;
 
     void read(const engine::TableRead& r, BillState& bill) const {
@@ -30,6 +30,7 @@ struct ReceiptColumns {
         bill.row = r.rowId();
         bill.issuedOn = r.text(issued);
         bill.dueOn = r.text(due);
+        bill.tenant = r.text(tenant).trimmed();
         bill.unitKey = r.text(unit);
         bill.stored.community = r.text(community);
         bill.stored.building = r.text(building);
@@ -92,6 +93,11 @@ void readItems(engine::Database& db, BillState& bill) {
     oldestFirst(bill.items);
 }
 
+bool isVoided(engine::Database& db, qint64 serial) {
+    engine::TableRead r(db, "billing_voids", {"serial", qlonglong(serial)});
+    return r.next();
+}
+
 int lastStandingPayment(engine::Database& db, qint64 serial) {
     engine::TableRead r(db, "billing_payments", {"serial", qlonglong(serial)});
     const int sequence = r.column("sequence"), undone = r.column("undone_at");
@@ -135,6 +141,7 @@ BillState readBill(engine::Database& db, qint64 serial, bool withHeading) {
     }
     readItems(db, bill);
     bill.lastPayment = lastStandingPayment(db, serial);
+    bill.voided = isVoided(db, serial);
     if (withHeading)
         setHeading(bill, HeadingReader(db).of(bill.unitKey, bill.stored));
     return bill;
@@ -160,6 +167,7 @@ std::vector<BillState> billsOfUnit(engine::Database& db, const QString& unitKey)
     for (BillState& b : bills) {
         readItems(db, b);
         b.lastPayment = lastStandingPayment(db, b.serial);
+        b.voided = isVoided(db, b.serial);
         setHeading(b, headings.of(b.unitKey, b.stored));
     }
     return bills;
@@ -186,6 +194,10 @@ struct MonthBillCursor::State {
     State(engine::Database& db, Month m, const QString& key)
         : month(m), unitKey(key), items(db, "house11", {"K003", qlonglong(m.year)}, "K001"), itemCol(items),
           receipts(db, "house10", {}, "J001"), receiptCol(receipts), headings(db) {
+        engine::TableRead v(db, "billing_voids");
+        const int serial = v.column("serial");
+        while (v.next())
+            voided.insert(v.integer(serial));
         moreReceipts = receipts.next();
         moreItems = nextItem();
     }
@@ -209,6 +221,7 @@ struct MonthBillCursor::State {
     engine::TableRead receipts;
     ReceiptColumns receiptCol;
     HeadingReader headings;
+    QSet<qint64> voided;
     bool moreItems = false, moreReceipts = false;
 };
 
@@ -230,7 +243,7 @@ bool MonthBillCursor::next(BillState& bill) {
         do
             bill.items.push_back(s.itemCol.read(s.items));
         while ((s.moreItems = s.nextItem()) && s.items.integer(s.itemCol.serial) == bill.serial);
-        if (!s.unitKey.isEmpty() && bill.unitKey != s.unitKey)
+        if ((!s.unitKey.isEmpty() && bill.unitKey != s.unitKey) || s.voided.contains(bill.serial))
             continue;
         std::stable_sort(bill.items.begin(), bill.items.end(),
                          [](const BillItemState& a, const BillItemState& b) { return a.number < b.number; });

@@ -45,6 +45,7 @@ struct BillState {
     qint64 row = 0;      // the receipt's row id (0: items without a receipt)
     QString issuedOn;    // J002
     QString dueOn;       // J014
+    QString tenant;      // J005: the unit's 承租人 when the bill was issued
     QString unitNumber;  // the heading's 戶號 (the receipt's J008, else J003, when read without it)
     QString owner;       // the heading's 所有權人 (the receipt's J004, when read without it)
     QString unitKey;     // J015
@@ -53,6 +54,7 @@ struct BillState {
     QString method, collector, cheque, account;  // J010 to J013
     std::vector<BillItemState> items;  // oldest first: year, month, item number, table order
     int lastPayment = 0;  // the sequence of its last payment that stands (0: none), as read
+    bool voided = false;  // 作廢 (billing/voids.h): owes nothing, on no paper
     // What the open items still owe.
     qint64 outstanding() const;
     // The month billed: that of its oldest item with a year and month.
@@ -71,7 +73,8 @@ std::vector<BillState> billsOfUnit(engine::Database& db, const QString& unitKey)
 std::vector<BillState> openBills(engine::Database& db, const QString& unitKey);
 
 // The bills of a month, one at a time in serial order: every receipt with an item of that
-// month, with those items in item order, each heading read as the bill comes. A month of any
+// month, with those items in item order, each heading read as the bill comes; voided bills
+// are left out. A month of any
 // size is walked without holding more than one bill. With a unit key, only that unit's bills.
 class MonthBillCursor {
 public:

@@ -67,11 +67,14 @@ bool isChannelKey(const QString& keyOrField) {
     return false;
 }
 
-QString checkChannels(const engine::TableDef& table, const SettingsRow& row) {
+QString checkChannels(const engine::TableDef& table, const SettingsRow& row, QString* badField) {
     for (const ChannelKey& k : channelKeys()) {
         const engine::FieldDef* f = fieldOf(table, k.field);
-        if (const QString why = checkOne(k.field, f ? f->label : k.key, valueOf(row, k.field).trimmed()); !why.isEmpty())
+        if (const QString why = checkOne(k.field, f ? f->label : k.key, valueOf(row, k.field).trimmed()); !why.isEmpty()) {
+            if (badField)
+                *badField = k.field;
             return why;
+        }
     }
     // The corporate code and the check digit leave the unit's own number at least 4 digits.
     const QString code = valueOf(row, QStringLiteral("va_code")).trimmed();
@@ -79,6 +82,8 @@ QString checkChannels(const engine::TableDef& table, const SettingsRow& row) {
         const int length = valueOf(row, QStringLiteral("va_length")).trimmed().toInt();
         const bool check = !parseCheckMethod(valueOf(row, QStringLiteral("va_check")))->none;
         const int left = length - int(code.size()) - (check ? 1 : 0);
+        if (left < 4 && badField)
+            *badField = QStringLiteral("va_code");
         if (left < 4)
             return QStringLiteral("虛擬帳號 %1 位減去企業代號 %2 位%3只剩 %4 位，不夠編每戶的號碼（至少 4 位）")
                 .arg(length).arg(code.size()).arg(check ? QStringLiteral("和檢查碼") : QString()).arg(left);

@@ -38,7 +38,8 @@ const QList<ChannelKey>& channelKeys();
 bool isChannelKey(const QString& keyOrField);
 
 // Why a whole row (field -> text) cannot be kept, naming the setting; empty when it can.
-QString checkChannels(const engine::TableDef& table, const SettingsRow& row);
+// `badField` gets the field at fault.
+QString checkChannels(const engine::TableDef& table, const SettingsRow& row, QString* badField = nullptr);
 
 // The stored row as field -> text, in field order (the tables added first when missing).
 SettingsRow channelsRow(engine::Database& db);

@@ -11,12 +11,19 @@
 #include "engine/database.h"
 
 #include <QHash>
+#include <QVariant>
+#include <memory>
 #include <QString>
 #include <vector>
 
 namespace billing {
 
 inline const QString kCreditMethod = QStringLiteral("預收款扣抵");
+
+struct BillState;
+
+// What the unit's credit settled on the bill (its standing 預收款扣抵 payments), for its paper.
+qint64 creditUsedOn(engine::Database& db, const BillState& bill);
 
 class CreditAtBills {
 public:
@@ -25,7 +32,8 @@ public:
 
     // What the credit settles of a new bill's items (their amounts, in the bill's order): one
     // amount per item, all 0 when the unit holds no credit of its owner's. Nothing is written.
-    std::vector<qint64> settle(const QString& unitKey, const std::vector<qint64>& amounts);
+    // `owner` is the unit's owner as the bill names it.
+    std::vector<qint64> settle(const QString& unitKey, const QString& owner, const std::vector<qint64>& amounts);
     // Records what settle() gave for the bill just written: its payment, the payment's lines for
     // the items (their row ids) and the draws. `on` is the bill's issue date (ROC text).
     void record(const QString& unitKey, qint64 serial, const QString& on, const std::vector<qint64>& itemRows,
@@ -37,9 +45,21 @@ public:
     qint64 total() const { return total_; }
 
 private:
+    // One prepared insert of a table, reused for every row of the month.
+    struct Insert {
+        Insert(engine::Database& db, const char* table);
+        // Binds `values` (field index -> value), the other fields empty, and inserts; the row id.
+        qint64 put(engine::Database& db, const std::vector<std::pair<int, QVariant>>& values);
+        const engine::TableDef& def;
+        engine::Statement& st;
+        int field(const char* name) const { return def.require(QString::fromLatin1(name)); }
+    };
+
     engine::Database& db_;
+    std::unique_ptr<Insert> payments_, lines_, moves_;
     QHash<QString, CreditAccount> held_;  // by unit key
     QHash<QString, std::vector<CreditLot>> pending_;  // the lots settle() drew from, as drawn
+    QString desk_, at_;
     int units_ = 0;
     qint64 total_ = 0;
 };

@@ -67,18 +67,21 @@ FollowUp followUp(engine::Database& db, const QDate& asOf) {
 }
 
 QList<QStringList> followUpTable(const FollowUp& list) {
-    QList<QStringList> lines;
-    lines << QStringList{QStringLiteral("戶號"), QStringLiteral("棟別"), QStringLiteral("所有權人"), QStringLiteral("欠費月份"),
-                         QStringLiteral("欠繳期數"), QStringLiteral("最近催告"), QStringLiteral("欠費合計"),
-                         QStringLiteral("預收款"), QStringLiteral("淨欠金額"), QStringLiteral("二期以上")};
+    // The arrears list's own columns first, then the follow-up's.
+    Arrears plain;
+    plain.total = list.total;
     for (const FollowUpRow& r : list.rows)
-        lines << QStringList{r.arrears.unitNumber, r.arrears.building, r.arrears.owner, r.arrears.monthsText(),
-                             QString::number(r.periods), r.lastDemand, QString::number(r.arrears.total),
-                             QString::number(r.credit), QString::number(r.net()),
-                             r.flagged() ? QStringLiteral("★") : QString()};
-    lines << QStringList{QStringLiteral("合計"), QString(), QStringLiteral("%1 戶").arg(list.rows.size()), QString(),
-                         QString(), QStringLiteral("%1 戶二期以上").arg(list.flagged), QString::number(list.total),
-                         QString::number(list.credit), QString::number(list.net), QString()};
+        plain.rows.push_back(r.arrears);
+    QList<QStringList> lines = arrearsTable(plain);
+    lines[0] << QStringLiteral("欠繳期數") << QStringLiteral("二期以上") << QStringLiteral("最近催告") << QStringLiteral("預收款")
+             << QStringLiteral("淨欠金額");
+    for (size_t i = 0; i < list.rows.size(); ++i) {
+        const FollowUpRow& r = list.rows[i];
+        lines[qsizetype(i) + 1] << QString::number(r.periods) << (r.flagged() ? QStringLiteral("★") : QString()) << r.lastDemand
+                                << QString::number(r.credit) << QString::number(r.net());
+    }
+    lines.back() << QString() << QStringLiteral("%1 戶").arg(list.flagged) << QString() << QString::number(list.credit)
+                 << QString::number(list.net);
     return lines;
 }
 

@@ -38,8 +38,9 @@ struct FollowUp {
 
 // The arrears list as of a day, with periods, last demand and credit.
 FollowUp followUp(engine::Database& db, const QDate& asOf);
-// As CSV lines: unit number, building, owner, months, periods, last demand, total, credit, net,
-// and the flag (★ for two periods or more); a title line and a totals line.
+// As CSV lines: the arrears list's columns (unit number, building, owner, months, total), then
+// periods, the flag (★ for two periods or more), last demand, credit and what is owed net of
+// credit; a title line and a totals line.
 QList<QStringList> followUpTable(const FollowUp& list);
 
 struct Demand {

@@ -8,6 +8,7 @@
 #include "engine/decimal.h"
 #include "engine/error.h"
 #include "engine/fieldvalue.h"
+#include "engine/tableread.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -72,6 +73,7 @@ struct FeeRow {
 struct SpaceRow {
     std::optional<Month> start;
     QString number;  // E003
+    QString key;     // E016, the row's own key: what its items are billed from
     bool rented = false;
     Amount fee, rent;
 };
@@ -80,9 +82,16 @@ struct Unit {
     QString key, community, building, number, address, area;
 };
 
-QString billedKey(const QString& unitKey, int code, const QString& description = QString()) {
-    return unitKey + u'\x1f' + QString::number(code) + u'\x1f' + description;
+// An item's source as billing_billed records it: the unit, the kind and the source row.
+QString billedKey(const QString& unitKey, Kind kind, const QString& source) {
+    return unitKey + u'\x1f' + kindName(kind) + u'\x1f' + source;
 }
+
+// What a billed item of the month was billed with.
+struct Billed {
+    qint64 serial = 0;
+    qint64 amount = 0;
+};
 
 bool isParking(Kind kind) { return kind == Kind::SpaceFee || kind == Kind::SpaceRent; }
 
@@ -99,7 +108,9 @@ struct Sources {
     QHash<QString, QString> owners, tenants;
     QHash<QString, FeeRow> fees;
     QHash<QString, std::vector<SpaceRow>> spaces;
-    QSet<QString> billed;  // billedKey() of the month's items already in house11
+    QHash<QString, Billed> billed;         // billedKey() of the month's items already billed
+    QHash<QString, qint64> unitBill;       // a unit's latest bill of the month (not voided)
+    QSet<qint64> paidBills;                // those of them with a payment that stands
 };
 
 Sources readSources(engine::Database& db, Month month) {
@@ -131,32 +142,44 @@ Sources readSources(engine::Database& db, Month month) {
         }
     }
     {
-        TableReader r(db, QStringLiteral("house5"), {"E001", "E002", "E003", "E008", "E009", "E010", "E014"});
+        TableReader r(db, QStringLiteral("house5"), {"E001", "E002", "E003", "E008", "E009", "E010", "E014", "E016"});
         while (r.next())
             if (!r.text(0).isEmpty())
                 s.spaces[r.text(0)].push_back({spaceStartMonth(r.text(6), r.text(1)), r.text(2),
+                                               // a row without its own key is known by its space number
+                                               r.text(7).isEmpty() ? QStringLiteral("E003:") + r.text(2) : r.text(7),
                                                r.text(3).trimmed() == kRented, readAmount(r.text(4)), readAmount(r.text(5))});
     }
     {
-        const engine::TableDef& items = db.table(QStringLiteral("house11"));
+        // What was billed for the month, by source: renaming a space, renumbering a unit or
+        // changing an account code changes none of it.
+        const engine::TableDef& billed = db.table(QStringLiteral("billing_billed"));
         engine::Statement& st = db.statement(db.dialect().selectFields(
-            items, {items.require(u"K015"), items.require(u"K006"), items.require(u"K008")},
-            {items.require(u"K003"), items.require(u"K004")}, false));
+            billed, {billed.require(u"unit"), billed.require(u"kind"), billed.require(u"source"), billed.require(u"serial"),
+                     billed.require(u"amount")},
+            {billed.require(u"year"), billed.require(u"month")}, false));
         st.bind(0, qint64(month.year));
         st.bind(1, qint64(month.month));
-        db.exec(st, &items);
+        db.exec(st, &billed);
         while (st.next()) {
-            const int code = st.text(1).trimmed().toInt();
-            s.billed.insert(billedKey(st.text(0), code));
-            s.billed.insert(billedKey(st.text(0), code, st.text(2)));
+            s.billed.insert(st.text(0) + u'\x1f' + st.text(1) + u'\x1f' + st.text(2), {st.integer(3), st.integer(4)});
+            qint64& latest = s.unitBill[st.text(0)];
+            latest = std::max(latest, st.integer(3));
         }
         st.finish();
+    }
+    for (auto it = s.unitBill.constBegin(); it != s.unitBill.constEnd(); ++it) {
+        engine::TableRead payments(db, "billing_payments", {"serial", qlonglong(it.value())});
+        const int undone = payments.column("undone_at");
+        while (payments.next())
+            if (payments.text(undone).isEmpty())
+                s.paidBills.insert(it.value());
     }
     return s;
 }
 
 // Reckons one unit: its bill (possibly without items) and the notes about it.
-void reckonUnit(const Unit& unit, const Sources& src, const Preview& p, Bill& bill, std::vector<Note>& notes) {
+void reckonUnit(const Unit& unit, const Sources& src, Preview& p, Bill& bill, std::vector<Note>& notes) {
     const Settings& set = p.settings;
     auto note = [&](const QString& reason, bool leftOut) { notes.push_back({unit.number, unit.key, reason, leftOut}); };
     if (unit.key.isEmpty())
@@ -175,7 +198,14 @@ void reckonUnit(const Unit& unit, const Sources& src, const Preview& p, Bill& bi
     bill = {unit.key, unit.number, unit.community, unit.building, unit.address,
             src.owners.value(unit.key), src.tenants.value(unit.key), {}};
     bool alreadyBilled = false;
-    auto add = [&](Kind kind, const Amount& amount, const QString& field, const QString& detail, const QString& space) {
+    // Items added after the month was billed go on the unit's bill of the month while nothing
+    // was paid on it, else on a receipt of their own that names that bill.
+    const qint64 billedOn = src.unitBill.value(unit.key);
+    if (billedOn > 0)
+        bill.addsTo = billedOn;
+    if (billedOn > 0 && src.paidBills.contains(billedOn))
+        bill.addsToPaid = true;
+    auto add = [&](Kind kind, const Amount& amount, const QString& field, const QString& detail, const QString& source) {
         if (!amount.present)
             return;
         if (!amount.valid)
@@ -186,36 +216,47 @@ void reckonUnit(const Unit& unit, const Sources& src, const Preview& p, Bill& bi
             return note(QStringLiteral("%1 是負數，%2沒有開立").arg(field, kindName(kind)), false);
         if (amount.value > std::numeric_limits<qint32>::max())
             return note(QStringLiteral("%1的金額 %2 超出範圍，沒有開立").arg(kindName(kind), dollars(amount.value)), false);
-        const int code = set.account(kind).code;
-        const QString text = description(p.month, kind, detail);
-        if (src.billed.contains(isParking(kind) ? billedKey(unit.key, code, text) : billedKey(unit.key, code))) {
+        if (const auto was = src.billed.constFind(billedKey(unit.key, kind, source)); was != src.billed.constEnd()) {
             alreadyBilled = true;
+            if (was->amount != amount.value)
+                note(QStringLiteral("%1已開立 %2 元（單據 %3），目前為 %4 元；差額 %5 元沒有開立")
+                         .arg(kindName(kind) + (detail.isEmpty() ? QString() : u' ' + detail), dollars(was->amount))
+                         .arg(was->serial)
+                         .arg(dollars(amount.value), dollars(amount.value - was->amount)),
+                     false);
             return;
         }
-        bill.items.push_back({kind, amount.value, text, space});
+        QString text = description(p.month, kind, detail);
+        if (bill.addsToPaid)
+            text = engine::cp950::truncate(text, kDescriptionBytes - 20) + QStringLiteral("（補單據 %1）").arg(billedOn);
+        bill.items.push_back({kind, amount.value, text, source});
     };
 
     // 管理費: by area or per unit.
     const QString& basis = fee->basis;
+    if (basis == kByArea && set.ratePerPing == QLatin1String("0"))
+        ++p.zeroRateUnits;
+    if (basis == kPerUnit && set.perUnit == 0)
+        ++p.zeroPerUnitUnits;
     if (basis == kByArea) {
         const auto area = engine::decimal::canonical(unit.area);
         if (!area || area->isEmpty() || *area == QLatin1String("0"))
             note(QStringLiteral("管理費型態為面積(坪)，但沒有面積"), false);
         else if (const auto amount = engine::decimal::roundedProduct(*area, set.ratePerPing))
             add(Kind::Fee, {true, true, *amount}, QStringLiteral("A009 面積"),
-                QStringLiteral("%1坪×%2").arg(*area, set.ratePerPing), QString());
+                QStringLiteral("%1坪×%2").arg(*area, set.ratePerPing), unit.key);
         else
             note(QStringLiteral("管理費超出範圍，沒有開立"), false);
     } else if (basis == kPerUnit) {
-        add(Kind::Fee, {true, true, set.perUnit}, QString(), QString(), QString());
+        add(Kind::Fee, {true, true, set.perUnit}, QString(), QString(), unit.key);
     } else if (basis.isEmpty()) {
         note(QStringLiteral("管理費型態空白，管理費沒有開立"), false);
     } else {
         note(QStringLiteral("管理費型態「%1」不是面積(坪)或每戶，管理費沒有開立").arg(basis), false);
     }
-    add(Kind::Internet, fee->internet, QStringLiteral("D009 網路費用"), QString(), QString());
-    add(Kind::Cable, fee->cable, QStringLiteral("D010 有線電視費用"), QString(), QString());
-    add(Kind::Other, fee->other, QStringLiteral("D011 其它費用"), QString(), QString());
+    add(Kind::Internet, fee->internet, QStringLiteral("D009 網路費用"), QString(), unit.key);
+    add(Kind::Cable, fee->cable, QStringLiteral("D010 有線電視費用"), QString(), unit.key);
+    add(Kind::Other, fee->other, QStringLiteral("D011 其它費用"), QString(), unit.key);
 
     const auto spaces = src.spaces.constFind(unit.key);
     for (const SpaceRow& space : spaces == src.spaces.constEnd() ? std::vector<SpaceRow>() : *spaces) {
@@ -227,9 +268,9 @@ void reckonUnit(const Unit& unit, const Sources& src, const Preview& p, Bill& bi
         }
         if (from->index() > p.month.index())
             continue;
-        add(Kind::SpaceFee, space.fee, QStringLiteral("E009 車位管理費"), named, space.number);
+        add(Kind::SpaceFee, space.fee, QStringLiteral("E009 車位管理費"), named, space.key);
         if (set.billRent && space.rented)
-            add(Kind::SpaceRent, space.rent, QStringLiteral("E010 租金"), named, space.number);
+            add(Kind::SpaceRent, space.rent, QStringLiteral("E010 租金"), named, space.key);
     }
     if (bill.items.empty())
         note(alreadyBilled ? QStringLiteral("本月已開立") : QStringLiteral("沒有應收的項目"), true);
@@ -268,29 +309,43 @@ public:
     explicit BillWriter(engine::Database& db)
         : db_(db), receipts_(db.table(QStringLiteral("house10"))), items_(db.table(QStringLiteral("house11"))),
           insertReceipt_(db.statement(db.dialect().insertRow(receipts_))),
-          insertItem_(db.statement(db.dialect().insertRow(items_))) {}
+          insertItem_(db.statement(db.dialect().insertRow(items_))), billed_(db.table(QStringLiteral("billing_billed"))),
+          insertBilled_(db.statement(db.dialect().insertRow(billed_))) {}
 
-    // Writes the receipt and its items; `settled` is what the unit's credit settles of each item
-    // (empty: nothing), written as received. Returns the items' row ids.
-    std::vector<qint64> write(const Bill& bill, int serial, const Preview& p, const QString& issued, const QString& due,
+    // Writes a new receipt `serial` with the bill's items, or (serial 0) the items added to the
+    // bill they add to, numbered on from its last item; `settled` is what the unit's credit
+    // settles of each item (empty: nothing), written as received. Each item's source is
+    // recorded. Returns the items' row ids.
+    std::vector<qint64> write(const Bill& bill, qint64 serial, const Preview& p, const QString& issued, const QString& due,
                               const std::vector<qint64>& settled = {}) {
-        const QString no = QString::number(serial);
         const bool byCredit = std::any_of(settled.begin(), settled.end(), [](qint64 s) { return s > 0; });
-        put(insertReceipt_, receipts_, {no, issued, bill.unitNumber, bill.owner, bill.tenant, bill.community,
-                                        bill.building, bill.unitNumber, bill.address, byCredit ? kCreditMethod : QString(),
-                                        {}, {}, {}, due, bill.unitKey});
-        std::vector<qint64> rows;
         int line = 0;
+        if (serial == 0) {
+            serial = bill.addsTo;
+            engine::TableRead items(db_, "house11", {"K001", qlonglong(serial)});
+            const int number = items.column("K002");
+            while (items.next())
+                line = std::max(line, int(items.integer(number)));
+        } else {
+            put(insertReceipt_, receipts_, {QString::number(serial), issued, bill.unitNumber, bill.owner, bill.tenant,
+                                            bill.community, bill.building, bill.unitNumber, bill.address,
+                                            byCredit ? kCreditMethod : QString(), {}, {}, {}, due, bill.unitKey});
+        }
+        const QString no = QString::number(serial);
+        std::vector<qint64> rows;
         for (const Item& item : bill.items) {
             const Account& account = p.settings.account(item.kind);
             const QString amount = QString::number(item.amount);
-            const qint64 paid = settled.empty() ? 0 : settled[size_t(line)];
+            const qint64 paid = settled.empty() ? 0 : settled[rows.size()];
             const bool closed = paid > 0 && paid == item.amount;
+            const QString number = QString::number(++line);
             rows.push_back(put(insertItem_, items_,
-                               {no, QString::number(++line), QString::number(p.month.year), QString::number(p.month.month),
+                               {no, number, QString::number(p.month.year), QString::number(p.month.month),
                                 closed ? issued : QString(), QString::number(account.code), account.name, item.description,
                                 QStringLiteral("1"), amount, amount, QString::number(paid), QString::number(item.amount - paid),
                                 closed ? QStringLiteral("沖") : QString(), bill.unitKey}));
+            put(insertBilled_, billed_, {bill.unitKey, QString::number(p.month.year), QString::number(p.month.month),
+                                         kindName(item.kind), item.source, no, number, amount});
         }
         return rows;
     }
@@ -310,6 +365,8 @@ private:
     const engine::TableDef& items_;
     engine::Statement& insertReceipt_;
     engine::Statement& insertItem_;
+    const engine::TableDef& billed_;
+    engine::Statement& insertBilled_;
 };
 
 int highestSerial(engine::Database& db) {
@@ -380,29 +437,38 @@ std::optional<Issued> issueMonth(engine::Database& db, Month month, const QDate&
         reckon(db, p, [&](Bill&& bill) {
             if (due.isEmpty())
                 due = rocDateText(dueDay.isValid() ? dueDay : dueDate(month, p.settings.dueDay));
+            out.items += int(bill.items.size());
+            out.total += bill.total();
+            if (bill.addsTo > 0 && !bill.addsToPaid) {
+                writer.write(bill, 0, p, issued, due);
+                out.added += int(bill.items.size());
+                ++out.billsAddedTo;
+                return;
+            }
             if (serial >= std::numeric_limits<qint32>::max())
                 throw engine::Error(QStringLiteral("單據流水號不夠用，無法開立這個月的帳單"));
             std::vector<qint64> amounts;
             for (const Item& item : bill.items)
                 amounts.push_back(item.amount);
-            const std::vector<qint64> settled = credit.settle(bill.unitKey, amounts);
+            const std::vector<qint64> settled = credit.settle(bill.unitKey, bill.owner, amounts);
             const std::vector<qint64> rows = writer.write(bill, ++serial, p, issued, due, settled);
             credit.record(bill.unitKey, serial, issued, rows, amounts, settled);
             if (out.firstSerial == 0)
                 out.firstSerial = serial;
             out.lastSerial = serial;
-            out.items += int(bill.items.size());
-            out.total += bill.total();
             ++out.receipts;
         }, progress);
         // One entry in the change log for the month's bills, as for any bulk work; nothing
         // billed, nothing logged.
-        if (out.receipts > 0)
-            db.changeLog().summary(QStringLiteral("開立帳單"),
-                               QStringLiteral("%1帳單：%2 張收據（流水號 %3 至 %4），%5 個項目，合計 %6 元")
-                                   .arg(month.text()).arg(out.receipts).arg(out.firstSerial).arg(out.lastSerial)
-                                   .arg(out.items).arg(dollars(out.total)),
-                               QStringLiteral("house10"));
+        if (out.receipts > 0 || out.added > 0) {
+            QString text = QStringLiteral("%1帳單：%2 張收據").arg(month.text()).arg(out.receipts);
+            if (out.receipts > 0)
+                text += QStringLiteral("（流水號 %1 至 %2）").arg(out.firstSerial).arg(out.lastSerial);
+            if (out.added > 0)
+                text += QStringLiteral("，%1 個項目加開於 %2 張已開立的單據").arg(out.added).arg(out.billsAddedTo);
+            text += QStringLiteral("，%1 個項目，合計 %2 元").arg(out.items).arg(dollars(out.total));
+            db.changeLog().summary(QStringLiteral("開立帳單"), text, QStringLiteral("house10"));
+        }
         credit.logSummary(month.text());
         tx.commit();
         return out;
@@ -427,6 +493,17 @@ QStringList previewReport(const Preview& p) {
     lines << QStringLiteral("%1帳單：%2 戶，%3 張收據，%4 個項目，合計 %5 元")
                  .arg(p.month.text(), count(p.bills.size()), count(p.bills.size()), count(p.items()), dollars(p.total()));
     lines << QStringLiteral("未開立 %1 戶").arg(count(p.unitsLeftOut()));
+    if (p.zeroRateUnits > 0)
+        lines << QStringLiteral("注意：每坪月費為 0，%1 戶以面積(坪)計費的管理費是 0 元，沒有開立").arg(count(p.zeroRateUnits));
+    if (p.zeroPerUnitUnits > 0)
+        lines << QStringLiteral("注意：每戶月費為 0，%1 戶以每戶計費的管理費是 0 元，沒有開立").arg(count(p.zeroPerUnitUnits));
+    for (const Bill& b : p.bills)
+        if (b.addsTo > 0)
+            lines << QStringLiteral("  %1 加開：%2 個項目%3")
+                         .arg(b.unitNumber.isEmpty() ? QStringLiteral("(無戶號)") : b.unitNumber)
+                         .arg(b.items.size())
+                         .arg(b.addsToPaid ? QStringLiteral("，單據 %1 已有收款，另開收據").arg(b.addsTo)
+                                           : QStringLiteral("，加在單據 %1").arg(b.addsTo));
     for (const Note& n : p.notes)
         lines << QStringLiteral("  %1 %2：%3")
                      .arg(n.unitNumber.isEmpty() ? QStringLiteral("(無戶號)") : n.unitNumber,

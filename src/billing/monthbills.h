@@ -5,9 +5,11 @@
 //
 // Amounts are whole dollars in 64 bits; area x rate is multiplied exactly and rounded half up
 // once, at the item. An amount field that holds text (an older database) is reported, never
-// billed as 0. An item kind already billed to a unit for the month (same unit key K015, year
-// K003, month K004 and account K006; for parking items also the same space) is not billed
-// again, so running a month twice bills only what is new.
+// billed as 0. Every billed item is recorded with what it was billed from (billing_billed: the
+// unit, the month, the kind and the source row: the unit's fee row, a parking row by its key
+// E016); an item so recorded is not billed again, so running a month twice bills only what is
+// new, whatever was renamed or renumbered since. A recorded amount that differs from today's
+// is named in the preview, not billed. A voided bill's records are gone: its items bill again.
 
 #include "billing/month.h"
 #include "billing/settings.h"
@@ -26,7 +28,7 @@ struct Item {
     Kind kind = Kind::Fee;
     qint64 amount = 0;
     QString description;  // K008, cut to 60 bytes
-    QString space;        // the parking space of a parking item
+    QString source;       // what it is billed from: the unit's key (its fee row), a parking row's E016
 };
 
 struct Bill {
@@ -38,6 +40,11 @@ struct Bill {
     QString owner;       // the unit's owner (B002)
     QString tenant;      // the unit's first resident with 使用狀況 承租 (C002)
     std::vector<Item> items;
+    // A unit billed for the month already: its latest bill of the month. Items billed later go
+    // on that bill while nothing was paid on it (addsToPaid false), else on a receipt of their
+    // own whose items name it.
+    qint64 addsTo = 0;
+    bool addsToPaid = false;
     qint64 total() const;
 };
 
@@ -54,6 +61,8 @@ struct Preview {
     Settings settings;
     std::vector<Bill> bills;  // by unit number (Big5 order), then key
     std::vector<Note> notes;
+    int zeroRateUnits = 0;     // units billed by area while 每坪月費 is 0
+    int zeroPerUnitUnits = 0;  // units billed 每戶 while 每戶月費 is 0
     int items() const;
     qint64 total() const;
     int unitsLeftOut() const;
@@ -65,7 +74,9 @@ Preview previewMonth(engine::Database& db, Month month);
 
 struct Issued {
     int receipts = 0;
-    int items = 0;
+    int items = 0;        // every item written, those added to bills already there too
+    int added = 0;        // items added to a bill of the month already there
+    int billsAddedTo = 0;
     qint64 total = 0;
     int firstSerial = 0;  // J001 of the first receipt written (0 when none)
     int lastSerial = 0;

@@ -2,6 +2,7 @@
 
 #include "billing/month.h"
 #include "billing/monthbills.h"
+#include "billing/typedtext.h"
 #include "billing/unitpay.h"
 
 #include "engine/changelog.h"
@@ -10,6 +11,7 @@
 #include "engine/desk.h"
 #include "engine/error.h"
 #include "engine/fieldvalue.h"
+#include "engine/rowwriter.h"
 #include "engine/tableread.h"
 
 #include <QDateTime>
@@ -23,21 +25,6 @@ const QString kInputCaption = QStringLiteral("輸入錯誤");
 const QString kSettled = QStringLiteral("沖");
 
 QString now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
-
-// A typed text for a field of `size` bytes: refused when Big5 lacks a character or it is too
-// long (a cheque number cut short would be a wrong number).
-QString checkedText(const QString& typed, int size, const QString& label, const QString& field) {
-    const QString text = typed.trimmed();
-    // A newline or an escape sequence would be printed raw wherever the text is shown again.
-    for (const QChar c : text)
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-            engine::refuse(QStringLiteral("%1不可含有控制字元").arg(label), kInputCaption, field);
-    if (const auto bad = engine::cp950::firstUnfit(text))
-        engine::refuse(QStringLiteral("%1的「%2」無法存入（Big5 沒有這個字）").arg(label, *bad), kInputCaption, field);
-    if (engine::cp950::byteLength(text) > size)
-        engine::refuse(QStringLiteral("%1最多 %2 個位元組（中文字算 2 個）").arg(label).arg(size), kInputCaption, field);
-    return text;
-}
 
 // The payment's fields as they are written, checked; the amount in dollars.
 struct CheckedPayment {
@@ -85,44 +72,14 @@ CheckedPayment check(const Payment& p, const BillState& bill, const QDate& today
     return c;
 }
 
-// Writes fields of one row only while each still holds what it held when read (`before`);
-// fields whose value does not change are left out. A row that no longer holds them is another
-// desk's change: engine::Conflict, and the caller's transaction writes nothing. The change log
-// gets the row's old and new values, under the bill's unit (`unitKey`).
+// Writes fields of one row only while each still holds what it held when read (the engine's
+// compare and set), logged under the bill's unit.
 void writeIfUnchanged(engine::Database& db, const engine::TableDef& def, qint64 row, const QString& unitKey,
                       const std::vector<std::pair<const char*, std::pair<QString, QString>>>& changes) {
-    std::vector<int> fields;
-    QStringList after, before;
-    for (const auto& [name, values] : changes) {
-        if (values.first == values.second)
-            continue;
-        fields.push_back(def.require(QString::fromLatin1(name)));
-        before << values.first;
-        after << values.second;
-    }
-    if (fields.empty())
-        return;
-    engine::Statement& st = db.statement(db.dialect().updateFields(def, fields));
-    int p = 0;
-    for (size_t i = 0; i < fields.size(); ++i)
-        st.bind(p++, engine::storageValue(def.field(fields[i]), after[qsizetype(i)]));
-    st.bind(p++, row);
-    for (const QString& b : before)
-        st.bind(p++, b);
-    db.exec(st, &def);
-    const bool written = st.rowsAffected() > 0;
-    st.finish();
-    if (!written)
-        engine::changedElsewhere(def.name());
-    QVector<QString> was(def.fieldCount()), now(def.fieldCount());
-    for (int i = 0; i < def.fieldCount(); ++i)
-        if (def.field(i).logKey == engine::FieldDef::LogKey::Unit)
-            was[i] = now[i] = unitKey;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        was[fields[i]] = before[qsizetype(i)];
-        now[fields[i]] = after[qsizetype(i)];
-    }
-    db.changeLog().updated(def, row, was, now, fields, unitKey);
+    std::vector<engine::FieldChange> fields;
+    for (const auto& [name, values] : changes)
+        fields.push_back({QString::fromLatin1(name), values.first, values.second});
+    engine::rows::update(db, def, row, fields, unitKey);
 }
 
 // Inserts a row of one of the payment tables (field -> text; the others empty) and gives its id.
@@ -130,19 +87,7 @@ void writeIfUnchanged(engine::Database& db, const engine::TableDef& def, qint64 
 // entries of the items themselves say, so they are not logged again).
 qint64 insert(engine::Database& db, const engine::TableDef& def, const QHash<QString, QString>& values,
               bool logged = true, const QString& unitKey = QString()) {
-    engine::Statement& st = db.statement(db.dialect().insertRow(def));
-    for (int i = 0; i < def.fieldCount(); ++i)
-        st.bind(i, engine::storageValue(def.field(i), values.value(def.field(i).name)));
-    db.exec(st, &def);
-    const qint64 id = st.insertedRowId();
-    st.finish();
-    if (logged) {
-        QVector<QString> row(def.fieldCount());
-        for (int i = 0; i < def.fieldCount(); ++i)
-            row[i] = values.value(def.field(i).name);
-        db.changeLog().inserted(def, id, row, unitKey);
-    }
-    return id;
+    return engine::rows::insert(db, def, values, unitKey, logged);
 }
 
 QString number(qint64 n) { return QString::number(n); }

@@ -1,6 +1,7 @@
 #include "data/own_tables.h"
 
 #include "data/books_tables.h"
+#include "data/bill_tables.h"
 #include "data/change_log_table.h"
 #include "data/channel_tables.h"
 #include "data/paper_tables.h"
@@ -151,7 +152,9 @@ void addOwnTables(engine::Schema& schema) {
     schema.addStep(demandsStep());
     // Step 9: the change log's row ids without AUTOINCREMENT (data/change_log_table.h).
     schema.addStep(changeLogRowIdStep());
-    // Step 10: each entry names the login on a server (written by the server), and the log's
+    // Step 10: what each billed item was billed from, and the voided bills (data/bill_tables.h).
+    schema.addStep(billedStep());
+    // Step 11: each entry names the login on a server (written by the server), and the log's
     // triggers are made again as they are now (running as their owner, with a fixed search
     // path). A log made by step 3 of this version has the field already.
     schema.addStep({{}, {}, [appendOnly](engine::Database& db) {

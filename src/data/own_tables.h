@@ -17,7 +17,8 @@
 // follow-up settings of billing_settings (data/credit_tables.h).
 // Step 8: billing_demands, the written demands (催告) of units in arrears.
 // Step 9: change_log's row ids without AUTOINCREMENT on a file (data/change_log_table.h).
-// Step 10: change_log's login field (on a server: the login and its roles).
+// Step 10: billing_billed and billing_voids (data/bill_tables.h).
+// Step 11: change_log's login field (on a server: the login and its roles).
 
 #include "engine/tabledef.h"
 

@@ -56,10 +56,10 @@ const std::vector<Grant>& grants() {
         // A month's bills settle new items from a unit's credit as payments of their own.
         {kFinance, QStringLiteral("billing_payments"), Insert | Update, {"undone_at", "undone_desk"}},
         {kFinance, QStringLiteral("billing_payment_items"), Insert, {}},
-        {kFinance, QStringLiteral("billed_*"), Insert | Update, {}},
-        {kFinance, QStringLiteral("bill_*"), Insert | Update, {}},
-        {kFinance, QStringLiteral("billing_source*"), Insert | Update, {}},
-        {kFinance, QStringLiteral("billing_void*"), Insert | Update, {}},
+        // What each item was billed from (a void removes it, so the item bills again), and
+        // the voided bills.
+        {kFinance, QStringLiteral("billing_billed"), all, {}},
+        {kFinance, QStringLiteral("billing_voids"), Insert | Update, {}},
         {kFinance, QStringLiteral("billing_credit"), all, {}},
         {kFinance, QStringLiteral("billing_unit_payments"), Update, {"undone_at", "undone_desk"}},
         {kFinance, QStringLiteral("billing_demands"), all, {}},

@@ -164,15 +164,20 @@ QStringList exposure(const QString& path) {
     look(path, QStringLiteral("資料庫檔案"));
     look(walFile(path), QStringLiteral("附屬檔案"));
     look(shmFile(path), QStringLiteral("附屬檔案"));
-    look(folderOf(path), QStringLiteral("資料夾"));
+    // A folder others can only list (755, as a home folder's subfolders often are) shows the
+    // names of private files, not their contents; one that others can write lets them replace
+    // or remove the database.
+    struct stat st {};
+    if (::stat(native(folderOf(path)).constData(), &st) == 0 && (st.st_mode & 022))
+        out << QStringLiteral("資料夾 %1 的權限是 %2，其他使用者可以寫入").arg(folderOf(path), modeText(st.st_mode));
     return out;
 }
 
 QStringList makePrivate(const QString& path) {
     QStringList changed;
-    auto tighten = [&changed](const QString& file, mode_t keep, mode_t want) {
+    auto tighten = [&changed](const QString& file, mode_t exposed, mode_t keep, mode_t want) {
         struct stat st {};
-        if (::stat(native(file).constData(), &st) != 0 || !(st.st_mode & 066))
+        if (::stat(native(file).constData(), &st) != 0 || !(st.st_mode & exposed))
             return;
         const mode_t mode = (st.st_mode & keep) | want;
         if (::chmod(native(file).constData(), mode) != 0) {
@@ -182,10 +187,10 @@ QStringList makePrivate(const QString& path) {
         }
         changed << QStringLiteral("%1：權限 %2 → %3").arg(file, modeText(st.st_mode), modeText(mode));
     };
-    tighten(path, 0700, 0600);
-    tighten(walFile(path), 0700, 0600);
-    tighten(shmFile(path), 0700, 0600);
-    tighten(folderOf(path), 0700, 0700);
+    tighten(path, 066, 0700, 0600);
+    tighten(walFile(path), 066, 0700, 0600);
+    tighten(shmFile(path), 066, 0700, 0600);
+    tighten(folderOf(path), 022, 0700, 0700);
     return changed;
 }
 

@@ -36,8 +36,8 @@ Tharrears::Tharrears(engine::Session& session, QWidget* parent)
 
     gridArrears = new QTableWidget(this);
     gridArrears->setObjectName(QStringLiteral("gridArrears"));
-    gridArrears->setColumnCount(5);
-    gridArrears->setHorizontalHeaderLabels(billing::arrearsTable({}).front());
+    gridArrears->setColumnCount(10);
+    gridArrears->setHorizontalHeaderLabels(billing::followUpTable({}).front());
     gridArrears->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridArrears->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridArrears->verticalHeader()->setDefaultSectionSize(20);
@@ -83,8 +83,8 @@ void Tharrears::btnQueryClick() {
         asOf = *day;
     }
     ui::guarded(this, [&] {
-        list_ = billing::arrears(db_, asOf);
-        const QList<QStringList> table = billing::arrearsTable(list_);
+        list_ = billing::followUp(db_, asOf);
+        const QList<QStringList> table = billing::followUpTable(list_);
         gridArrears->setRowCount(int(table.size() - 1));
         // The units are numbered; the totals line is not one of them.
         QStringList numbers;
@@ -93,21 +93,27 @@ void Tharrears::btnQueryClick() {
         numbers << QString();
         gridArrears->setVerticalHeaderLabels(numbers);
         for (int r = 1; r < table.size(); ++r)
-            for (int c = 0; c < 5; ++c) {
+            for (int c = 0; c < 10; ++c) {
                 QString text = table[r][c];
-                if (c == 4)
+                const bool money = c == 4 || c == 8 || c == 9;
+                if (money)
                     text = billing::dollars(text.toLongLong());
                 auto* item = new QTableWidgetItem(text);
-                if (c == 4)
+                if (money || c == 5)
                     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                // Two periods or more: the unit may be sent a demand (催告).
+                if (r < table.size() - 1 && list_.rows[size_t(r - 1)].flagged())
+                    item->setForeground(Qt::red);
                 gridArrears->setItem(r - 1, c, item);
             }
-        labelTotal->setText(QStringLiteral("欠費 %1 戶，合計 %2 元").arg(list_.rows.size()).arg(billing::dollars(list_.total)));
+        labelTotal->setText(QStringLiteral("欠費 %1 戶，合計 %2 元；二期以上 %3 戶；扣除預收款後 %4 元")
+                                .arg(list_.rows.size()).arg(billing::dollars(list_.total)).arg(list_.flagged)
+                                .arg(billing::dollars(list_.net)));
     });
 }
 
 void Tharrears::saveAsCsv(const QString& path) const {
-    const QList<QStringList> table = billing::arrearsTable(list_);
+    const QList<QStringList> table = billing::followUpTable(list_);
     engine::writeCsvFile(path, [&table](engine::CsvWriter& out) {
         for (const QStringList& line : table)
             out.writeRow(line);

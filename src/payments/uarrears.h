@@ -1,9 +1,11 @@
 #pragma once
 // The window harrears ("欠費查詢"): the units with outstanding items up to a month, sorted by
-// unit number, with the months owed, each unit's total and a totals line. The right mouse
+// unit number, with the months owed, each unit's total, its periods owed (red from two on: a
+// demand may be sent), its last demand, its credit and what it owes net of credit, and a
+// totals line. The right mouse
 // button on the list saves it as a CSV file (另存為 CSV 檔…), as the grids do.
 
-#include "billing/arrears.h"
+#include "billing/followup.h"
 
 #include <QDialog>
 
@@ -37,7 +39,7 @@ public:
 
 private:
     engine::Database& db_;
-    billing::Arrears list_;
+    billing::FollowUp list_;  // the arrears with each unit's periods, last demand and credit
 };
 
 }  // namespace payments

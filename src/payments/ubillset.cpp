@@ -1,5 +1,7 @@
 #include "payments/ubillset.h"
 
+#include "payments/channelfields.h"
+
 #include "billing/papersettings.h"
 #include "billing/settings.h"
 #include "engine/database.h"
@@ -93,7 +95,8 @@ Thbillset::Thbillset(engine::Session& session, QWidget* parent) : QDialog(parent
     toolbar_->setObjectName(QStringLiteral("toolbar1"));
     toolbar_->setGeometry(kLeft, y + 6, 3 * 40 + 80, 40);
     const int papersHeight = buildPaperFields(db, 470);
-    setFixedSize(900, std::max(y + 56, papersHeight));
+    channels_ = std::make_unique<ChannelFields>(this, db, 900, fields_);
+    setFixedSize(1250, std::max({y + 56, papersHeight, channels_->height()}));
 
     for (size_t i = 1; i < fields_.size(); ++i)
         setTabOrder(fields_[i - 1], fields_[i]);

@@ -6,7 +6,8 @@
 // telephone), the arrears notice's days to pay and how 列印收據 prints (預覽 or 直接列印). A value that does
 // not fit (negative, not a number, too many decimals, a code that is not a whole number, two
 // kinds with one code, a name over 40 bytes of Big5) is refused when stored, with a message
-// naming the setting; the row stays open with what was typed.
+// naming the setting; the row stays open with what was typed. A third column holds the
+// collection settings (payments/channelfields.h).
 
 #include <QDialog>
 
@@ -27,6 +28,8 @@ class RecordToolbar;
 
 namespace payments {
 
+class ChannelFields;
+
 class Thbillset : public QDialog {
     Q_OBJECT
 
@@ -38,6 +41,8 @@ public:
     engine::Dataset& settings() const { return *billing_settings; }
     engine::Dataset& paperSettings() const { return *billing_papers; }
     ui::RecordToolbar* paperToolbar() const { return toolbar2_; }
+    // The collection settings (virtual accounts and the stores), a column of their own.
+    ChannelFields& channels() const { return *channels_; }
     // The edit field of a setting, by its field name ("rate_per_ping").
     ui::DBEdit* field(const QString& name) const;
     ui::RecordToolbar* toolbar() const { return toolbar_; }
@@ -61,6 +66,7 @@ private:
     std::unique_ptr<engine::Dataset> billing_settings;
     std::unique_ptr<engine::Dataset> billing_papers;
     ui::RecordToolbar* toolbar2_ = nullptr;
+    std::unique_ptr<ChannelFields> channels_;
     std::vector<ui::DBEdit*> fields_;
     ui::RecordToolbar* toolbar_ = nullptr;
 };

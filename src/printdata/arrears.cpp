@@ -21,6 +21,8 @@ int forEachArrearsNotice(engine::Database& db, const QDate& asOf,
         n.howToPay = howToPayOf(settings);
         for (const billing::MonthOwed& m : row.months)
             n.months.push_back({m.month.value_or(billing::Month{}), m.amount});
+        for (const billing::ItemOwed& i : row.items)
+            n.items.push_back({i.month.value_or(billing::Month{}), i.account, i.amount});
         each(n);
         ++count;
     }

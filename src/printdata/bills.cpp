@@ -1,5 +1,7 @@
 #include "printdata/papersource.h"
 
+#include "billing/credit_bills.h"
+
 #include "printdata/slips.h"
 
 #include "billing/month.h"
@@ -54,6 +56,7 @@ printing::Bill billPaper(const billing::BillState& b, billing::Month month) {
     printing::Bill bill;
     bill.serial = b.serial;
     bill.heading = paperHeading(b.heading);
+    bill.heading.tenant = b.tenant;
     bill.month = month;
     bill.issuedOn = b.issuedOn;
     bill.dueOn = b.dueOn;
@@ -72,11 +75,17 @@ int forEachBill(engine::Database& db, billing::Month month, const std::function<
     billing::MonthBillCursor bills(db, month, unitKey);
     const Slips slips(db);
     const printing::HowToPay howToPay = howToPayOf(billing::readPaperSettings(db));
+    // 前期未繳: what each unit still owes on earlier months, read once for the whole run.
+    const QHash<QString, std::vector<billing::MonthOwed>> earlier = billing::owedBefore(db, month);
     billing::BillState bill;
     int count = 0;
     while (bills.next(bill)) {
         printing::Bill paper = billPaper(bill, month);
+        paper.creditUsed = billing::creditUsedOn(db, bill);
         paper.howToPay = howToPay;
+        if (const auto owed = earlier.constFind(bill.unitKey); owed != earlier.constEnd() && !bill.unitKey.isEmpty())
+            for (const billing::MonthOwed& m : *owed)
+                paper.earlier.push_back({*m.month, m.amount});
         slips.fill(paper, bill.unitKey);
         each(paper);
         ++count;
@@ -95,6 +104,7 @@ printing::Receipt readReceipt(engine::Database& db, qint64 serial) {
     printing::Receipt receipt;
     receipt.serial = serial;
     receipt.heading = paperHeading(bill.heading);
+    receipt.heading.tenant = bill.tenant;
     // Every payment that stands; a bill settled by hand before payments were kept has none,
     // and its receipt says what the bill itself records.
     for (const billing::PaymentRecord& p : billing::paymentsOf(db, serial))

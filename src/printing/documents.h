@@ -62,6 +62,7 @@ struct Bill {
     std::vector<BillItem> items;
     // 前期未繳: what the unit still owes on earlier months (its other bills), oldest first.
     std::vector<MonthOwed> earlier;
+    qint64 creditUsed = 0;  // 預收款扣抵: what the unit's credit settled on it (part of paid())
     HowToPay howToPay;
     PaymentSlip slip;   // how to pay it at a bank or a store; empty when no channel is set
     qint64 total() const;        // sum of the items' amounts

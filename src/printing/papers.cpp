@@ -52,6 +52,9 @@ int drawBill(Sheet& sheet, const Bill& bill) {
                 labelled(QStringLiteral("前期未繳"), dollars(bill.earlierOwed())),
                 labelled(QStringLiteral("本期應繳合計"), dollars(bill.amountDue())),
                 labelled(QStringLiteral("繳費期限"), bill.dueOn)};
+    // Credit the unit held settled part of it: said apart from what was paid at the counter.
+    if (bill.creditUsed > 0)
+        p.footer.insert(1, labelled(QStringLiteral("預收款扣抵"), dollars(bill.creditUsed)));
     // Each earlier month still owed, on one line under the totals.
     if (!bill.earlier.empty()) {
         QStringList months;

@@ -22,7 +22,7 @@ TEST(AdminBilling, ShowSetAndRefuse) {
     ASSERT_EQ(home.run({"init"}).exitCode, 0);
     admin_test::Run r = home.run({"billing", "show"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.startsWith("rate-per-ping = 0\nper-unit = 0\ndue-day = 月底\nbill-rent = 是\nfee-code = 4101\n"))
+    EXPECT_TRUE(r.out.startsWith("rate-per-ping = 0\nper-unit = 0\ndue-day = 月底\nbill-rent = yes\nfee-code = 4101\n"))
         << r.out.toStdString();
     EXPECT_EQ(r.out.count(u'\n'), 32);  // 18 billing settings, 7 of the payment channels, 7 of the papers
     EXPECT_TRUE(r.out.endsWith("telephone = \nnotice-days = 14\nreceipt-printing = 預覽\n")) << r.out.toStdString();
@@ -36,6 +36,14 @@ TEST(AdminBilling, ShowSetAndRefuse) {
     EXPECT_TRUE(r.err.contains("最多兩位小數")) << r.err.toStdString();
     EXPECT_EQ(home.run({"billing", "set", "no-such", "1"}).exitCode, 2);
     EXPECT_TRUE(home.run({"billing", "show"}).out.startsWith("rate-per-ping = 60.5\n"));
+    // bill-rent is said as it is set, yes or no, whichever way it was written.
+    for (const char* value : {"no", "否", "yes", "是"}) {
+        SCOPED_TRACE(value);
+        r = home.run({"billing", "set", "bill-rent", QString::fromUtf8(value)});
+        const QString said = QString::fromUtf8(value) == "no" || QString::fromUtf8(value) == QStringLiteral("否") ? "no" : "yes";
+        EXPECT_EQ(r.out, QStringLiteral("bill-rent = %1\n").arg(said)) << r.err.toStdString();
+        EXPECT_TRUE(home.run({"billing", "show"}).out.contains(QStringLiteral("\nbill-rent = %1\n").arg(said)));
+    }
 }
 
 TEST(AdminBilling, VirtualAccountsAreSetCheckedAndListed) {
@@ -128,13 +136,19 @@ TEST(AdminBilling, BillDryRunThenBillThenArrears) {
     const QByteArray bytes = csv.readAll();
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     const QString text = QString::fromUtf8(bytes.mid(3));
-    EXPECT_TRUE(text.startsWith(QStringLiteral("\"戶號\",\"棟別\",\"所有權人\",\"欠費月份\",\"欠費合計\"\r\n")));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\"戶號\",\"棟別\",\"所有權人\",\"欠費月份\",\"欠費合計\",\"欠繳期數\",\"二期以上\","
+                                               "\"最近催告\",\"預收款\",\"淨欠金額\"\r\n")))
+        << text.toStdString();
     EXPECT_TRUE(text.contains("115/01 ")) << text.toStdString();
     // Before the month billed here only the demo's own unpaid receipts are owed.
     r = home.run({"arrears", "--as-of", "114/12"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_FALSE(r.out.contains("115/01 ")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("\n合計\t")) << r.out.toStdString();
+    // The totals a person reads have separators; the CSV's stay plain numbers.
+    const QString total = r.out.section(u'\n', -2, -2).section(u'\t', -1);
+    EXPECT_TRUE(total.contains(u',')) << r.out.toStdString();
+    EXPECT_FALSE(text.section(QStringLiteral("\r\n"), -2, -2).section(u',', -1).contains(u','));
 }
 
 TEST(AdminBilling, TwoDesksBillingOneMonthAtOnceBillEveryUnitOnce) {
@@ -147,8 +161,8 @@ TEST(AdminBilling, TwoDesksBillingOneMonthAtOnceBillEveryUnitOnce) {
     // The last year a month may be typed in: a month no demo bill has.
     const int year = calendar::latestYear();
     const QString month = QStringLiteral("%1/01").arg(year);
-    home.start(a, {"bill", month});
-    home.start(b, {"bill", month});
+    home.start(a, {"bill", month, "--force"});  // a year ahead: billing it needs --force
+    home.start(b, {"bill", month, "--force"});
     ASSERT_TRUE(a.waitForFinished(120000));
     ASSERT_TRUE(b.waitForFinished(120000));
     EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
@@ -162,6 +176,41 @@ TEST(AdminBilling, TwoDesksBillingOneMonthAtOnceBillEveryUnitOnce) {
               home.rows(QStringLiteral("SELECT count(DISTINCT K015) FROM house11 WHERE K003 = %1 AND K004 = 1").arg(year)).front().front());
     EXPECT_EQ(home.rows(QStringLiteral("SELECT count(DISTINCT K015) FROM house11 WHERE K003 = %1 AND K004 = 1").arg(year)).front().front(),
               home.rows("SELECT count(*) FROM house4").front().front());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AdminBilling, VoidABillOrAMonthAndBillAgain) {
+    AdminHome home;
+    demo(home, 30);
+    ASSERT_EQ(home.run({"billing", "set", "per-unit", "1500"}).exitCode, 0);
+    ASSERT_EQ(home.run({"bill", "115/01"}).exitCode, 0);
+    const QString first = home.rows("SELECT min(K001) FROM house11 WHERE K003 = 115 AND K004 = 1").front().front();
+    EXPECT_EQ(home.run({"void", first}).exitCode, 2) << "no reason";
+    admin_test::Run r = home.run({"void", first, "--reason", "月份打錯"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("Voided: 1 bill(s)")) << r.out.toStdString();
+    r = home.run({"void", first, "--reason", "again"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("已經作廢"))) << r.err.toStdString();
+    // The whole month: asked first, refused off a terminal without --yes; far months need --force.
+    r = home.run({"void", "--month", "115/01", "--reason", "費率設錯"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("give --yes")) << r.err.toStdString();
+    r = home.run({"void", "--month", "113/01", "--reason", "x", "--yes"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("--force")) << r.err.toStdString();
+    r = home.run({"void", "--month", "115/01", "--reason", "費率設錯", "--yes"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(home.run({"arrears", "--as-of", "115/03"}).out.contains("115/01 "), false);
+    // Billed again, every unit once more; a month far away only with --force.
+    r = home.run({"bill", "115/01"});
+    EXPECT_TRUE(r.out.contains("Written:")) << r.out.toStdString();
+    r = home.run({"bill", "999/12"});
+    EXPECT_EQ(r.exitCode, 2) << "the calendar bounds the year";
+    EXPECT_EQ(home.run({"bill", "113/01", "--dry-run"}).exitCode, 1);
 }
 
 }  // namespace

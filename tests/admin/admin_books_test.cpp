@@ -83,7 +83,7 @@ TEST(AdminBooks, EntriesFromAScriptAndTheStatementTheyMake) {
     EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("115年度 年度決算"));
     // check finds the books in order, their change-log entries included.
     expectRun(r = home.run({"check"}));
-    EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("0 finding(s)"));
+    EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("0 findings"));
     EXPECT_THAT(r.out.toStdString(), ::testing::Not(::testing::HasSubstr("帳務")));
     EXPECT_THAT(r.out.toStdString(), ::testing::Not(::testing::HasSubstr("不存在")));
     // An existing file is refused without --force and kept.

@@ -2,6 +2,8 @@
 
 #include "admin_process.h"
 
+#include <QDate>
+#include <QProcess>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -59,6 +61,38 @@ TEST(AdminCredit, APaymentOnABillKeepsTheRestAsCreditOnlyWhenAsked) {
     EXPECT_EQ(home.scalar("SELECT K013 FROM house11 WHERE K001 = 2"), QStringLiteral("500"));  // the other bill untouched
     ASSERT_EQ(home.run({"unpay", "1"}).exitCode, 0);
     EXPECT_THAT(home.run({"credit", "A-1"}).out.toStdString(), ::testing::HasSubstr("credit 0"));
+}
+
+// Credit at a month's bills, on the bill and its receipt: 預收款扣抵 beside what is still owed.
+TEST(AdminCredit, TheBillAndTheReceiptShowWhatTheCreditSettled) {
+    AdminHome home;
+    ASSERT_EQ(home.run({"demo", "--units", "8"}).exitCode, 0);
+    ASSERT_EQ(home.run({"billing", "set", "rate-per-ping", "60"}).exitCode, 0);
+    const QDate today = QDate::currentDate();
+    const QString month = QStringLiteral("%1/%2").arg(today.year() - 1911).arg(today.month(), 2, 10, QLatin1Char('0'));
+    const QString day = QStringLiteral("%1/%2").arg(month).arg(today.day(), 2, 10, QLatin1Char('0'));
+    ASSERT_EQ(home.run({"pay", "--unit", "A-0101", "2000", "--credit", "--date", day}).exitCode, 0);
+    ASSERT_EQ(home.run({"bill", month}).exitCode, 0);
+    const QString serial = home.scalar("SELECT serial FROM billing_credit WHERE kind = '扣抵'");
+    const QString owed = home.scalar(QStringLiteral("SELECT sum(K013) FROM house11 WHERE K001 = %1").arg(serial));
+    ASSERT_GT(owed.toLongLong(), 0);  // the credit settled part of the bill
+    const auto text = [&](const QStringList& args) {
+        const QString pdf = home.path(QStringLiteral("paper.pdf"));
+        QStringList all = args;
+        all << QStringLiteral("--pdf") << pdf << QStringLiteral("--force");
+        const admin_test::Run r = home.run(all);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput()).simplified().toStdString();
+    };
+    const std::string bill = text({"print", "bills", month, "--unit", "A-0101"});
+    EXPECT_THAT(bill, ::testing::HasSubstr("預收款扣抵：2,000 元"));
+    EXPECT_THAT(bill, ::testing::HasSubstr("已繳金額：2,000 元"));
+    const std::string receipt = text({"print", "receipt", serial});
+    EXPECT_THAT(receipt, ::testing::HasSubstr("預收款扣抵"));
+    EXPECT_THAT(receipt, ::testing::HasSubstr("2,000"));
 }
 
 }  // namespace

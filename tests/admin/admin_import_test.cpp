@@ -186,13 +186,13 @@ TEST(AdminImport, RefusesWithAReasonAndWritesNothing) {
         {"half a character", [](const QString& dir, AdminHome&) {
              patch(dir + "/house2.db", QByteArray("\xB3\xAF\xA4\x6A\xA9\xFA", 6), QByteArray("\xB3\xAF\xA4\x6A\xA9\x00", 6));
          }, {}, {"house2.db row 1, B002: bytes [B3 AF A4 6A A9 00", "half a character at the end",
-                 "Import refused: 1 values could not be taken as they stood."}},
+                 "Import refused: 1 value could not be taken as it stood."}},
         {"two units share a key", [](const QString& dir, AdminHome&) {
              TableRows rows = community();
              rows["house1"][2][0] = u("20050619123000");
              legacy_test::writeTables(dir, data::schema(), rows, kFileNames);
          }, {}, {"key 20050619123000: house1 row 1 (戶號 \"A3-1\"", "and house1 row 3 (戶號 \"\", 棟別 \"B棟\", 樓層 \"50\"",
-                 "Import refused: 1 units share a key with an earlier unit."}},
+                 "Import refused: 1 unit shares a key with an earlier unit."}},
         {"a database with rows", [](const QString&, AdminHome& home) { home.run({"demo", "--units", "2"}); }, {},
          {"already holds rows (table house1); give --replace"}},
         {"a damaged file replacing rows", [](const QString& dir, AdminHome& home) {

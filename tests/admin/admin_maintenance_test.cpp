@@ -163,7 +163,7 @@ TEST(AdminCheck, ReportsFindingsRepairsWhatItSafelyCanAndExitsByWhatIsLeft) {
         EXPECT_EQ(modeOf(home.database()), 0600);
     }
     EXPECT_TRUE(repair.out.contains(QStringLiteral("改為「使用中」"))) << repair.out.toStdString();
-    EXPECT_TRUE(repair.out.contains(QStringLiteral("1 finding(s)"))) << repair.out.toStdString();
+    EXPECT_TRUE(repair.out.contains(QStringLiteral("1 finding\n"))) << repair.out.toStdString();
     EXPECT_EQ(home.scalar("SELECT count(*) FROM house9 WHERE I002 = '閒置' AND I001 IN (SELECT A005 FROM house1)"),
               QStringLiteral("0"));
 

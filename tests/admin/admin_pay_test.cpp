@@ -35,7 +35,7 @@ TEST(AdminPay, PaysRefusesAndTakesBack) {
     billOfTwoItems(home);
     admin_test::Run r = home.run({"pay", "1", "600", "--date", "115/03/20", "--collector", "陳會計"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("Bill 1: payment 1 of 600 taken, 1 item(s) settled; outstanding now 400\n"));
+    EXPECT_EQ(r.out, QStringLiteral("Bill 1: payment 1 of 600 taken, 1 item settled; outstanding now 400\n"));
     EXPECT_EQ(items(home), QStringLiteral("500/0/沖/115年3月20日;100/400//"));
     EXPECT_EQ(home.scalar("SELECT J010 || J011 FROM house10"), QStringLiteral("現金陳會計"));
 

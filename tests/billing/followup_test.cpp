@@ -88,7 +88,8 @@ TEST(FollowUp, PeriodsFlagCreditAndTheDemandsRecorded) {
     EXPECT_EQ(sent[0].periods, 2);
     EXPECT_EQ(sent[0].amount, 2000);
     const QList<QStringList> csv = billing::followUpTable(list);
-    EXPECT_EQ(csv[1].mid(4), (QStringList{"2", "115年3月10日", "2000", "0", "2000", "★"}));
+    EXPECT_EQ(csv[1].mid(4), (QStringList{"2000", "2", "★", "115年3月10日", "0", "2000"}));
+    EXPECT_EQ(csv.back().mid(4), (QStringList{"4500", "", "1 戶", "", "300", "4200"}));
 }
 
 TEST(FollowUp, TheClaimListsEachItemDueWithItsInterestRoundedOnce) {

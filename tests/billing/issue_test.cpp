@@ -61,13 +61,16 @@ TEST_F(Issue, BillingTwiceChangesNothingAndLaterAdditionsAreBilledAlone) {
     ASSERT_EQ(p.notes.size(), 2u);
     EXPECT_EQ(p.notes[0].reason, QStringLiteral("本月已開立"));
 
-    // A unit added mid-month and a fee set late on a billed unit: only these are billed.
+    // A unit added mid-month and a fee set late on a billed unit: only these are billed, the
+    // late fee on the unit's bill of the month (nothing was paid on it).
     addUnits(t.db(), {plainUnit("k3", "A-103")});
     t.sql("UPDATE house4 SET D010 = 250 WHERE D001 = 'k1'");
     const auto third = billing::issueMonth(t.db(), {115, 1}, QDate(2026, 1, 20));
     ASSERT_TRUE(third);
-    EXPECT_EQ(third->receipts, 2);
+    EXPECT_EQ(third->receipts, 1);
+    EXPECT_EQ(third->added, 1);
     EXPECT_EQ(third->items, 2);
+    EXPECT_EQ(count("house10"), 3);
     EXPECT_EQ(rows("house11", "K015||':'||K006||':'||K010", "1=1", "K015, K006"),
               QStringLiteral("k1:4101:1500;k1:4104:250;k2:4101:1500;k3:4101:1500"));
     // Another month is billed on its own.

@@ -7,6 +7,7 @@
 #include "billing/month.h"
 #include "billing/monthbills.h"
 #include "billing/payments.h"
+#include "billing/voids.h"
 #include "books/entries.h"
 #include "books/places.h"
 #include "data/rights.h"
@@ -50,6 +51,9 @@ protected:
         billing_test::addUnits(db, {billing_test::plainUnit("u1", "A-0101"), billing_test::plainUnit("u2", "A-0102")});
         billing_test::setSettings(db, {{"per_unit", "100"}});
         ASSERT_TRUE(billing::issueMonth(db, *billing::parseMonth("115/01"), QDate(2026, 1, 5)));
+        // Bills 3 to 8, unpaid: one for each role to void.
+        for (const char* month : {"114/12", "114/11", "114/10"})
+            ASSERT_TRUE(billing::issueMonth(db, *billing::parseMonth(QString::fromLatin1(month)), QDate(2025, 12, 5)));
         books::addPlace(db, QStringLiteral("現金"), QStringLiteral("cash"), QStringLiteral("管理費"));
         data::server_roles::setup(db);
         prefix_ = QStringLiteral("l") + QUuid::createUuid().toString(QUuid::Id128).left(10) + u'_';
@@ -88,15 +92,15 @@ protected:
 
 struct Expected {
     const QString& role;
-    bool unit, pay, undoOthers, settings, bills, expense, readLog, prune;
+    bool unit, pay, undoOthers, settings, bills, voids, expense, readLog, prune;
 };
 const Expected kExpected[] = {
-    // role       unit   pay    undo   settings bills  expense log   prune
-    {kRegister, true, false, false, false, false, false, true, false},
-    {kCounter, false, true, false, false, false, false, true, false},
-    {kFinance, false, true, true, true, true, true, true, false},
-    {kAudit, false, false, false, false, false, false, true, false},
-    {kAdmin, true, true, true, true, true, true, true, true},
+    // role       unit   pay    undo   settings bills  void   expense log   prune
+    {kRegister, true, false, false, false, false, false, false, true, false},
+    {kCounter, false, true, false, false, false, false, false, true, false},
+    {kFinance, false, true, true, true, true, true, true, true, false},
+    {kAudit, false, false, false, false, false, false, false, true, false},
+    {kAdmin, true, true, true, true, true, true, true, true, true},
 };
 
 // A refusal of the server, as the program words it; empty when the work was done.
@@ -133,6 +137,7 @@ TEST_F(Roles, EveryRoleDoesExactlyItsWorkAndTheServerRefusesTheRest) {
                  const QString month = QStringLiteral("115/%1").arg(n + 1, 2, 10, QLatin1Char('0'));
                  ASSERT_TRUE(billing::issueMonth(db, *billing::parseMonth(month), QDate(2026, n + 1, 5)));
              }}},
+            {"void a bill", {e.voids, [&] { billing::voidBill(db, n + 2, QStringLiteral("開錯了")); }}},
             {"add an expense", {e.expense, [&] {
                  books::EntryInput in;
                  in.day = QStringLiteral("115/01/05");
@@ -225,6 +230,8 @@ TEST_F(Roles, APlainConnectionHasTheSameLimits) {
             {QStringLiteral("INSERT INTO house10 (j001) VALUES (999)"), e.bills},
             {QStringLiteral("UPDATE house10 SET j002 = 'x'"), e.bills},
             {QStringLiteral("UPDATE books_entries SET note = 'x'"), e.expense},
+            {QStringLiteral("INSERT INTO billing_voids (serial, reason) VALUES (3, 'x')"), e.voids},
+            {QStringLiteral("DELETE FROM billing_billed"), e.voids},
             {QStringLiteral("SELECT count(*) FROM change_log"), e.readLog},
             {QStringLiteral("DELETE FROM change_log"), e.prune},
             {QStringLiteral("UPDATE change_log SET action = 'x'"), false},

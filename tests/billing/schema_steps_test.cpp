@@ -5,6 +5,7 @@
 
 #include "billing/channels.h"
 #include "billing/papersettings.h"
+#include "billing/monthbills.h"
 #include "billing/settings.h"
 #include "data/tables.h"
 
@@ -137,6 +138,34 @@ TEST(SchemaSteps, SettingsMadeWithoutTheFollowUpFieldsGetThemWithTheirFirstValue
     EXPECT_EQ(s.demandDays, 14);
     billing::setSetting(*db, QStringLiteral("interest-rate"), QStringLiteral("10"));
     EXPECT_EQ(billing::readSettings(*db).interestRate, 1000);
+}
+
+TEST(SchemaSteps, BillsWrittenBeforeTheBilledRecordsGetThemAndAreNotBilledAgain) {
+    const int before = data::schema().version() - 1;  // the step before billing_billed
+    Place place;
+    engine::Database::create(place.where, schemaAfter(before), [](engine::Database& db) {});
+    {
+        auto old = engine::Database::open(place.where, schemaAfter(before));
+        old->upgradeSchema();
+        for (const char* sql : {"INSERT INTO house1 (A001, A005) VALUES ('k1', 'A-1')",
+                                "INSERT INTO house4 (D001, D006, D008) VALUES ('k1', '2025/01/01', '每戶')",
+                                "INSERT INTO house5 (E001, E003, E009, E014, E016) VALUES ('k1', 'B-1', '500', '2025/01/01', 'p1')",
+                                "INSERT INTO house10 (J001, J015) VALUES (1, 'k1')",
+                                "INSERT INTO house11 (K001, K002, K003, K004, K006, K008, K010, K011, K012, K013, K015) VALUES "
+                                "(1, 1, 115, 1, 4101, '115年1月管理費 每戶', 1500, 1500, 0, 1500, 'k1'), "
+                                "(1, 2, 115, 1, 4102, '115年1月車位管理費 車位B-1', 500, 500, 0, 500, 'k1')"})
+            old->exec(QString::fromUtf8(sql));
+        old->exec(QStringLiteral("UPDATE billing_settings SET per_unit = '1500'"));
+    }
+    auto db = engine::Database::open(place.where, data::schema());
+    db->upgradeSchema();
+    engine::Statement& st = db->statement(QStringLiteral("SELECT count(*) FROM billing_billed"));
+    db->exec(st);
+    ASSERT_TRUE(st.next());
+    EXPECT_EQ(st.integer(0), 2);
+    st.finish();
+    db->exec(QStringLiteral("UPDATE house5 SET E003 = 'B-9'"));  // renamed after the upgrade
+    EXPECT_EQ(billing::issueMonth(*db, {115, 1}, QDate(2026, 1, 5))->items, 0);
 }
 
 TEST(SchemaSteps, AStepThatFailsLeavesTheDatabaseAsItWas) {

@@ -189,6 +189,26 @@ TEST(StorageFile, FilesOpenToOthersAreListedAndMadePrivate) {
     EXPECT_TRUE(engine::storagefile::exposure(t.path()).isEmpty());
 }
 
+TEST(StorageFile, AFolderOthersCanOnlyListIsNoExposureOneTheyCanWriteIs) {
+    if (!TempDatabase::testServer().isEmpty())
+        GTEST_SKIP() << "about the SQLite file";
+    TempDatabase t;
+    const QString folder = QFileInfo(t.path()).absolutePath();
+    const struct {
+        mode_t folder;
+        bool exposed;
+    } cases[] = {{0700, false}, {0750, false}, {0755, false}, {0711, false}, {0775, true}, {0757, true}, {0777, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.folder);
+        ::chmod(QFile::encodeName(folder).constData(), c.folder);
+        const QStringList found = engine::storagefile::exposure(t.path());
+        EXPECT_EQ(!found.isEmpty(), c.exposed) << found.join('\n').toStdString();
+        EXPECT_EQ(engine::storagefile::makePrivate(t.path()).isEmpty(), !c.exposed);
+        EXPECT_EQ(modeOf(folder), c.exposed ? 0700 : int(c.folder));
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+}
+
 TEST(StorageFile, AWriteLockHeldByAnotherConnectionIsSeen) {
     if (!TempDatabase::testServer().isEmpty())
         GTEST_SKIP() << "about the SQLite file";

@@ -9,6 +9,8 @@
 #include "payments/uarrears.h"
 #include "payments/ubillissue.h"
 #include "payments/ubillset.h"
+#include "payments/channelfields.h"
+#include "billing/channels.h"
 #include "payments/upaymoney1.h"
 #include "ui/datasetmodel.h"
 #include "ui/dbedit.h"
@@ -110,6 +112,32 @@ TEST_F(BillingWindows, SettingsRefuseABadValueNamingItAndKeepTheTyping) {
     EXPECT_EQ(t.scalar("SELECT rate_per_ping FROM billing_settings"), "60.5");
 }
 
+TEST_F(BillingWindows, TheCollectionSettingsAreTypedInTheThirdColumnAndABadOneIsRefused) {
+    payments::Thbillset w(t.session());
+    show(&w);
+    ui::DBEdit* code = w.field("va_code");
+    ui::DBEdit* check = w.field("va_check");
+    ASSERT_TRUE(code && check);
+    EXPECT_EQ(check->text(), "none");
+    type(code, "12a45");
+    w.channels().toolbar()->perform(ui::RecordAction::Post);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains("企業代號必須是數字")) << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(code->text(), "12a45");
+    EXPECT_EQ(w.channels().settings().mode(), engine::Mode::Edit);
+    EXPECT_FALSE(billing::readChannels(t.db()).virtualAccountOn());
+    code->selectAll();
+    type(code, "12345");
+    check->selectAll();
+    type(check, "mod11");
+    w.channels().toolbar()->perform(ui::RecordAction::Post);
+    EXPECT_EQ(w.channels().settings().mode(), engine::Mode::Browse);
+    const billing::ChannelSettings s = billing::readChannels(t.db());
+    EXPECT_TRUE(s.virtualAccountOn());
+    EXPECT_EQ(s.vaCheck.text, "mod11");
+    shot(&w, "hbillset-channels");
+}
+
 TEST_F(BillingWindows, IssuePreviewsThenWritesTheMonthAndShowsTheOutcomeAfterTheTransaction) {
     setSettings(t.db(), {{"per-unit", "1500"}});
     std::vector<TestUnit> units;
@@ -204,7 +232,10 @@ TEST_F(BillingWindows, ArrearsListTheUnitsOwingWithATotalAndSaveAsCsv) {
     EXPECT_EQ(row(0), "A-101|A棟|王小明|115/01 1,500、115/02 1,500|3,000");
     EXPECT_EQ(row(1), "A-102|A棟|王小明|115/02 1,500|1,500");
     EXPECT_EQ(row(3), "合計||3 戶||7,500");
-    EXPECT_EQ(w.labelTotal->text(), "欠費 3 戶，合計 7,500 元");
+    EXPECT_EQ(w.labelTotal->text(), "欠費 3 戶，合計 7,500 元；二期以上 2 戶；扣除預收款後 7,500 元");
+    EXPECT_EQ(w.gridArrears->item(0, 5)->text(), "2");  // A-101 owes two periods
+    EXPECT_EQ(w.gridArrears->item(0, 6)->text(), "★");
+    EXPECT_EQ(w.gridArrears->item(1, 6)->text(), "");
 
     w.editAsOf->setText("115/02/01");  // January's bills only
     w.btnQueryClick();
@@ -215,10 +246,10 @@ TEST_F(BillingWindows, ArrearsListTheUnitsOwingWithATotalAndSaveAsCsv) {
     QFile csv(file);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(csv.readAll().mid(3)),
-              "\"戶號\",\"棟別\",\"所有權人\",\"欠費月份\",\"欠費合計\"\r\n"
-              "\"A-101\",\"A棟\",\"王小明\",\"115/01 1,500\",\"1500\"\r\n"
-              "\"A-103\",\"A棟\",\"王小明\",\"115/01 1,500\",\"1500\"\r\n"
-              "\"合計\",\"\",\"2 戶\",\"\",\"3000\"\r\n");
+              "\"戶號\",\"棟別\",\"所有權人\",\"欠費月份\",\"欠費合計\",\"欠繳期數\",\"二期以上\",\"最近催告\",\"預收款\",\"淨欠金額\"\r\n"
+              "\"A-101\",\"A棟\",\"王小明\",\"115/01 1,500\",\"1500\",\"1\",\"\",\"\",\"0\",\"1500\"\r\n"
+              "\"A-103\",\"A棟\",\"王小明\",\"115/01 1,500\",\"1500\",\"1\",\"\",\"\",\"0\",\"1500\"\r\n"
+              "\"合計\",\"\",\"2 戶\",\"\",\"3000\",\"\",\"0 戶\",\"\",\"0\",\"3000\"\r\n");
 }
 
 // 繳費期限日 and 收承租車位租金 are chosen from drop-downs: a choice starts the edit and writes

@@ -198,7 +198,7 @@ TEST_F(PapersTest, ArrearsCountOpenItemsOfBillsDueBeforeTheDayPerUnitByUnitNumbe
             printing::drawArrearsNotice(s, n);
     });
     const QString text = pdfText(pdf());
-    for (const char* expected : {"催繳通知", "計至：115年1月", "陳志強", "114年11月", "1,900", "114年12月", "未繳合計：3,400 元",
+    for (const char* expected : {"催繳通知", "計至：115年1月", "陳志強", "114年11月 管理費 1,500", "114年11月 網路費 400", "114年12月", "未繳合計：3,400 元",
                                  "王大明", "未繳合計：2,844 元"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("林美玲")));

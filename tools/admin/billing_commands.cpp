@@ -10,9 +10,11 @@
 #include "progress.h"
 
 #include "billing/arrears.h"
+#include "billing/followup.h"
 #include "billing/channels.h"
 #include "billing/papersettings.h"
 #include "billing/monthbills.h"
+#include "billing/voids.h"
 #include "billing/settings.h"
 #include "data/tables.h"
 #include "engine/aliases.h"
@@ -72,7 +74,11 @@ const char kBillHelp[] =
     "that ALIAS (default 大樓) names: a receipt for every unit whose fee settings\n"
     "start in or before the month, with its items, all in one transaction. Prints\n"
     "the units, receipts, items and total, and every unit left out with the reason.\n"
-    "Items already billed for the month are not billed again. With --dry-run only\n"
+    "Items already billed for the month are not billed again (each billed item\n"
+    "records what it was billed from); an amount changed since is named, not billed;\n"
+    "an item new since goes on the unit's bill of the month while nothing was paid\n"
+    "on it, else on a receipt of its own. A month more than one month ahead of this\n"
+    "one or twelve behind is refused unless --force is given. With --dry-run only\n"
     "the report is printed and nothing is written.\n";
 
 const char kArrearsHelp[] =
@@ -80,7 +86,9 @@ const char kArrearsHelp[] =
     "on bills due (繳費期限) before DAY, such as 115/01/20; a MONTH such as 115/01\n"
     "means its last day; the default is today. Each line gives the unit number,\n"
     "building, owner (a unit deleted since keeps those its bill carries), the\n"
-    "months owed with their amounts and the total, then a totals line. With --csv\n"
+    "months owed with their amounts and the total, then the periods (months) owed,\n"
+    "★ for two periods or more, the date of the last demand (print demand), the\n"
+    "unit's credit and what it owes net of credit, then a totals line. With --csv\n"
     "the list goes to FILE as CSV for a spreadsheet (an existing FILE is refused\n"
     "unless --force; the file appears whole or not at all).\n"
     "With --interest-to DAY, every item due before DAY and unpaid is listed instead,\n"
@@ -89,6 +97,18 @@ const char kArrearsHelp[] =
     "year of 365 days, rounded half up to a dollar once per item).\n";
 
 namespace {
+
+// A setting as `billing set` takes it: bill-rent is stored 是/否 (as the window shows it) and
+// said yes/no here, as the help and `set` speak.
+QString shown(const QString& key, const QString& value) {
+    if (key != QLatin1String("bill-rent"))
+        return value;
+    if (value.trimmed() == QStringLiteral("是") || value.trimmed().compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("yes");
+    if (value.trimmed() == QStringLiteral("否") || value.trimmed().compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("no");
+    return value;
+}
 
 std::unique_ptr<engine::Database> openAlias(const QString& alias) {
     return engine::Database::open(engine::AliasTable::load().resolve(alias), data::schema());
@@ -106,7 +126,7 @@ int billingCommand(const Args& args) {
         for (const billing::SettingKey& k : billing::settingKeys())
             for (const auto& [field, value] : row)
                 if (field == k.field)
-                    say(QStringLiteral("%1 = %2").arg(k.key, value));
+                    say(QStringLiteral("%1 = %2").arg(k.key, shown(k.key, value)));
         const auto channels = billing::channelsRow(*db);
         for (const billing::ChannelKey& k : billing::channelKeys())
             say(QStringLiteral("%1 = %2").arg(k.key, billing::valueOf(channels, k.field)));
@@ -132,7 +152,7 @@ int billingCommand(const Args& args) {
             args.refuse(QStringLiteral("set: unknown key '%1'").arg(args.operand(1)));
         auto db = openAlias(args.alias(3));
         billing::setSetting(*db, args.operand(1), args.operand(2));
-        say(QStringLiteral("%1 = %2").arg(args.operand(1), args.operand(2)));
+        say(QStringLiteral("%1 = %2").arg(args.operand(1), shown(args.operand(1), args.operand(2).trimmed())));
         return 0;
     }
     args.refuse(QStringLiteral("unknown subcommand '%1' (show, set, check-account or accounts)").arg(what));
@@ -141,6 +161,8 @@ int billingCommand(const Args& args) {
 int billCommand(const Args& args) {
     const bool dryRun = args.flag("--dry-run");
     const std::optional<billing::Month> month = args.monthOperand(0, "MONTH");
+    if (const auto far = billing::monthOutOfRange(*month); far && !args.flag("--force"))
+        throw engine::Error(*far + QStringLiteral("；確定要開立請加 --force"));
     auto db = openAlias(args.alias(1));
     const billing::Preview preview = billing::previewMonth(*db, *month);
     for (const QString& line : billing::previewReport(preview))
@@ -153,13 +175,17 @@ int billCommand(const Args& args) {
     const auto issued = billing::issueMonth(*db, *month, QDate::currentDate(),
                                             [&bar](int done, int total) { bar.update(done, total); return true; });
     bar.finish();
-    if (!issued || issued->receipts == 0) {
+    if (!issued || (issued->receipts == 0 && issued->added == 0)) {
         say(QStringLiteral("Nothing to bill: no receipt written"));
         return 0;
     }
-    say(QStringLiteral("Written: %1 receipts (serial %2 to %3), %4 items, total %5")
-               .arg(issued->receipts).arg(issued->firstSerial).arg(issued->lastSerial).arg(issued->items)
-               .arg(billing::dollars(issued->total)));
+    if (issued->receipts > 0)
+        say(QStringLiteral("Written: %1 receipts (serial %2 to %3), %4 items, total %5")
+                .arg(issued->receipts).arg(issued->firstSerial).arg(issued->lastSerial).arg(issued->items)
+                .arg(billing::dollars(issued->total)));
+    if (issued->added > 0)
+        say(QStringLiteral("Added: %1 item(s) to %2 bill(s) of the month already written")
+                .arg(issued->added).arg(issued->billsAddedTo));
     return 0;
 }
 
@@ -183,8 +209,9 @@ int arrearsCommand(const Args& args) {
     checkOutput(args, csv);
     const QString alias = args.alias(0);
     auto db = openAlias(alias);
-    const billing::Arrears list = billing::arrears(*db, asOf);
-    const QList<QStringList> table = billing::arrearsTable(list);
+    // The list with the follow-up of each unit: periods, the flag, last demand, credit, net.
+    const billing::FollowUp list = billing::followUp(*db, asOf);
+    const QList<QStringList> table = billing::followUpTable(list);
     if (!csv.isEmpty()) {
         writeCsv(args, csv, table);
         if (csv != QLatin1String("-"))
@@ -192,8 +219,17 @@ int arrearsCommand(const Args& args) {
                                                               billing::dollars(list.total), csv));
         return 0;
     }
-    for (const QStringList& line : table)
+    // On the terminal the amounts are read by a person: with separators (the CSV keeps plain
+    // numbers for the spreadsheet).
+    for (QStringList line : table) {
+        for (int money : {4, 8, 9}) {
+            bool number = false;
+            const qint64 amount = line.value(money).toLongLong(&number);
+            if (number)
+                line[money] = billing::dollars(amount);
+        }
         say(line.join(u'\t'));
+    }
     return 0;
 }
 

@@ -42,12 +42,12 @@ int checkCommand(const Args& args) {
     std::unique_ptr<engine::Database> db = engine::Database::open(where, data::schema());
     if (repair) {
         const std::vector<data::Finding> changed = data::repairConsistency(*db);
-        say(QStringLiteral("Repaired %1 (%2): %3 change(s)").arg(alias, where.path).arg(changed.size()));
+        say(QStringLiteral("Repaired %1 (%2): %3").arg(alias, where.path, counted(qint64(changed.size()), "change", "changes")));
         for (const data::Finding& f : changed)
             say(QStringLiteral("  ") + data::describe(f));
     }
     const std::vector<data::Finding> findings = data::checkConsistency(*db);
-    say(QStringLiteral("Checked %1 (%2): %3 finding(s)").arg(alias, where.path).arg(findings.size()));
+    say(QStringLiteral("Checked %1 (%2): %3").arg(alias, where.path, counted(qint64(findings.size()), "finding", "findings")));
     for (const data::Finding& f : findings)
         say((f.repairable ? QStringLiteral("  [repairable] ") : QStringLiteral("  ")) + data::describe(f));
     const QStringList stray = db->schema().changeLog() ? engine::changelog::strayEntries(*db) : QStringList();

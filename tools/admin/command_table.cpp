@@ -21,6 +21,7 @@
 #include "billing_commands.h"
 #include "books_command.h"
 #include "reconcile_command.h"
+#include "void_command.h"
 #include "commands.h"
 #include "credit_command.h"
 #include "demand_command.h"
@@ -85,8 +86,15 @@ const std::vector<Command>& commands() {
           {"--force", nullptr, "--csv: replace an existing FILE"}},
          1, 4, kBillingHelp, billingCommand},
         {"bill", "MONTH [ALIAS]", "issue a month's bills (MONTH such as 115/01)",
-         {{"--dry-run", nullptr, "print the report only; write nothing"}},
+         {{"--dry-run", nullptr, "print the report only; write nothing"},
+          {"--force", nullptr, "bill a month more than one month ahead or twelve behind"}},
          1, 2, kBillHelp, billCommand},
+        {"void", "[SERIAL] [ALIAS]", "void a bill, or a whole month's bills",
+         {{"--reason", "TEXT", "why (required)"},
+          {"--month", "MONTH", "every bill of MONTH instead of one"},
+          {"--force", nullptr, "--month: a month more than one month ahead or twelve behind"},
+          {"--yes", nullptr, "--month: answer yes to its question"}},
+         0, 2, kVoidHelp, voidCommand},
         {"arrears", "[ALIAS]", "list the units with outstanding items",
          {{"--as-of", "DAY|MONTH", "bills due before DAY, such as 115/01/20 (a MONTH: its last day; default: today)"},
           {"--csv", "FILE", "write the list to FILE as CSV for a spreadsheet ('-': standard output)"},

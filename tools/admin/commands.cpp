@@ -1,6 +1,8 @@
 #include "commands.h"
 
 #include "command_line.h"
+
+#include "calendar/money.h"
 #include "output.h"
 #include "progress.h"
 
@@ -120,12 +122,14 @@ int runDemo(const QString& alias, int units) {
         fill(*db);
     }
     say(QStringLiteral("Filled database %1 (%2) in %3 s:").arg(alias, where.path).arg(timer.elapsed() / 1000.0, 0, 'f', 1));
+    // Counts a person reads: with thousands separators.
+    const auto n = [](qint64 count) { return calendar::moneyText(count); };
     say(QStringLiteral("  units %1, buildings %2, owners %3, residents %4, fee settings %5, parking rows %6")
-            .arg(counts.units).arg(counts.buildings).arg(counts.owners).arg(counts.residents)
-            .arg(counts.feeRows).arg(counts.parkingRows));
+            .arg(n(counts.units), n(counts.buildings), n(counts.owners), n(counts.residents), n(counts.feeRows),
+                 n(counts.parkingRows)));
     say(QStringLiteral("  unit numbers: %1 (%2 idle); parking-space numbers: %3 (%4 idle)")
-            .arg(counts.unitNumbers).arg(counts.idleUnitNumbers).arg(counts.spaceNumbers).arg(counts.idleSpaceNumbers));
-    say(QStringLiteral("  receipts %1 with %2 items").arg(counts.receipts).arg(counts.items));
+            .arg(n(counts.unitNumbers), n(counts.idleUnitNumbers), n(counts.spaceNumbers), n(counts.idleSpaceNumbers)));
+    say(QStringLiteral("  receipts %1 with %2").arg(n(counts.receipts), counted(counts.items, "item", "items")));
     return 0;
 }
 

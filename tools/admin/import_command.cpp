@@ -79,9 +79,13 @@ private:
 int refuse(const import::Source& source) {
     QStringList what;
     if (!source.issues.empty())
-        what << QStringLiteral("%1 values could not be taken as they stood").arg(source.issues.size());
+        what << (source.issues.size() == 1 ? QStringLiteral("1 value could not be taken as it stood")
+                                           : QStringLiteral("%1 could not be taken as they stood")
+                                                 .arg(counted(qint64(source.issues.size()), "value", "values")));
     if (!source.sharedKeys.empty())
-        what << QStringLiteral("%1 units share a key with an earlier unit").arg(source.sharedKeys.size());
+        what << (source.sharedKeys.size() == 1 ? QStringLiteral("1 unit shares a key with an earlier unit")
+                                               : QStringLiteral("%1 share a key with an earlier unit")
+                                                     .arg(counted(qint64(source.sharedKeys.size()), "unit", "units")));
     say(import::summaryLines(source, false));
     say(QStringLiteral("Import refused: %1. Nothing was written. Correct them in the older program and "
                            "import again, or give --lenient to store them as the report says.")

@@ -91,9 +91,10 @@ int payCommand(const Args& args) {
     auto db = openAlias(args.alias(2));
     return refusedAsFailure([&] {
         const billing::PaymentTaken taken = billing::pay(*db, *serial, p);
-        say(QStringLiteral("Bill %1: payment %2 of %3 taken, %4 item(s) settled; outstanding now %5")
-                   .arg(*serial).arg(taken.sequence).arg(billing::dollars(taken.amount)).arg(taken.settled())
-                   .arg(billing::dollars(taken.outstanding)));
+        say(QStringLiteral("Bill %1: payment %2 of %3 taken, %4 settled; outstanding now %5")
+                .arg(*serial).arg(taken.sequence)
+                .arg(billing::dollars(taken.amount), counted(qint64(taken.settled()), "item", "items"),
+                     billing::dollars(taken.outstanding)));
         return 0;
     });
 }
