@@ -141,7 +141,14 @@ TEST(SchemaSteps, SettingsMadeWithoutTheFollowUpFieldsGetThemWithTheirFirstValue
 }
 
 TEST(SchemaSteps, BillsWrittenBeforeTheBilledRecordsGetThemAndAreNotBilledAgain) {
-    const int before = data::schema().version() - 1;  // the step before billing_billed
+    // The steps before the one that makes billing_billed (later steps may follow it).
+    int before = -1;
+    const auto& steps = data::schema().steps();
+    for (size_t i = 0; i < steps.size(); ++i)
+        for (const engine::TableDef& t : steps[i].tables)
+            if (t.name() == QLatin1String("billing_billed"))
+                before = int(i);
+    ASSERT_GE(before, 0);
     Place place;
     engine::Database::create(place.where, schemaAfter(before), [](engine::Database& db) {});
     {
