@@ -6,7 +6,8 @@
 // account, every entry read, the arrears list at the month's end), wall time.
 // Raw: the least SQLite needs for the same figures on its own connection: the payments summed
 // by day, method and account, the entries summed by kind, place, fund, category and day, the
-// places' openings, and the outstanding items' total; the figures then added up in C++.
+// places' openings, and the outstanding items with their bills' due dates; the figures then added
+// up in C++.
 // Best of five rounds of each. Targets: under 100 ms, and within 2x raw.
 
 #include "bench_summary.h"
@@ -126,7 +127,9 @@ long long rawStatement(sqlite3* db) {
     each("SELECT kind, place, to_place, fund, category, day, SUM(amount) FROM books_entries WHERE COALESCE(voided_at, '') = '' "
          "GROUP BY kind, place, to_place, fund, category, day", 7);
     each("SELECT name, fund, opening_on, opening FROM books_places", 4);
-    each("SELECT SUM(K013) FROM house11 WHERE K013 > 0 AND COALESCE(K014, '') = '' AND K003 * 12 + K004 <= 115 * 12 + 6", 1);
+    // Arrears as the bill model counts them: the open items with their bill's due date.
+    each("SELECT b.J014, h.K003, h.K004, h.K013 FROM house11 h JOIN house10 b ON b.J001 = h.K001 "
+         "WHERE h.K013 > 0 AND COALESCE(h.K014, '') = ''", 4);
     return check;
 }
 

@@ -87,7 +87,8 @@ Thmain::Thmain(QWidget* parent) : QMainWindow(parent) {
         payments::Paper paper;
     } prints[] = {{ActionPrintBills, "ActionPrintBills", "列印繳費通知單", payments::Paper::Bills},
                   {ActionPrintReceipt, "ActionPrintReceipt", "列印收據", payments::Paper::Receipt},
-                  {ActionPrintArrears, "ActionPrintArrears", "列印催繳通知", payments::Paper::Arrears}};
+                  {ActionPrintArrears, "ActionPrintArrears", "列印催繳通知", payments::Paper::Arrears},
+                  {ActionPrintDemands, "ActionPrintDemands", "列印催告書", payments::Paper::Demand}};
     for (const auto& p : prints) {
         p.action = new QAction(QString::fromUtf8(p.caption), N5);
         N5->insertAction(N8, p.action);

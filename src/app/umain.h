@@ -46,6 +46,7 @@ public:
     QAction* ActionPrintBills;     // 列印繳費通知單
     QAction* ActionPrintReceipt;   // 列印收據
     QAction* ActionPrintArrears;   // 列印催繳通知
+    QAction* ActionPrintDemands;   // 列印催告書: units owing two periods or more
     QMenu* MenuBooks;              // "帳務": the committee's books
     QAction* ActionExpenses;       // 支出登錄: expenses and other income
     QAction* ActionStatement;      // 列印月收支表 (and the year's)

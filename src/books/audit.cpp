@@ -6,6 +6,7 @@
 #include "books/statement.h"
 
 #include "billing/credit.h"
+#include "billing/credit_bills.h"
 #include "billing/takings.h"
 #include "engine/error.h"
 #include "engine/tableread.h"
@@ -111,6 +112,8 @@ QStringList auditBooks(engine::Database& db) {
         if (p.takenBack)
             continue;
         paid += p.amount;
+        if (p.method == billing::kCreditMethod)
+            continue;  // settled from credit: no money moved
         const auto day = billing::parseRocDate(p.paidOn);
         if (day)
             last = std::max(last, *day);

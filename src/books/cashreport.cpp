@@ -1,5 +1,6 @@
 #include "books/cashreport.h"
 
+#include "billing/credit_bills.h"
 #include "billing/takings.h"
 
 #include "engine/cp950.h"
@@ -13,7 +14,8 @@ CashReport cashReport(engine::Database& db, const QDate& day) {
     r.day = day;
     std::vector<CashReportPayment> taken;
     for (const billing::PaymentRecord& p : billing::paymentsOn(db, day))
-        taken.push_back({p.serial, p.sequence, p.method, p.collector, p.cheque, p.amount});
+        if (p.method != billing::kCreditMethod)  // settled from credit: no money that day
+            taken.push_back({p.serial, p.sequence, p.method, p.collector, p.cheque, p.amount});
     // Money taken beyond what a unit's bills owed is in the cash too (kept as its credit).
     for (const billing::CreditReceived& c : billing::creditReceivedOn(db, day))
         taken.push_back({0, 0, c.method, c.collector, QString(), c.amount, c.unitKey});

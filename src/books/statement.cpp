@@ -6,6 +6,7 @@
 
 #include "billing/arrears.h"
 #include "billing/credit.h"
+#include "billing/credit_bills.h"
 #include "billing/settings.h"
 #include "billing/takings.h"
 
@@ -69,10 +70,13 @@ Statement reckon(engine::Database& db, billing::Month first, billing::Month last
                 moves.push_back({*day, Move::Opening, p.name, p.fund, p.opening, 0, QString()});
     const int lastIndex = last.index();
     for (const billing::Taken& t : billing::takenByDay(db)) {
-        moves.push_back({t.day, Move::Billed, methods.placeOf(t.method), codes.fundOf(t.code), t.amount, t.code, QString()});
         // Paid after the period on an item of its months: still owed at its end.
         if (t.day > s.to && (t.itemYear == 0 || billing::Month{t.itemYear, t.itemMonth}.index() <= lastIndex))
             s.arrears += t.amount;
+        // Settled from a unit's credit: no money moves (it came in as 預收款 when it was paid).
+        if (t.method == billing::kCreditMethod)
+            continue;
+        moves.push_back({t.day, Move::Billed, methods.placeOf(t.method), codes.fundOf(t.code), t.amount, t.code, QString()});
     }
     // The units' credit: money received beyond what was owed comes into the place of its
     // method and is held in 管理費; a refund leaves the place of its method (現金 when it has

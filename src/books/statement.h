@@ -9,7 +9,7 @@
 // (and between funds, when the two places belong to different ones). Voided entries and payments
 // taken back count nowhere. A place's opening balance counts on its day as 開帳. Money received
 // beyond what a unit owed (its credit) counts as 預收款 in 管理費, in the place of its method, and a
-// refund of credit as spending of 管理費.
+// refund of credit as spending of 管理費; a bill later settled from that credit moves no money.
 
 #include "billing/month.h"
 

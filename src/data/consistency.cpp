@@ -1,5 +1,6 @@
 #include "consistency.h"
 
+#include "data/idnumber.h"
 #include "data/tables.h"
 #include "engine/cp950.h"
 #include "engine/database.h"
@@ -60,6 +61,7 @@ public:
         for (const auto& [name, rows] : tables_)
             checkValues(rows);
         checkUnits();
+        checkDrift();
         for (const PoolFields& pool : kPools)
             checkPool(pool);
         sortFindings(findings_);
@@ -279,6 +281,42 @@ private:
                 add(Kind::HeldButIdle, *holders, r, QString::fromLatin1(layout.holderField),
                     QStringLiteral("使用%1「%2」，但編號規劃（%3 第 %4 筆）標為「閒置」")
                         .arg(what, number, QString::fromLatin1(layout.pool)).arg(firstRow[number]), true);
+        }
+    }
+
+    // What the older program let drift, reported for a person to look at.
+    void checkDrift() {
+        if (const Rows* units = find("house1"); units && find("house5")) {
+            const Rows& spaces = *find("house5");
+            std::map<QString, QString> numberOf;
+            for (size_t r = 0; r < units->size(); ++r)
+                numberOf.emplace(units->at(r, units->field("A001")), units->at(r, units->field("A005")));
+            const int unit = spaces.field("E001"), number = spaces.field("E004");
+            for (size_t r = 0; r < spaces.size(); ++r) {
+                const auto it = numberOf.find(spaces.at(r, unit));
+                if (it != numberOf.end() && spaces.at(r, number) != it->second)
+                    add(Kind::ParkingUnitNumber, spaces, r, QStringLiteral("E004"),
+                        QStringLiteral("車位的戶號「%1」與房屋的戶號「%2」不同").arg(spaces.at(r, number), it->second));
+            }
+        }
+        for (const auto& [table, field] : {std::pair{"house2", "B003"}, std::pair{"house3", "C003"}}) {
+            const Rows* rows = find(table);
+            if (!rows)
+                continue;
+            const int id = rows->field(field);
+            for (size_t r = 0; r < rows->size(); ++r) {
+                const QString text = rows->at(r, id).trimmed();
+                if (!text.isEmpty() && !CheckIdNumber(text))
+                    add(Kind::BadIdNumber, *rows, r, QString::fromLatin1(field),
+                        QStringLiteral("身份証字號「%1」的檢查碼不對").arg(text));
+            }
+        }
+        if (const Rows* residents = find("house3")) {
+            const int sex = residents->field("C004"), name = residents->field("C002");
+            for (size_t r = 0; r < residents->size(); ++r)
+                if (residents->at(r, sex).trimmed().isEmpty())
+                    add(Kind::MissingSex, *residents, r, QStringLiteral("C004"),
+                        QStringLiteral("住戶「%1」沒有性別").arg(residents->at(r, name)));
         }
     }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Checks of what the stored rows must agree on: the two number pools against the records that
-// hold their numbers, detail rows against their units, unit keys, field sizes in code page 950.
+// hold their numbers, detail rows against their units, unit keys, field sizes in code page 950,
+// and the drift the older program let in (a parking row's unit number, ID numbers, a resident's
+// 性別).
 // Used by `dalou-admin check` and by the importer's report; no window uses it.
 
 #include <QString>
@@ -25,6 +27,10 @@ struct Finding {
         Permissions,            // file or folder readable or writable by others
         BadNumber,              // a number field holding something that is not its kind of number
         MissingTable,           // a table of the program that storage does not have
+        // Drift of the older tables, reported (never refused, never repaired):
+        ParkingUnitNumber,      // a parking row whose 戶號 (E004) is not its unit's (A005)
+        BadIdNumber,            // a national ID number (B003, C003) that fails its check
+        MissingSex,             // a resident (house3) without 性別 (C004)
     };
     Kind kind;
     QString table;       // "house7", or empty for the file as a whole

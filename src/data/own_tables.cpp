@@ -3,6 +3,7 @@
 #include "data/books_tables.h"
 #include "data/bill_tables.h"
 #include "data/change_log_table.h"
+#include "data/counts_step.h"
 #include "data/channel_tables.h"
 #include "data/paper_tables.h"
 #include "data/credit_tables.h"
@@ -154,7 +155,10 @@ void addOwnTables(engine::Schema& schema) {
     schema.addStep(changeLogRowIdStep());
     // Step 10: what each billed item was billed from, and the voided bills (data/bill_tables.h).
     schema.addStep(billedStep());
-    // Step 11: each entry names the login on a server (written by the server), and the log's
+    // Step 11: counts kept by storage, and the indexes of the windows' filters (data/counts_step.h).
+    schema.addStep(countsStep());
+    schema.keepCountsFromStep(schema.version());
+    // Step 12: each entry names the login on a server (written by the server), and the log's
     // triggers are made again as they are now (running as their owner, with a fixed search
     // path). A log made by step 3 of this version has the field already.
     schema.addStep({{}, {}, [appendOnly](engine::Database& db) {

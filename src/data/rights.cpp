@@ -69,6 +69,11 @@ const std::vector<Grant>& grants() {
         {kFinance, QStringLiteral("billing_reconciled_lines"), Insert, {}},
         {kFinance, QStringLiteral("billing_papers"), all, {}},
         {kFinance, QStringLiteral("billing_receipt_numbers"), Insert, {}},
+        // The row counts storage keeps: moved by the tables' own triggers in every writer's
+        // transaction.
+        {kRegister, QStringLiteral("dalou_counts"), Insert | Update, {}},
+        {kCounter, QStringLiteral("dalou_counts"), Insert | Update, {}},
+        {kFinance, QStringLiteral("dalou_counts"), Insert | Update, {}},
         // Every desk that writes logs what it writes; only the pruning role deletes entries.
         {kRegister, QStringLiteral("change_log"), Insert, {}},
         {kCounter, QStringLiteral("change_log"), Insert, {}},

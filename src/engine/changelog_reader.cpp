@@ -143,16 +143,10 @@ QStringList strayEntries(Database& db) {
         return n;
     };
     QStringList known, marks;
-    for (const TableDef& t : db.schema().tables()) {
-        known << t.name();
+    for (const TableDef* t : db.schema().allTables()) {  // the program's own tables are logged too
+        known << t->name();
         marks << QStringLiteral("?");
     }
-    // The program's own tables are logged too (payments, the books).
-    for (const SchemaStep& step : db.schema().steps())
-        for (const TableDef& t : step.tables) {
-            known << t.name();
-            marks << QStringLiteral("?");
-        }
     const int unknown = count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 <> '' AND %2 NOT IN (%3)")
                                   .arg(kTable, kTableName, marks.join(u',')),
                               known);
@@ -160,7 +154,10 @@ QStringList strayEntries(Database& db) {
         out << QStringLiteral("異動紀錄有 %1 筆記載的資料表不存在").arg(unknown);
     // A row that is gone without a delete in the log: removed behind the program's back, or
     // the log does not match this database.
-    for (const TableDef& t : db.schema().tables()) {
+    for (const TableDef* table : db.schema().allTables()) {
+        const TableDef& t = *table;
+        if (t.name() == kTable)
+            continue;
         const int missing = count(
             QStringLiteral("SELECT COUNT(*) FROM %1 l WHERE l.%2 = ? AND l.%3 IS NOT NULL "
                            "AND NOT EXISTS (SELECT 1 FROM %4 h WHERE h.%5 = l.%3) "

@@ -316,6 +316,7 @@ private:
                        bool trimmed = false) const;
     // Runs a statement of the view's selection that reads one integer per row (row ids, or a
     // count), with these parameters after the compared text.
+    qint64 storedCount() const;
     QVector<qint64> readIntegers(Sql kind, std::initializer_list<qint64> more = {}) const;
 
     Database& db_;

@@ -3,6 +3,7 @@
 
 #include "engine/database.h"
 #include "engine/dataset.h"
+#include "engine/tablecount.h"
 
 #include <QHash>
 #include <algorithm>
@@ -35,6 +36,17 @@ QVector<qint64> Dataset::readIntegers(Sql kind, std::initializer_list<qint64> mo
     return out;
 }
 
+qint64 Dataset::storedCount() const {
+    // Storage's kept count where it keeps one for the selection (the whole table, or a trimmed
+    // value of its counted field): one lookup instead of counting the rows.
+    const Selection& sel = selected_;
+    if (sel.where < 0 || sel.trimmed)
+        if (const std::optional<qint64> n = counts::kept(db_, table(), sel.where, sel.key))
+            return *n;
+    const QVector<qint64> counted = readIntegers(Sql::Count);
+    return counted.isEmpty() ? 0 : counted.first();
+}
+
 void Dataset::load() {
     const TableDef& def = table();
     const Selection& sel = selected_;
@@ -51,8 +63,7 @@ void Dataset::load() {
         // rest are read as they are wanted.
         ids = readIntegers(Sql::IdsPage, {kIdBlock, 0});
         if (ids.size() == kIdBlock) {
-            const QVector<qint64> counted = readIntegers(Sql::Count);
-            const qint64 count = counted.isEmpty() ? 0 : counted.first();
+            const qint64 count = storedCount();
             if (count > kIdBlock) {
                 ids.resize(qsizetype(std::min<qint64>(count, std::numeric_limits<int>::max() - 1)), kUnread);
                 sparse = true;

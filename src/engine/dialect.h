@@ -72,6 +72,15 @@ public:
     virtual QStringList appendOnly(const TableDef&) const { return {}; }
     // What the connection's login may change (engine/rights.h); everything by default.
     virtual Rights readRights(QSqlDatabase& db) const;
+    // Statements that keep the table's row count in the counts table (tablecount.h), and its
+    // count per trimmed value of `counted` when given, with triggers: every insert and delete,
+    // and every change of the counted value, moves the counts in the same transaction.
+    virtual QStringList keepCounts(const TableDef& table, const FieldDef* counted) const = 0;
+    // A text field without the characters QString::trimmed() strips at either end (Unicode
+    // white space), so that storage and the views' trimmed comparisons agree.
+    QString trimmedText(const FieldDef& field) const;
+    // A table or field name as the storage spells it, quoted.
+    virtual QString quote(const QString& identifier) const;
     // The condition "the column contains the one parameter's text" (case as typed).
     virtual QString contains(const QString& column) const { return QStringLiteral("instr(%1, ?) > 0").arg(column); }
     // The column names (lower case) of a table in storage; empty when it has no such table.
@@ -149,17 +158,12 @@ protected:
     QString fieldList(const TableDef& table, bool withRowId) const;
     // The indexes a table's definition asks for, one statement each.
     QStringList createIndexes(const TableDef& table) const;
-    // A text field without the characters QString::trimmed() strips at either end (Unicode
-    // white space), so that storage and the views' trimmed comparisons agree.
-    QString trimmedText(const FieldDef& field) const;
     // The condition "the field, trimmed, equals the one parameter".
     virtual QString trimmedEquals(const FieldDef& field) const;
     QString whereAndOrder(const TableDef& table, int whereField, bool matchEmpty, OrderBy order,
                           bool trimmed = false) const;
     QString whereClause(const TableDef& table, int whereField, bool matchEmpty, bool trimmed) const;
     QString orderClause(const TableDef& table, OrderBy order, bool reversed) const;
-    // A table or field name as the storage spells it, quoted.
-    virtual QString quote(const QString& identifier) const;
 };
 
 std::unique_ptr<Dialect> makeSqliteDialect();

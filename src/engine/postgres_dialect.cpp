@@ -4,6 +4,7 @@
 
 #include "engine/changelog.h"
 #include "engine/dialect.h"
+#include "engine/tablecount.h"
 #include "engine/error.h"
 #include "engine/postgres_order.h"
 #include "engine/serverlocation.h"
@@ -415,6 +416,38 @@ public:
             }
         }
         return rights;
+    }
+
+    QStringList keepCounts(const TableDef& table, const FieldDef* counted) const override {
+        const QString name = table.name(), function = quote(name + QStringLiteral("_counted"));
+        auto valueOf = [&](const char* row) {
+            return QStringLiteral("coalesce(%1, '')")
+                .arg(trimmedText(*counted).replace(quote(counted->name), QLatin1String(row) + u'.' + quote(counted->name)));
+        };
+        auto more = [&](int kind, const QString& value) {
+            return QStringLiteral("INSERT INTO %1 AS c (table_name, counted, value, n) VALUES ('%2', %3, %4, 1) "
+                                  "ON CONFLICT (table_name, counted, value) DO UPDATE SET n = c.n + 1;")
+                .arg(counts::kTable, name).arg(kind).arg(value);
+        };
+        auto fewer = [&](int kind, const QString& value) {
+            return QStringLiteral("UPDATE %1 SET n = n - 1 WHERE table_name = '%2' AND counted = %3 AND value = %4;")
+                .arg(counts::kTable, name).arg(kind).arg(value);
+        };
+        QString body = QStringLiteral("IF TG_OP = 'INSERT' THEN %1 %2 ELSIF TG_OP = 'DELETE' THEN %3 %4 ")
+                           .arg(more(0, QStringLiteral("''")), counted ? more(1, valueOf("NEW")) : QString(),
+                                fewer(0, QStringLiteral("''")), counted ? fewer(1, valueOf("OLD")) : QString());
+        if (counted)
+            body += QStringLiteral("ELSIF %1 IS DISTINCT FROM %2 THEN %3 %4 ")
+                        .arg(valueOf("OLD"), valueOf("NEW"), fewer(1, valueOf("OLD")), more(1, valueOf("NEW")));
+        body += QStringLiteral("END IF; RETURN NULL;");
+        return {
+            QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN %2 END $body$")
+                .arg(function, body),
+            QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(quote(name + QStringLiteral("_counted")), quote(name)),
+            QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE%2 ON %3 FOR EACH ROW EXECUTE FUNCTION %4()")
+                .arg(quote(name + QStringLiteral("_counted")),
+                     counted ? QStringLiteral(" OR UPDATE OF %1").arg(quote(counted->name)) : QString(), quote(name), function),
+        };
     }
 
     QString contains(const QString& column) const override { return QStringLiteral("strpos(%1, ?) > 0").arg(column); }

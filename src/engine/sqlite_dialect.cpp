@@ -6,6 +6,7 @@
 #include "engine/error.h"
 #include "engine/sqlite_collations.h"
 #include "engine/storagefile.h"
+#include "engine/tablecount.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -242,6 +243,36 @@ public:
                + createIndexes(table);
     }
 
+    QStringList keepCounts(const TableDef& table, const FieldDef* counted) const override {
+        const QString t = quote(table.name()), name = table.name();
+        auto valueOf = [&](const char* row) {
+            return QStringLiteral("coalesce(%1, '')")
+                .arg(trimmedText(*counted).replace(quote(counted->name), QLatin1String(row) + u'.' + quote(counted->name)));
+        };
+        auto more = [&](int kind, const QString& value) {
+            return QStringLiteral("INSERT INTO %1 (table_name, counted, value, n) VALUES ('%2', %3, %4, 1) "
+                                  "ON CONFLICT (table_name, counted, value) DO UPDATE SET n = n + 1;")
+                .arg(counts::kTable, name).arg(kind).arg(value);
+        };
+        auto fewer = [&](int kind, const QString& value) {
+            return QStringLiteral("UPDATE %1 SET n = n - 1 WHERE table_name = '%2' AND counted = %3 AND value = %4;")
+                .arg(counts::kTable, name).arg(kind).arg(value);
+        };
+        QStringList out{
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 BEGIN %3 %4 END")
+                .arg(quote(name + QStringLiteral("_counted_insert")), t, more(0, QStringLiteral("''")),
+                     counted ? more(1, valueOf("NEW")) : QString()),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 BEGIN %3 %4 END")
+                .arg(quote(name + QStringLiteral("_counted_delete")), t, fewer(0, QStringLiteral("''")),
+                     counted ? fewer(1, valueOf("OLD")) : QString()),
+        };
+        if (counted)
+            out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF %2 ON %3 WHEN %4 IS NOT %5 BEGIN %6 %7 END")
+                       .arg(quote(name + QStringLiteral("_counted_update")), quote(counted->name), t, valueOf("OLD"),
+                            valueOf("NEW"), fewer(1, valueOf("OLD")), more(1, valueOf("NEW")));
+        return out;
+    }
+
     QStringList columns(QSqlDatabase db, const QString& table) const override {
         QSqlQuery info(db);
         if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quote(table))))
@@ -271,6 +302,10 @@ protected:
     // Trimming every row is slow (each end is compared with every blank character): a field
     // that equals the text, or does not contain it at all, is decided without trimming.
     QString trimmedEquals(const FieldDef& field) const override {
+        // A field with trimmed lookups has an index of its trimmed text (from the counts step
+        // on): the plain comparison reads it.
+        if (field.trimmedLookups)
+            return Dialect::trimmedEquals(field);
         return QStringLiteral("(%1 = ?1 OR (instr(%1, ?1) > 0 AND %2 = ?1))").arg(quote(field.name), trimmedText(field));
     }
 

@@ -46,15 +46,21 @@ QString Schema::tableNameOf(QStringView tableOrFileName) {
     return name;
 }
 
-const TableDef* Schema::find(QStringView tableOrFileName) const {
-    const QString name = tableNameOf(tableOrFileName);
+std::vector<const TableDef*> Schema::allTables() const {
+    std::vector<const TableDef*> out;
     for (const auto& t : tables_)
-        if (t.name().compare(name, Qt::CaseInsensitive) == 0)
-            return &t;
+        out.push_back(&t);
     for (const auto& step : steps_)
         for (const auto& t : step.tables)
-            if (t.name().compare(name, Qt::CaseInsensitive) == 0)
-                return &t;
+            out.push_back(&t);
+    return out;
+}
+
+const TableDef* Schema::find(QStringView tableOrFileName) const {
+    const QString name = tableNameOf(tableOrFileName);
+    for (const TableDef* t : allTables())
+        if (t->name().compare(name, Qt::CaseInsensitive) == 0)
+            return t;
     return nullptr;
 }
 

@@ -95,13 +95,22 @@ public:
     // The definition of a table from a file name as the windows write it: "house1.DB",
     // "house9.db" and "HOUSE9" all name house1/house9. Null when the schema has no such table.
     const TableDef* find(QStringView tableOrFileName) const;
+    // Every table the program knows, in order: the eleven, then each step's. The one list the
+    // change log's reader and window, check and export go by.
+    std::vector<const TableDef*> allTables() const;
 
     // "house1.DB" -> "house1": drops a ".db" extension and folds case.
     static QString tableNameOf(QStringView tableOrFileName);
 
+    // From this step on (counting from 1) storage keeps each base table's row count, and its
+    // count per trimmed value of every field with trimmed lookups (tablecount.h); 0: never.
+    void keepCountsFromStep(int step) { countsFrom_ = step; }
+    int countsFromStep() const { return countsFrom_; }
+
 private:
     std::vector<TableDef> tables_;
     std::vector<SchemaStep> steps_;
+    int countsFrom_ = 0;
 };
 
 }  // namespace engine

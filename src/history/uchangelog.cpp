@@ -70,12 +70,9 @@ Tchangelog::Tchangelog(engine::Database& db, const QString& unitKey, QWidget* pa
     table_->addItem(QStringLiteral("全部"), QString());
     // The eleven tables and those of the program's own steps (the log's own table aside).
     QStringList names;
-    for (const engine::TableDef& t : db.schema().tables())
-        names << t.name();
-    for (const engine::SchemaStep& step : db.schema().steps())
-        for (const engine::TableDef& t : step.tables)
-            if (t.name() != engine::changelog::kTable)
-                names << t.name();
+    for (const engine::TableDef* t : db.schema().allTables())
+        if (t->name() != engine::changelog::kTable)
+            names << t->name();
     for (const QString& name : names)
         if (unitKey.isEmpty() || unitTables().contains(name))
             table_->addItem(tableTitle(name), name);

@@ -5,9 +5,11 @@
 #include "engine/database.h"
 #include "engine/error.h"
 #include "payments/paperpreview.h"
+#include "printdata/demandruns.h"
 #include "printdata/papersource.h"
 #include "ui/dialogs.h"
 #include "ui/escapekey.h"
+#include "ui/guard.h"
 #include "ui/look.h"
 
 #include <QDate>
@@ -28,6 +30,7 @@ QString title(Paper paper) {
     case Paper::Bills: return QStringLiteral("列印繳費通知單");
     case Paper::Receipt: return QStringLiteral("列印收據");
     case Paper::Arrears: return QStringLiteral("列印催繳通知");
+    case Paper::Demand: return QStringLiteral("列印催告書");
     }
     return QString();
 }
@@ -55,9 +58,11 @@ Thprintpapers::Thprintpapers(engine::Session& session, Paper paper, QWidget* par
         EditSerial = field(form, QStringLiteral("單據流水號"), QStringLiteral("EditSerial"), QStringLiteral("例：1024"), this);
         EditPayment = field(form, QStringLiteral("收款次"), QStringLiteral("EditPayment"), QStringLiteral("空白：單據的全部收款"), this);
     } else {
-        EditMonth = field(form, paper == Paper::Bills ? QStringLiteral("繳費月份") : QStringLiteral("計至月份"),
+        EditMonth = field(form, paper == Paper::Bills    ? QStringLiteral("繳費月份")
+                                : paper == Paper::Demand ? QStringLiteral("催告日期")
+                                                         : QStringLiteral("計至月份"),
                           QStringLiteral("EditMonth"), QStringLiteral("例：115/01"), this);
-        EditMonth->setText(thisMonth);
+        EditMonth->setText(paper == Paper::Demand ? calendar::daySlashText(QDate::currentDate()) : thisMonth);
     }
     if (paper == Paper::Bills)
         EditUnit = field(form, QStringLiteral("戶號"), QStringLiteral("EditUnit"), QStringLiteral("空白：全部的戶"), this);
@@ -103,6 +108,14 @@ std::optional<printdata::PaperRun> Thprintpapers::makeRun() {
             }
             return printdata::receiptRun(db_, serial, payment);
         }
+        if (paper_ == Paper::Demand) {
+            const auto day = billing::parseRocDate(EditMonth->text());
+            if (!day)
+                return refuse(QStringLiteral("催告日期請寫成 115/01/20"), EditMonth);
+            printdata::DemandRun run = printdata::demandRun(db_, *day);
+            demands_ = std::move(run.demands);
+            return std::move(run.run);
+        }
         if (paper_ == Paper::Arrears) {
             const auto day = billing::parseAsOf(EditMonth->text());
             if (!day)
@@ -125,20 +138,36 @@ void Thprintpapers::btnPreviewClick() {
     if (auto run = makeRun()) {
         PaperPreview preview(std::move(*run), this);
         preview.exec();
+        // Whether the demands went to the printer only the office knows.
+        if (paper_ == Paper::Demand &&
+            ui::dialogs().question(this, QStringLiteral("催告書已列印？記錄 %1 戶的催告日期？").arg(demands_.size())))
+            recordDemands();
     }
 }
 
 void Thprintpapers::btnSavePdfClick() {
     if (auto run = makeRun()) {
         const QString path = askPdfPath(this, *run);
-        if (!path.isEmpty())
-            savePapers(this, *run, path);
+        if (!path.isEmpty() && savePapers(this, *run, path) && paper_ == Paper::Demand)
+            recordDemands();
     }
 }
 
 bool Thprintpapers::saveTo(const QString& path) {
     const auto run = makeRun();
-    return run && savePapers(this, *run, path);
+    const bool saved = run && savePapers(this, *run, path);
+    if (saved && paper_ == Paper::Demand)
+        recordDemands();
+    return saved;
+}
+
+void Thprintpapers::recordDemands() {
+    ui::guarded(this, [&] {
+        billing::recordDemands(db_, demands_);
+        ui::dialogs().message(this, QStringLiteral("已記錄 %1 戶的催告日期，繳納期限 %2")
+                                        .arg(demands_.size()).arg(billing::rocDateText(demands_.front().deadline)),
+                              kCaption);
+    });
 }
 
 }  // namespace payments

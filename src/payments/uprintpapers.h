@@ -5,7 +5,11 @@
 // preview (print, zoom, page navigation, 另存 PDF…); 存成 PDF… writes the papers straight into a
 // file, page by page, for a month of any size. A value that does not read, or nothing to print,
 // is said in a message; the window stays open with what was typed. Escape does not close it.
+// For the written demands (催告書, units owing two periods or more) the field is the demand's
+// date; a demand is recorded for each unit once its papers are saved, or printed from the
+// preview (asked when the preview closes).
 
+#include "billing/followup.h"
 #include "printdata/paperruns.h"
 
 #include <QDialog>
@@ -18,7 +22,7 @@ namespace engine { class Session; class Database; }
 
 namespace payments {
 
-enum class Paper { Bills, Receipt, Arrears };
+enum class Paper { Bills, Receipt, Arrears, Demand };
 
 class Thprintpapers : public QDialog {
     Q_OBJECT
@@ -44,8 +48,12 @@ public:
     QPushButton* btnClose = nullptr;
 
 private:
+    // The demands of the last run made (催告書), recorded once printed.
+    void recordDemands();
+
     engine::Database& db_;
     Paper paper_;
+    std::vector<billing::Demand> demands_;
 };
 
 }  // namespace payments

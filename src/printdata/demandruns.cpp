@@ -4,8 +4,13 @@
 #include "engine/error.h"
 #include "printdata/papersource.h"
 #include "printing/demandpaper.h"
+#include "printing/unitreceipt.h"
+
+#include "billing/billstate.h"
+#include "billing/unitpay.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <memory>
 
 namespace printdata {
@@ -58,6 +63,40 @@ PaperRun claimRun(engine::Database& db, const QString& unitKey, const QDate& to)
     return {QStringLiteral("欠費明細表 %1").arg(st.heading.unitNumber), QStringLiteral("statement"),
             [st = std::move(st)](printing::Sheet& s) {
                 printing::drawClaimStatement(s, st);
+                return 1;
+            }};
+}
+
+PaperRun unitReceiptRun(engine::Database& db, const QString& unitKey) {
+    const std::vector<billing::UnitOperation> all = billing::unitOperations(db, unitKey);
+    const auto op = std::find_if(all.rbegin(), all.rend(), [](const billing::UnitOperation& o) {
+        return !o.undone && o.kind == QStringLiteral("收款");
+    });
+    if (op == all.rend())
+        throw engine::Error(QStringLiteral("這一戶沒有整戶收款"));
+    printing::UnitReceipt r;
+    r.heading = paperHeading(billing::HeadingReader(db).of(unitKey));
+    r.paidOn = op->on;
+    r.method = op->method;
+    r.collector = op->collector;
+    r.cheque = op->cheque;
+    r.account = op->account;
+    r.amount = op->amount;
+    r.credited = op->credited;
+    for (const auto& [serial, paymentId] : op->bills) {
+        const billing::BillState bill = billing::readBill(db, serial, false);
+        for (const billing::PaymentRecord& p : billing::paymentsOf(db, serial)) {
+            if (p.id != paymentId)
+                continue;
+            for (const billing::Settled& s : p.items)
+                for (const billing::BillItemState& item : bill.items)
+                    if (item.row == s.item)
+                        r.lines.push_back({serial, billing::Month{item.year, item.month}, item.account, item.description, s.amount});
+        }
+    }
+    return {QStringLiteral("收據 %1").arg(r.heading.unitNumber), QStringLiteral("receipt"),
+            [r = std::move(r)](printing::Sheet& s) {
+                printing::drawUnitReceipt(s, r);
                 return 1;
             }};
 }

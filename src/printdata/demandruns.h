@@ -1,6 +1,7 @@
 #pragma once
-// The papers of following up arrears, ready to draw: the demands (催告書) for the units owing
-// two periods or more, and a unit's statement with interest (欠費明細表).
+// The papers of a unit's money beyond one bill, ready to draw: the demands (催告書) for the
+// units owing two periods or more, a unit's statement with interest (欠費明細表), and the
+// receipt of a payment taken on a unit over several bills.
 
 #include "billing/followup.h"
 #include "printdata/paperruns.h"
@@ -23,5 +24,9 @@ DemandRun demandRun(engine::Database& db, const QDate& on);
 // The statement of a unit's open items with interest to `to`. An engine::Error when it owes
 // nothing due before that day.
 PaperRun claimRun(engine::Database& db, const QString& unitKey, const QDate& to);
+
+// The receipt of the unit's last standing payment taken on it (整戶收款), listing every bill
+// it settled. An engine::Error when the unit has none.
+PaperRun unitReceiptRun(engine::Database& db, const QString& unitKey);
 
 }  // namespace printdata

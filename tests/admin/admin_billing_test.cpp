@@ -211,6 +211,19 @@ TEST(AdminBilling, VoidABillOrAMonthAndBillAgain) {
     r = home.run({"bill", "999/12"});
     EXPECT_EQ(r.exitCode, 2) << "the calendar bounds the year";
     EXPECT_EQ(home.run({"bill", "113/01", "--dry-run"}).exitCode, 1);
+    // Billed, voided, billed again and paid (wholly and in part): check finds the money sound.
+    const QString last = home.rows("SELECT max(K001) FROM house11").front().front();
+    const QString owed = home.rows("SELECT sum(K013) FROM house11 WHERE K001 = " + last).front().front();
+    ASSERT_EQ(home.run({"pay", last, owed}).exitCode, 0);
+    const QString other = home.rows("SELECT max(K001) - 1 FROM house11").front().front();
+    ASSERT_EQ(home.run({"pay", other, "1"}).exitCode, 0);
+    r = home.run({"check"});
+    EXPECT_FALSE(r.out.contains(QStringLiteral("帳單："))) << r.out.toStdString();
+    // A value typed into the receipts window by hand is named.
+    home.exec("UPDATE house11 SET K013 = 100 WHERE K001 = " + last + " AND K002 = 1");
+    r = home.run({"check"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("帳單：單據 %1 項次 1：應收金額 K010").arg(last))) << r.out.toStdString();
 }
 
 }  // namespace

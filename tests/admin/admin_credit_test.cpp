@@ -31,6 +31,17 @@ TEST(AdminCredit, PaysOverSeveralBillsKeepsCreditRefundsAndTakesBack) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("A-1: 1,300 taken on 2 bill(s) 1 (500), 2 (500); kept as credit 300; "
                                     "outstanding now 0; credit now 300\n"));
+    // One receipt listing both bills and the credit kept.
+    const QString pdf = home.path(QStringLiteral("receipt.pdf"));
+    r = home.run({"print", "receipt", "--unit", "A-1", "--pdf", pdf});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.waitForFinished(60000);
+    const std::string paper = QString::fromUtf8(text.readAllStandardOutput()).simplified().toStdString();
+    for (const char* says : {"收 據（收執聯）", "單據編號：1、2", "115/01", "115/02", "收款金額：1,300 元", "沖銷帳單：1,000 元",
+                             "轉預收款：300 元"})
+        EXPECT_THAT(paper, ::testing::HasSubstr(says));
     r = home.run({"credit", "refund", "A-1", "100"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_THAT(r.err.toStdString(), ::testing::HasSubstr("--reason is required"));

@@ -144,7 +144,7 @@ TEST(AdminCheck, ReportsFindingsRepairsWhatItSafelyCanAndExitsByWhatIsLeft) {
     AdminHome home;
     ASSERT_EQ(home.run({QStringLiteral("demo"), QStringLiteral("--units"), QStringLiteral("8")}).exitCode, 0);
     home.exec("UPDATE house9 SET I002 = '閒置' WHERE I001 = (SELECT A005 FROM house1 ORDER BY rid LIMIT 1)");
-    home.exec("INSERT INTO house3 (C001, C002) VALUES ('nowhere', '陳')");
+    home.exec("INSERT INTO house3 (C001, C002, C004) VALUES ('nowhere', '陳', '男')");
     const bool file = !home.onServer();  // a server database has no file permissions to mend
     if (file)
         ::chmod(QFile::encodeName(home.database()).constData(), 0644);

@@ -10,6 +10,7 @@
 #include "data/tables.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -141,14 +142,13 @@ TEST(SchemaSteps, SettingsMadeWithoutTheFollowUpFieldsGetThemWithTheirFirstValue
 }
 
 TEST(SchemaSteps, BillsWrittenBeforeTheBilledRecordsGetThemAndAreNotBilledAgain) {
-    // The steps before the one that makes billing_billed (later steps may follow it).
-    int before = -1;
-    const auto& steps = data::schema().steps();
-    for (size_t i = 0; i < steps.size(); ++i)
-        for (const engine::TableDef& t : steps[i].tables)
-            if (t.name() == QLatin1String("billing_billed"))
-                before = int(i);
-    ASSERT_GE(before, 0);
+    // The step before billing_billed.
+    int before = 0;
+    while (before < data::schema().version()
+           && !std::any_of(data::schema().steps()[size_t(before)].tables.begin(), data::schema().steps()[size_t(before)].tables.end(),
+                           [](const engine::TableDef& t) { return t.name() == QLatin1String("billing_billed"); }))
+        ++before;
+    ASSERT_LT(before, data::schema().version());
     Place place;
     engine::Database::create(place.where, schemaAfter(before), [](engine::Database& db) {});
     {

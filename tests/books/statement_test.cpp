@@ -6,6 +6,8 @@
 #include "books/cashreport.h"
 #include "books/statement.h"
 
+#include "billing/credit_bills.h"
+
 #include <gmock/gmock.h>
 
 namespace {
@@ -115,6 +117,34 @@ TEST(Statement, TheYearAndTheMonthsAroundIt) {
         {"2月 溢繳", feb.credit, 300},
     });
     EXPECT_EQ(year.title, QStringLiteral("115年度 年度決算"));
+}
+
+TEST(Statement, ABillSettledFromCreditMovesNoMoney) {
+    TempDatabase t;
+    writeJanuary(t);
+    // February's bill of k6 (1,000), 300 of it settled from the unit's credit as a month's
+    // bills settle it: the items written with it, the payment 預收款扣抵 recorded.
+    books_test::addBill(t, 7, "k6", {{4101, 115, 2, 1000}});
+    t.sql("UPDATE house11 SET K012 = 300, K013 = 700 WHERE K001 = 7");
+    {
+        engine::Database& db = t.db();
+        engine::Transaction tx(db);
+        billing::CreditAtBills credit(db);
+        const std::vector<qint64> settled = credit.settle(QStringLiteral("k6"), QString(), {1000});
+        ASSERT_EQ(settled, std::vector<qint64>{300});
+        credit.record(QStringLiteral("k6"), 7, QStringLiteral("115年2月1日"),
+                      {t.scalar("SELECT rid FROM house11 WHERE K001 = 7").toLongLong()}, {1000}, settled);
+        tx.commit();
+    }
+    const books::Statement feb = books::monthStatement(t.db(), {115, 2});
+    expectFigures({
+        {"2月 管理費 收入", feb.funds[0].income, 3000},  // bill 4 only: the credit came in in January
+        {"2月 現金 期末", feb.places[0].closing, 15500},
+        {"2月 溢繳", feb.credit, 0},
+        {"2月 核對", feb.reconciliation, 0},
+    });
+    EXPECT_EQ(books::cashReport(t.db(), {2026, 2, 1}).total, 0);
+    EXPECT_EQ(books::monthStatement(t.db(), {115, 1}).reconciliation, 0);
 }
 
 TEST(Statement, APaymentByAMethodThatLandsNowhereShowsInTheReconciliation) {

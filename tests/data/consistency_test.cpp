@@ -44,9 +44,11 @@ void fillRegister(TempDatabase& t) {
           "('A-5','空的'),"       // 5 another word, held by nobody
           "('A-1','使用中')");    // 6 planned twice
     t.sql("insert into house8 (H001, H002) values ('P1','使用中'),('P2','閒置')");
-    t.sql("insert into house5 (E001, E003) values ('k1','P1'),('','P2'),('gone','')");  // 2: idle but held; 3: of no unit
+    t.sql("insert into house5 (E001, E003, E004) values ('k1','P1','A-1'),('','P2',''),('gone','',''),"
+          "('k2','','A-9')");  // 2: idle but held; 3: of no unit; 4: not its unit's number
     t.sql("insert into house2 (B001, B002) values ('k1','陳'),('k1','林'),('gone','王')");  // 2: second owner; 3: orphan
-    t.sql("insert into house3 (C001, C002) values ('k2','李'),('','張')");                 // 2: orphan
+    t.sql("insert into house3 (C001, C002, C003, C004) values ('k2','李','A123456789','男'),('','張','','女'),"
+          "('k2','王','',''),('k2','趙','A123456788','男')");  // 2: orphan; 3: no 性別; 4: ID failing its check
     t.sql("insert into house4 (D001, D009) values ('k2', 300),('k2', 'abc')");             // 2: second fee row, not a number
     t.sql("insert into house7 (G001) values ('A棟'),('這是一個非常非常非常非常非常非常非常非常長的棟別名稱超過五十')");
     t.sql("insert into house6 (F001) values ('社區' || char(160))");  // a no-break space Big5 lacks
@@ -68,6 +70,8 @@ TEST(Consistency, EachFaultIsFoundWithItsTableAndRow) {
         {Kind::HeldButIdle, "house1", 3},        {Kind::HeldButNotInPool, "house1", 4},
         {Kind::InUseWithoutHolder, "house9", 4}, {Kind::BadStatusWord, "house9", 5},
         {Kind::DuplicatePoolNumber, "house9", 6},
+        {Kind::ParkingUnitNumber, "house5", 4},  {Kind::MissingSex, "house3", 3},
+        {Kind::BadIdNumber, "house3", 4},
     };
     EXPECT_EQ(keys(findings), want) << listed(findings);
     // Ordered by table as the program lists them, then by row.
@@ -102,7 +106,7 @@ TEST(Consistency, RepairSetsStatusesFromTheHoldersAndLeavesWhatNeedsAPerson) {
 
     // What is left needs a person; nothing left can be repaired, and a second repair changes nothing.
     const std::vector<Finding> left = data::checkConsistency(t.db());
-    EXPECT_EQ(left.size(), 10u) << listed(left);
+    EXPECT_EQ(left.size(), 13u) << listed(left);
     for (const Finding& f : left)
         EXPECT_FALSE(f.repairable) << data::describe(f).toStdString();
     EXPECT_TRUE(data::repairConsistency(t.db()).empty());

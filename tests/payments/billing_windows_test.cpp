@@ -77,7 +77,7 @@ TEST_F(BillingWindows, MainMenuKeepsAaaAndGainsTheBillingMenu) {
     for (QAction* a : main.N5->actions())
         billingMenu << a->text();
     EXPECT_EQ(aaa, QStringList({"房屋資料", "停車場管理", "繳費"}));
-    EXPECT_EQ(billingMenu, QStringList({"收費設定", "開立帳單", "收款", "匯入入帳資料", "列印繳費通知單", "列印收據", "列印催繳通知", "欠費查詢"}));
+    EXPECT_EQ(billingMenu, QStringList({"收費設定", "開立帳單", "收款", "匯入入帳資料", "列印繳費通知單", "列印收據", "列印催繳通知", "列印催告書", "欠費查詢"}));
 }
 
 TEST_F(BillingWindows, SettingsRefuseABadValueNamingItAndKeepTheTyping) {

@@ -6,6 +6,7 @@
 #include "data/udatamodule1.h"
 #include "payments/paperpreview.h"
 #include "payments/uprintpapers.h"
+#include "calendar/roc.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,6 +62,7 @@ TEST_F(PrintPapersTest, TheChargesMenuOpensThePrintWindowOfEachPaperAndAaaStaysA
         {hmain.ActionPrintBills, "列印繳費通知單", "EditMonth"},
         {hmain.ActionPrintReceipt, "列印收據", "EditSerial"},
         {hmain.ActionPrintArrears, "列印催繳通知", "EditMonth"},
+        {hmain.ActionPrintDemands, "列印催告書", "EditMonth"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -167,6 +169,24 @@ TEST_F(PrintPapersTest, ThePreviewShowsThePapersPageByPageAndSavesThemAsPdf) {
     EXPECT_TRUE(text.contains(QStringLiteral("林美玲")));
     EXPECT_TRUE(text.contains(QStringLiteral("已繳金額：2,000 元")));
     EXPECT_FALSE(text.contains(QStringLiteral("王大明")));
+}
+
+// 列印催告書: A-01-1 owes two periods and gets the demand; saving it records the demand, and
+// after the preview the office is asked whether it was printed.
+TEST_F(PrintPapersTest, TheDemandsAreRecordedOnceSavedOrSaidPrinted) {
+    payments::Thprintpapers w(tdb.session(), payments::Paper::Demand);
+    w.show();
+    EXPECT_EQ(w.EditMonth->text(), calendar::daySlashText(QDate::currentDate()));
+    w.EditMonth->setText(QStringLiteral("115/03/10"));
+    const QString file = tdb.dir() + QStringLiteral("/demands.pdf");
+    ASSERT_TRUE(w.saveTo(file));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("已記錄 1 戶的催告日期，繳納期限 115年3月24日")});
+    EXPECT_EQ(tdb.scalar("SELECT unit || ' ' || demanded_on FROM billing_demands"), kWang.key + QStringLiteral(" 115年3月10日"));
+    dialogs.clear();
+    w.EditMonth->setText(QStringLiteral("115/3/40"));
+    EXPECT_FALSE(w.saveTo(file + QStringLiteral("x")));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("催告日期請寫成 115/01/20")});
+    EXPECT_EQ(tdb.scalar("SELECT count(*) FROM billing_demands"), QStringLiteral("1"));
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The number pickers as windows: counts, filter, showing and hiding.
 #include "pools_fixture.h"
 
+#include "engine/tablecount.h"
+
 #include <QAccessible>
 #include <QDialog>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <functional>
 #include <QtTest/QTest>
 
 namespace pools_test {
@@ -53,6 +56,61 @@ TEST_F(PickerTest, CountLabelsOnEveryActivation) {
         EXPECT_EQ(label(*p, "Label1")->text(), "全部12筆");
         EXPECT_EQ(label(*p, "Label2")->text(), "目前5筆");
         p->SpeedButton10Click();
+    }
+}
+
+// The counts come from storage's kept counts (a pool longer than one stretch of row ids is
+// not counted row by row): they stay exact whatever changes the pool, through the program or
+// beside it, and a store that is rolled back leaves them as they were.
+TEST_F(PickerTest, CountLabelsStayExactAcrossInsertDeleteStatusChangeAndARolledBackStore) {
+    db.sql(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 400) "
+                          "insert into house9 (I001, I002) select 'U' || i, case when i <= 300 then '閒置' else '使用中' end from n"));
+    start();
+    engine::Database& storage = dm->session().database(engine::kMainAlias);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        int all, idle;
+    } cases[] = {
+        {"as planned", [] {}, 400, 300},
+        {"a number added with blanks round its status",
+         [&] { db.sql(QStringLiteral("insert into house9 (I001, I002) values ('U401', ' 閒置　')")); }, 401, 301},
+        {"an idle number deleted", [&] { db.sql(QStringLiteral("delete from house9 where I001 = 'U1'")); }, 400, 300},
+        {"a number put to use", [&] { db.sql(QStringLiteral("update house9 set I002 = '使用中' where I001 = 'U2'")); }, 400, 299},
+        {"a status rewritten with the same word", [&] { db.sql(QStringLiteral("update house9 set I002 = '閒置 ' where I001 = 'U3'")); },
+         400, 299},
+        {"a store of the program, rolled back",
+         [&] {
+             engine::Transaction tx(storage);
+             engine::Dataset pool(storage, QStringLiteral("house9.DB"));
+             pool.open();
+             pool.append();
+             pool.setText(QStringLiteral("I001"), QStringLiteral("U999"));
+             pool.setText(QStringLiteral("I002"), kIdle);
+             pool.post();
+             ASSERT_EQ(engine::storedRowCount(storage, u"house9.DB"), 401) << "inside the transaction it counts";
+             storage.exec(QStringLiteral("DELETE FROM house9 WHERE I001 = 'U5'"));
+         },
+         400, 299},
+        {"a store of the program, kept",
+         [&] {
+             engine::Dataset pool(storage, QStringLiteral("house9.DB"));
+             pool.open();
+             ASSERT_TRUE(pool.locate(QStringLiteral("I001"), QStringLiteral("U4")));
+             pool.edit();
+             pool.setText(QStringLiteral("I002"), kInUse);
+             pool.post();
+         },
+         400, 298},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        unitPicker->openFor(holders->target(unitPicker->pool().callerCodes.front()), nullptr);
+        EXPECT_EQ(label(*unitPicker, "Label1")->text(), QStringLiteral("全部%1筆").arg(c.all));
+        EXPECT_EQ(label(*unitPicker, "Label2")->text(), QStringLiteral("目前%1筆").arg(c.idle));
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from house9")).toInt(), c.all) << "as storage holds it";
+        unitPicker->SpeedButton10Click();
     }
 }
 

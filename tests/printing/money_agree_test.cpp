@@ -6,7 +6,9 @@
 
 #include "billing/arrears.h"
 #include "billing/billstate.h"
+#include "billing/money_audit.h"
 #include "billing/monthbills.h"
+#include "billing/voids.h"
 #include "printdata/papersource.h"
 #include "printing/papers.h"
 #include "printing/pdffile.h"
@@ -23,15 +25,16 @@ struct Case {
     qint64 amount, outstanding;  // K010 and K013 of the odd item
     const char* mark;            // its K014
     qint64 owed;                 // what the bill owes with it (beside an ordinary open item of 2,000)
+    int findings;                // what check says of it
 };
 
 TEST(MoneyAgrees, CounterArrearsBillPaperAndNoticeOweTheSame) {
     const Case cases[] = {
-        {"a blank typed as the mark is no mark", 4000, 4000, " ", 6000},
-        {"settled with something still in K013", 7338, 100, "沖", 2000},
-        {"settled, the mark with blanks", 7338, 100, " 沖 ", 2000},
-        {"more outstanding than billed", 1000, 1500, "", 3500},
-        {"voided", 5000, 0, "廢", 2000},
+        {"a blank typed as the mark is no mark", 4000, 4000, " ", 6000, 0},
+        {"settled with something still in K013", 7338, 100, "沖", 2000, 2},  // K010 ≠ K012 + K013; 沖 with K013
+        {"settled, the mark with blanks", 7338, 100, " 沖 ", 2000, 2},
+        {"more outstanding than billed", 1000, 1500, "", 3500, 1},
+        {"voided by hand, with no void kept", 5000, 0, "廢", 2000, 2},  // K010 ≠ K012 + K013; K013 0 without 沖
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,7 +63,21 @@ TEST(MoneyAgrees, CounterArrearsBillPaperAndNoticeOweTheSame) {
                                             [&](const printing::ArrearsNotice& n) { printing::drawArrearsNotice(s, n); });
         });
         EXPECT_TRUE(pdfText(file).contains(QStringLiteral("未繳合計：%1 元").arg(owed))) << pdfText(file).toStdString();
+        const QStringList found = billing::auditMoney(tdb.db());
+        EXPECT_EQ(found.size(), c.findings) << found.join(u'\n').toStdString();
+        for (const QString& f : found)
+            EXPECT_TRUE(f.startsWith(QStringLiteral("單據 1 項次 2："))) << f.toStdString();
     }
+    // A bill voided through the rules: nothing owed anywhere, and check finds it sound.
+    testing_support::TempDatabase tdb;
+    Community community{tdb};
+    community.unit(kWang);
+    community.bill(1, kWang, {{115, 1, "管理費", "115年1月管理費", 2000}}, QStringLiteral("115年1月15日"));
+    billing::voidBill(tdb.db(), 1, QStringLiteral("月份打錯"));
+    EXPECT_EQ(billing::readBill(tdb.db(), 1).outstanding(), 0);
+    EXPECT_TRUE(billing::arrears(tdb.db(), QDate(2026, 2, 1)).rows.empty());
+    EXPECT_EQ(printdata::forEachBill(tdb.db(), {115, 1}, [](const printing::Bill&) {}), 0);
+    EXPECT_EQ(billing::auditMoney(tdb.db()), QStringList());
 }
 
 TEST(MoneyAgrees, ABillIsInArrearsOnlyOnceItsDueDateHasPassed) {

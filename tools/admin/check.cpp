@@ -7,6 +7,7 @@
 #include "output.h"
 
 #include "billing/credit_audit.h"
+#include "billing/money_audit.h"
 
 #include "data/consistency.h"
 #include "data/tables.h"
@@ -26,7 +27,14 @@ const char kCheckHelp[] =
     "text that does not fit its field in code page 950, numbers that are not numbers,\n"
     "SQLite's integrity check, a file or folder others can read or write, and\n"
     "change-log entries that name a table the program does not have or a row that\n"
-    "is gone without a delete in the log (never repaired).\n"
+    "is gone without a delete in the log (never repaired); the older tables' drift:\n"
+    "a parking row whose 戶號 is not its unit's, an ID number failing its check, a\n"
+    "resident without 性別. And the money (never repaired), each line naming the\n"
+    "serial, the item and the fields: 應收金額 K010 other than 已收 K012 + 未收 K013,\n"
+    "沖 without K013 0 or K013 0 without 沖 (廢 and 0 on a voided bill), K012 other\n"
+    "than the item's payments say, items of no receipt, receipts without items, and\n"
+    "on a bill the program wrote an item without its record of what it was billed\n"
+    "from.\n"
     "\n"
     "With --repair, first mends what has one safe answer, in one transaction: each\n"
     "pool status set from the records that hold its number (blanks trimmed), and the\n"
@@ -61,7 +69,11 @@ int checkCommand(const Args& args) {
     const QStringList credit = billing::auditCredit(*db);
     for (const QString& line : credit)
         say(QStringLiteral("  預收款：") + line);
-    return findings.empty() && stray.isEmpty() && books.isEmpty() && credit.isEmpty() ? 0 : 1;
+    // The bills: every item's amounts and mark, its payments, its receipt and its source record.
+    const QStringList money = billing::auditMoney(*db);
+    for (const QString& line : money)
+        say(QStringLiteral("  帳單：") + line);
+    return findings.empty() && stray.isEmpty() && books.isEmpty() && credit.isEmpty() && money.isEmpty() ? 0 : 1;
 }
 
 }  // namespace admin

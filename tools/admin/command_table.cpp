@@ -65,7 +65,7 @@ const std::vector<Command>& commands() {
         {"print", "PAPER [SUBJECT] [ALIAS]", "bills, a receipt or arrears notices as a PDF",
          {{"--pdf", "FILE", "the PDF file to write", true},
           {"--force", nullptr, "replace an existing FILE"},
-          {"--unit", "NUMBER", "bills: only that unit number's bill"},
+          {"--unit", "NUMBER", "bills: only that unit number's bill; receipt: the unit's last payment on the unit"},
           {"--payment", "N", "receipt: for the bill's Nth payment alone"},
           {"--as-of", "DAY|MONTH", "arrears: bills due before DAY (a MONTH: its last day; default: today)"},
           {"--interest-to", "DAY", "claim: the day interest is reckoned to (default today)"}},

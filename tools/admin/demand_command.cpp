@@ -29,9 +29,11 @@ std::unique_ptr<engine::Database> openAlias(const QString& alias) {
 int writeRun(const Args& args, const printdata::PaperRun& run, const QString& pdf) {
     int papers = 0;
     const int pages = writePdf(args, pdf, run.title, [&](printing::Sheet& s) { papers = run.draw(s); });
-    const bool demand = args.operand(0) == QLatin1String("demand");
+    const QString paper = args.operand(0);
+    const bool demand = paper == QLatin1String("demand"), receipt = paper == QLatin1String("receipt");
     say(QStringLiteral("Wrote %1 on %2 to %3")
-            .arg(counted(papers, demand ? "demand" : "claim statement", demand ? "demands" : "claim statements"),
+            .arg(counted(papers, demand ? "demand" : receipt ? "receipt" : "claim statement",
+                         demand ? "demands" : receipt ? "receipts" : "claim statements"),
                  counted(pages, "page", "pages"), pdf));
     return papers;
 }
@@ -39,10 +41,34 @@ int writeRun(const Args& args, const printdata::PaperRun& run, const QString& pd
 }  // namespace
 
 bool isFollowUpPaper(const Args& args) {
-    return args.operand(0) == QLatin1String("demand") || args.operand(0) == QLatin1String("claim");
+    return args.operand(0) == QLatin1String("demand") || args.operand(0) == QLatin1String("claim") ||
+           (args.operand(0) == QLatin1String("receipt") && args.has("--unit"));
 }
 
+namespace {
+
+// print receipt --unit NUMBER: the receipt of the unit's last payment taken on the unit.
+int printUnitReceipt(const Args& args) {
+    if (args.has("--payment") || args.has("--as-of") || args.has("--interest-to"))
+        args.refuse(QStringLiteral("receipt --unit takes no other paper's options"));
+    const QString pdf = args.value("--pdf");
+    if (pdf.isEmpty())
+        args.refuse(QStringLiteral("give the file to write with --pdf FILE"));
+    if (args.operands().size() > 2)
+        args.refuse(QStringLiteral("receipt --unit: too many arguments"));
+    if (!args.flag("--force") && (QFileInfo::exists(pdf) || QFileInfo(pdf).isSymLink()))
+        throw engine::Error(QStringLiteral("%1 already exists; give --force to replace it").arg(pdf));
+    auto db = openAlias(args.alias(1));
+    gui::installFontSubstitutions();
+    writeRun(args, printdata::unitReceiptRun(*db, billing::unitKeyOf(*db, args.value("--unit"))), pdf);
+    return 0;
+}
+
+}  // namespace
+
 int printFollowUpCommand(const Args& args) {
+    if (args.operand(0) == QLatin1String("receipt"))
+        return printUnitReceipt(args);
     const bool demand = args.operand(0) == QLatin1String("demand");
     if (args.has("--unit") || args.has("--payment"))
         args.refuse(QStringLiteral("--unit and --payment go with bills and receipt"));

@@ -35,7 +35,8 @@ void writeTable(engine::Dataset& view, engine::CsvWriter& csv) {
 }  // namespace
 
 const char kExportHelp[] =
-    "Writes every row of TABLE (house1 to house11) of the database that ALIAS\n"
+    "Writes every row of TABLE (house1 to house11, or one of the program's own such as\n"
+    "billing_payments) of the database that ALIAS\n"
     "(default 大樓) names to FILE as CSV, in table order, for a spreadsheet: UTF-8\n"
     "with a byte-order mark, every field in double quotes, lines ending in CR LF,\n"
     "and first a line of the column titles the program's grids show. Excel and\n"
@@ -48,7 +49,7 @@ const char kExportHelp[] =
 int exportCommand(const Args& args) {
     const engine::TableDef* table = data::schema().find(args.operand(0));
     if (!table)
-        args.refuse(QStringLiteral("unknown table '%1' (house1 to house11)").arg(args.operand(0)));
+        args.refuse(QStringLiteral("unknown table '%1' (house1 to house11, or one of the program's own)").arg(args.operand(0)));
     const QString file = args.operand(1);
     checkOutput(args, file);
     const QString alias = args.alias(2);
