@@ -171,6 +171,9 @@ public:
                 raw_, selectSql(tableDef(list.table), QString::fromLatin1(list.linkField))));
         allUnits_ = std::make_unique<RawStatement>(raw_, selectSql(tableDef("house1"), QString()));
         db_ = engine::Database::open(location_, data::schema());
+        // A kept file made by an earlier version gets the later schema steps now, not in the
+        // first timed run.
+        db_->upgradeSchema();
     }
     ~UnitFixture() {
         restricted_.clear();

@@ -1,6 +1,6 @@
 // A month's bills at 20k and 100k units (a fee row each, 70% by area, a parking row for every
 // second unit), and at 100k with one unit in ten holding credit; the program's resident memory while billing 100k units; and the arrears list of
-// 100k units with 12 months billed.
+// 100k units with 12 months billed, with 5 % of the units owing and with every item open.
 //
 // The raw side of a month's bills runs the very statements billing ran (statement_trace.h: the
 // month billed once more on a fresh copy with SQLite's trace on, outside the timing), with their
@@ -8,7 +8,7 @@
 // same lock, the same receipts, items, billed-from records and summary log entry, in the same
 // one transaction. What it leaves out is the program's own arithmetic and text (an area times a
 // rate, a month's name), nanoseconds an item. The raw side of the arrears list is one SQL
-// statement giving the same sums with the unit and owner. Wall time, best of the repetitions.
+// statement giving the same sums with the unit, owner and due date, over the index of open items. Wall time, best of the repetitions.
 //
 //   build-bench/bench/billing_bench --benchmark_repetitions=3 --benchmark_display_aggregates_only=true
 
@@ -177,25 +177,49 @@ QString yearBilled() {
     return path;
 }
 
+// The same year with 5 % of the units owing (every twentieth, its last two months open) and
+// everything else paid.
+QString yearFivePercent() {
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    path = folder().filePath(QStringLiteral("year-5.sqlite"));
+    QFile::copy(yearBilled(), path);
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db,
+                 "UPDATE house11 SET K012 = K010, K013 = 0, K014 = '沖' "
+                 "WHERE CAST(substr(K015, 5) AS INTEGER) % 20 <> 0 OR K004 < 11",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return path;
+}
+
+QString arrearsFile(int owingPercent) { return owingPercent == 100 ? yearBilled() : yearFivePercent(); }
+
+// The arrears list as of 116/01/01, when every month of 115 is due.
 void arrearsOurs(benchmark::State& state) {
-    auto db = engine::Database::open(at(yearBilled()), data::schema());
+    const int percent = int(state.range(0));
+    auto db = engine::Database::open(at(arrearsFile(percent)), data::schema());
     for (auto _ : state) {
         const billing::Arrears list = billing::arrears(*db, QDate(2027, 1, 1));
-        if (list.rows.size() != 100000)
-            state.SkipWithError("not every unit owes");
+        if (list.rows.size() != size_t(100000 * percent / 100))
+            state.SkipWithError("not the units owing");
         benchmark::DoNotOptimize(list.total);
     }
 }
 
-// The same sums per unit and month, with the unit's number, building and owner, in one statement.
+// The same sums per unit and month with the unit's number, building and owner and the bill's
+// due date, in one statement over the index of open items (house11_open).
 void arrearsRaw(benchmark::State& state) {
     sqlite3* db = nullptr;
-    sqlite3_open(yearBilled().toUtf8().constData(), &db);
+    sqlite3_open(arrearsFile(int(state.range(0))).toUtf8().constData(), &db);
     const char* sql =
-        "SELECT h1.A005, h1.A003, h2.B002, i.K003, i.K004, i.owed FROM "
-        "(SELECT K015, K003, K004, sum(K013) AS owed FROM house11 WHERE K013 > 0 AND (K014 IS NULL OR K014 = '') "
-        "AND K003 * 12 + K004 <= 115 * 12 + 12 GROUP BY K015, K003, K004) i "
-        "LEFT JOIN house1 h1 ON h1.A001 = i.K015 LEFT JOIN house2 h2 ON h2.B001 = i.K015";
+        "SELECT h1.A005, h1.A003, h2.B002, x.K003, x.K004, x.owed, x.due FROM "
+        "(SELECT i.K015, i.K003, i.K004, sum(i.K013) AS owed, max(r.J014) AS due FROM house11 i "
+        "JOIN house10 r ON r.J001 = i.K001 WHERE i.K013 > 0 AND (i.K014 IS NULL OR trim(i.K014) = '') "
+        "GROUP BY i.K015, i.K003, i.K004) x "
+        "LEFT JOIN house1 h1 ON h1.A001 = x.K015 LEFT JOIN house2 h2 ON h2.B001 = x.K015";
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
@@ -239,10 +263,15 @@ void printSummary(const std::map<std::string, double>&) {
         std::printf("peak resident memory billing a month at 100000 units: %.0f MB (target 200 MB): %s\n", mb,
                     mb < 200 ? "met" : "missed");
     }
-    const double ours = bench::bestWallMs("arrears/ours"), raw = bench::bestWallMs("arrears/raw");
-    bench::printFigure("the arrears list, 12 months billed,", 100000, ours, raw, 3.0);
-    if (ours > 0)
-        std::printf("the arrears list at 100000 units: %.0f ms (target 1000 ms): %s\n", ours, ours <= 1000 ? "met" : "missed");
+    // The arrears list of 12 months billed: 5 % of the units owing, then every item open.
+    const double few = bench::bestWallMs("arrears/ours/5");
+    bench::printFigure("the arrears list, 12 months billed, 5 % of the units owing,", 100000, few,
+                       bench::bestWallMs("arrears/raw/5"), 2.0);
+    if (few > 0)
+        std::printf("the arrears list, 5 %% of the units owing, at 100000 units: %.0f ms (target 100 ms): %s\n", few,
+                    few <= 100 ? "met" : "missed");
+    bench::printFigure("the arrears list, 12 months billed, every item open,", 100000, bench::bestWallMs("arrears/ours/100"),
+                       bench::bestWallMs("arrears/raw/100"), 1.5);
 }
 
 }  // namespace
@@ -259,7 +288,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(name, fn)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)
             ->ComputeStatistics("min", bench::smallest);
     for (auto [name, fn] : {std::pair<const char*, Fn>{"arrears/ours", arrearsOurs}, {"arrears/raw", arrearsRaw}})
-        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->Iterations(1)
+        benchmark::RegisterBenchmark(name, fn)->Arg(5)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1)
             ->ComputeStatistics("min", bench::smallest);
     return bench::runWithSummary(argc, argv, printSummary);
 }

@@ -6,7 +6,7 @@
 //     acceptance callback and the narrowing, as a change of unit does.
 //   next_unit: the unit list moves to the next unit, reads its values, and the four lists follow.
 //   store_unit: one field of the current unit changed and stored (the fresh read of the edit, the
-//     compare-and-set update, the transaction).
+//     compare-and-set update, the change-log entry, the transaction); raw does the same four.
 //   picker_open: the unit list in Big5 order of the building field, its count and first screen
 //     (30 rows). Raw: count(*) and the first 30 rows of the program's own ordered statement (on
 //     the order index).
@@ -27,6 +27,7 @@
 // Wall-clock time in milliseconds, median and best of the runs; ratio = median ours / median raw.
 
 #include "bench_dialogs.h"
+#include <cstring>
 #include "bench_fixture.h"
 
 #include "data/handoff.h"
@@ -381,11 +382,19 @@ void measure(const QString& server, int units) {
     });
     Raw rawBegin(fx.raw, QStringLiteral("BEGIN"), 0), rawCommit(fx.raw, QStringLiteral("COMMIT"), 0);
     Raw rawUpdate(fx.raw, QStringLiteral("UPDATE house1 SET A008 = $1 WHERE rid = $2 AND coalesce(A008, '') = $3"), 3);
+    // The store's change-log entry, as the engine writes it.
+    Raw rawEntry(fx.raw, QStringLiteral("INSERT INTO change_log (at_utc, host, os_user, program, client, table_name, unit_key, "
+                                        "row_key, row_id, action, changes) VALUES (to_char(now() AT TIME ZONE 'UTC', "
+                                        "'YYYY-MM-DD HH24:MI:SS'), 'bench', 'bench', 'dalou', host(inet_client_addr()), 'house1', "
+                                        "$1, NULL, $2, '修改', $3)"),
+                 3);
     const Times storeRaw = timeOf(runs, [&](int i) {
         rawUnit.read(cells, {ids[at]});
-        const std::string old = cells[8];
+        const std::string old = cells[8], key = cells[1];
+        const std::string now = QStringLiteral("地址 %1").arg(i).toStdString();
         rawBegin.read(cells, {});
-        rawUpdate.read(cells, {QStringLiteral("地址 %1").arg(i).toStdString(), ids[at], old});
+        rawUpdate.read(cells, {now, ids[at], old});
+        rawEntry.read(cells, {key, ids[at], "[[\"A008\",\"" + old + "\",\"" + now + "\"]]"});
         rawCommit.read(cells, {});
     });
 
@@ -408,9 +417,14 @@ void measure(const QString& server, int units) {
         rawOrdered.read(cells, {});
     });
 
+    // One summary line per action (medians of the runs, wall time): ours against libpq (target
+    // 3, a store 2) and against one frame.
     auto line = [&](const char* what, Times ours, Times raw) {
-        std::printf("%-18s %7d units   ours %8.3f ms (best %8.3f)   raw libpq %8.3f ms (best %8.3f)   ratio %5.2f\n", what,
-                    units, ours.median, ours.best, raw.median, raw.best, ours.median / raw.median);
+        const double target = std::strcmp(what, "store_unit") == 0 ? 2.0 : 3.0, ratio = ours.median / raw.median;
+        std::printf("%s at %d units: ours %.3f ms, raw %.3f ms, ours / raw = %.2f (target %g): %s; wall %.2f ms, best %.2f ms "
+                    "(target 16.7 ms): %s\n",
+                    what, units, ours.median, raw.median, ratio, target, ratio <= target ? "met" : "missed", ours.median,
+                    ours.best, ours.median <= 16.7 ? "met" : "missed");
     };
     line("restricted_reread", reOurs, reRaw);
     line("next_unit", nextOurs, nextRaw);

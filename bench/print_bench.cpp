@@ -1,9 +1,12 @@
 // The bills of a month for 20,000 units streamed into one PDF, page by page: bills per second
 // (target at least 300) and the resident memory of a fresh process doing it (target under
-// 200 MB). Beside it, reading the same bills through the printing room's reader against raw
-// SQLite's least work for the same rows: one statement joining the month's items to their
-// receipts, ordered by serial and item, every value read as text (target 3). The fixture is
-// built before any benchmark runs. Times are wall time, best of the repetitions.
+// 200 MB). The bills carry every block: 前期未繳 (each unit still owes the month before), how to
+// pay, the stub with the payment slip. Beside it, reading the same bills through the printing
+// room's mapping against raw SQLite's least work for the same rows: one statement joining the
+// month's items to their receipts and the units' current heading (house1, house2: the papers
+// print the unit as it is now), ordered by serial and item, and one reading the open items
+// the earlier months owe, every value read as text (target 2). The fixture is built before any
+// benchmark runs. Times are wall time, best of the repetitions.
 
 #include "bench_fixture.h"
 #include "bench_summary.h"
@@ -46,22 +49,35 @@ public:
                                          {"store-customer", "12345"}})
             billing::setSetting(*db_, QString::fromLatin1(key), QString::fromLatin1(value));
         billing::assignUnitNumbers(*db_);  // as after the first listing or print: each unit has its number
+        // How to pay, printed on every bill.
+        for (const auto& [key, value] : {std::pair{"bank", "台灣銀行 木柵分行"}, {"account-name", "翠湖花園社區管理委員會"},
+                                         {"account-number", "012-345-678901"}, {"office-hours", "週一至週五 9:00-18:00"},
+                                         {"telephone", "02-2939-1234"}})
+            billing::setSetting(*db_, QString::fromLatin1(key), QString::fromUtf8(value));
         joined_ = std::make_unique<bench::RawStatement>(
-            raw_, QStringLiteral("SELECT J001, J002, J004, J006, J007, J008, J009, J014, J015, K002, K003, K004, K005, K007, "
-                                 "K008, K010, K012, K013 FROM house11 JOIN house10 ON J001 = K001 "
+            raw_, QStringLiteral("SELECT J001, J002, J004, J005, J006, J007, J008, J009, J014, J015, K002, K003, K004, K005, "
+                                 "K007, K008, K010, K012, K013, K014, A002, A003, A005, A008, B002 FROM house11 "
+                                 "JOIN house10 ON J001 = K001 LEFT JOIN house1 ON A001 = J015 LEFT JOIN house2 ON B001 = J015 "
                                  "WHERE K003 = ? AND K004 = ? ORDER BY K001, K002"));
+        // 前期未繳: the open items of the months before, per unit.
+        earlier_ = std::make_unique<bench::RawStatement>(
+            raw_, QStringLiteral("SELECT K015, K003, K004, K013 FROM house11 WHERE K013 > 0 AND (K014 IS NULL OR "
+                                 "trim(K014) = '') AND K003 * 12 + K004 < ?"));
     }
     ~BillsFixture() {
         joined_.reset();
+        earlier_.reset();
         sqlite3_close(raw_);
     }
     engine::Database& db() { return *db_; }
     const QString& path() const { return location_.path; }
     // Raw SQLite: the same bills' rows, every value read as text; returns the rows.
     int readRaw(std::vector<std::string>& cells) {
+        sqlite3_bind_int(earlier_->get(), 1, kMonth.year * 12 + kMonth.month);
+        const int earlier = earlier_->readInto(cells);
         sqlite3_bind_int(joined_->get(), 1, kMonth.year);
         sqlite3_bind_int(joined_->get(), 2, kMonth.month);
-        return joined_->readInto(cells);
+        return earlier + joined_->readInto(cells);
     }
     QString pdf() const { return dir_.path() + QStringLiteral("/bills.pdf"); }
 
@@ -120,6 +136,7 @@ private:
     sqlite3* raw_ = nullptr;
     std::unique_ptr<engine::Database> db_;
     std::unique_ptr<bench::RawStatement> joined_;
+    std::unique_ptr<bench::RawStatement> earlier_;
 };
 
 BillsFixture& fixture() {
@@ -175,7 +192,7 @@ int main(int argc, char** argv) {
     fixture();  // built here, outside every timed part
     return bench::runWithSummary(argc, argv, [](const std::map<std::string, double>&) {
         bench::printFigure("reading a month's bills", kUnits, bench::bestWallMs(bench::runName("read", "ours", kUnits)),
-                           bench::bestWallMs(bench::runName("read", "raw", kUnits)), 3.0);
+                           bench::bestWallMs(bench::runName("read", "raw", kUnits)), 2.0);
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kPrintOption) + fixture().path()});
         QElapsedTimer clock;

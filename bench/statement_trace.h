@@ -27,6 +27,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -200,6 +201,10 @@ inline Recording record(int runs, const std::function<void(int)>& action,
     }
     for (sqlite3* h : handles)
         sqlite3_trace_v2(h, 0, nullptr, nullptr);
+    // DALOU_BENCH_STATEMENTS=1 prints what the last run ran, to see where its time goes.
+    if (qEnvironmentVariableIntValue("DALOU_BENCH_STATEMENTS") > 0 && !out.runs.empty())
+        for (const TracedStatement& st : out.runs.back())
+            std::fprintf(stderr, "statement %8.3f ms %7lld rows  %s\n", double(st.ns) / 1e6, st.rows, st.sql.substr(0, 160).c_str());
     return out;
 }
 

@@ -50,6 +50,7 @@
 #include "ui/look.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <benchmark/benchmark.h>
@@ -118,12 +119,21 @@ Community& community() {
 
 using Make = std::function<std::unique_ptr<QWidget>(Community&)>;
 
-void shown(benchmark::State& state, QWidget& w, PaintCounter& counter) {
+// Lets Qt's event loop run until the window's first paint is done (under X the paint waits for
+// the server's expose event); false when none came within two seconds.
+bool untilPainted(PaintCounter& counter) {
+    QElapsedTimer waited;
+    waited.start();
+    do
+        QApplication::processEvents();
+    while (counter.paints == 0 && waited.elapsed() < 2000);
+    return counter.paints > 0;
+}
+
+bool shown(QWidget& w, PaintCounter& counter) {
     counter.window = &w;
     w.show();
-    QApplication::processEvents();
-    if (counter.paints == 0)
-        state.SkipWithError("the window was not painted");
+    return untilPainted(counter);
 }
 
 constexpr int kRecordedRuns = 3;
@@ -135,7 +145,10 @@ void openAndPaint(benchmark::State& state, const std::string& name, const Make& 
     for (auto _ : state) {
         counter.paints = 0;
         std::unique_ptr<QWidget> w = make(c);
-        shown(state, *w, counter);
+        if (!shown(*w, counter)) {
+            state.SkipWithError("the window was not painted");
+            break;
+        }
         state.PauseTiming();
         counter.window = nullptr;
         w.reset();
@@ -147,7 +160,7 @@ void openAndPaint(benchmark::State& state, const std::string& name, const Make& 
         kRecordedRuns,
         [&](int) {
             w = make(c);
-            shown(state, *w, counter);
+            shown(*w, counter);
         },
         [&](int) {
             counter.window = nullptr;
@@ -165,7 +178,7 @@ void showPicker(benchmark::State& state, const std::string& name, pools::PickerW
         counter.paints = 0;
         counter.window = &picker;
         picker.openFor({callerCode, nullptr, QString()}, nullptr);
-        QApplication::processEvents();
+        untilPainted(counter);
     };
     auto hide = [&](int) {
         counter.window = nullptr;
@@ -174,8 +187,10 @@ void showPicker(benchmark::State& state, const std::string& name, pools::PickerW
     };
     for (auto _ : state) {
         show(0);
-        if (counter.paints == 0)
+        if (counter.paints == 0) {
             state.SkipWithError("the picker was not painted");
+            break;
+        }
         state.PauseTiming();
         hide(0);
         state.ResumeTiming();

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <tuple>
 
 namespace billing {
 namespace {
@@ -21,6 +22,7 @@ struct OpenItem {
     qint64 amount = 0;
     QString unitKey;
     QString account;      // K007
+    int number = 0;       // K002
 };
 
 // Every item with something outstanding that the rule counts as open, as storage finds them.
@@ -29,7 +31,7 @@ std::vector<OpenItem> openItems(engine::Database& db) {
     const engine::TableDef& items = db.table(QStringLiteral("house11"));
     engine::Statement& st = db.statement(db.dialect().selectAboveZero(
         items, {items.require(u"K001"), items.require(u"K003"), items.require(u"K004"), items.require(u"K013"),
-                items.require(u"K014"), items.require(u"K015"), items.require(u"K007")},
+                items.require(u"K014"), items.require(u"K015"), items.require(u"K007"), items.require(u"K002")},
         items.require(u"K013")));
     db.exec(st, &items);
     while (st.next()) {
@@ -42,7 +44,7 @@ std::vector<OpenItem> openItems(engine::Database& db) {
             if (m.year > 0 && m.month >= 1 && m.month <= 12)
                 index = m.index();
         }
-        open.push_back({st.integer(0), index, amount, st.text(5), st.text(6).trimmed()});
+        open.push_back({st.integer(0), index, amount, st.text(5), st.text(6).trimmed(), int(st.integer(7))});
     }
     st.finish();
     return open;
@@ -174,7 +176,10 @@ Arrears arrears(engine::Database& db, const QDate& asOfDay) {
         }
         // Each kind of item per month, summed (two parking spaces' fees make one line).
         auto& items = kinds[r];
-        std::stable_sort(items.begin(), items.end(), [](const OpenItem* a, const OpenItem* b) { return a->monthIndex < b->monthIndex; });
+        // By month, then in the bills' own order (storage may hand the items over in any order).
+        std::stable_sort(items.begin(), items.end(), [](const OpenItem* a, const OpenItem* b) {
+            return std::tie(a->monthIndex, a->serial, a->number) < std::tie(b->monthIndex, b->serial, b->number);
+        });
         for (const OpenItem* i : items) {
             const std::optional<Month> month = i->monthIndex < 0 ? std::nullopt : std::optional<Month>(Month{i->monthIndex / 12, i->monthIndex % 12 + 1});
             auto same = std::find_if(row.items.begin(), row.items.end(),

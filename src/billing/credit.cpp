@@ -86,6 +86,8 @@ qint64 operationRow(engine::Database& db, const QString& unitKey, const QString&
 
 }  // namespace
 
+void lockCredit(engine::Database& db) { db.lockForNewKeys(u"billing_credit"); }
+
 qint64 CreditAccount::balance() const {
     qint64 sum = 0;
     for (const CreditLot& l : lots)
@@ -197,6 +199,7 @@ void takeBackCredit(engine::Database& db, qint64 id, bool byPayment, const QStri
     if (moves.empty())
         return;
     // A lot may go only while no movement but these draws from it.
+    lockCredit(db);
     const CreditAccount account = creditOf(db, unitKey);
     for (const CreditMove& lot : moves) {
         if (!lot.isLot())
@@ -222,6 +225,7 @@ CreditTaken refundCredit(engine::Database& db, const QString& unitKey, const QSt
     if (!day.isValid() || day.year() <= 1911)
         engine::refuse(QStringLiteral("退款日期請寫成 115/01/20"), kCaption, QStringLiteral("date"));
     engine::Transaction tx(db);
+    lockCredit(db);
     CreditAccount a = creditOf(db, unitKey);
     if (amount > a.balance())
         engine::refuse(QStringLiteral("退款金額 %1 元超過預收款餘額 %2 元").arg(dollars(amount), dollars(a.balance())), kCaption,
@@ -242,6 +246,7 @@ CreditTaken moveCredit(engine::Database& db, const QString& unitKey, const QStri
     db.upgradeSchema();
     const QString newOwner = engine::cp950::truncate(newOwnerText.trimmed(), 20);
     engine::Transaction tx(db);
+    lockCredit(db);
     CreditAccount a = creditOf(db, unitKey);
     std::erase_if(a.lots, [&](const CreditLot& l) { return l.owner.trimmed() == newOwner; });
     qint64 amount = 0;

@@ -63,6 +63,11 @@ QString currentOwner(engine::Database& db, const QString& unitKey);
 
 // --- movements, written inside the caller's transaction ---
 
+// Makes another desk that changes credit wait until this transaction ends (on a server; a
+// file's transactions are one at a time anyway), so that two desks never both draw on what
+// one lot holds. Called inside the transaction, before the credit is read.
+void lockCredit(engine::Database& db);
+
 struct MoveFields {
     QString on;        // ROC date text
     QString desk;      // empty: this computer

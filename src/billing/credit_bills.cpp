@@ -24,6 +24,7 @@ qint64 creditUsedOn(engine::Database& db, const BillState& bill) {
 }
 
 CreditAtBills::CreditAtBills(engine::Database& db) : db_(db) {
+    lockCredit(db);  // inside the month's transaction: no refund draws on it meanwhile
     for (CreditAccount& a : creditHeld(db))
         held_.insert(a.unitKey, std::move(a));
 }

@@ -48,7 +48,8 @@ QSet<int> occurrencesTaken(engine::Database& db, const QByteArray& digest) {
 // still owes as the lines before have left it. Bills are read when a line first needs them.
 class Matcher {
 public:
-    explicit Matcher(engine::Database& db) : db_(db), settings_(readChannels(db)) {
+    Matcher(engine::Database& db, bool overpaidToCredit)
+        : db_(db), overpaidToCredit_(overpaidToCredit), settings_(readChannels(db)) {
         const QHash<QString, qint64> numbers = unitNumbers(db);
         for (auto it = numbers.begin(); it != numbers.end(); ++it)
             byNumber_.insert(it.value(), it.key());
@@ -110,7 +111,8 @@ public:
     std::vector<std::pair<qint64, qint64>> take(const ReconcileLine& r) {
         std::vector<std::pair<qint64, qint64>> parts;
         qint64 left = r.line.amount;
-        const std::vector<qint64> serials = r.store ? storeBills(r) : unitBills(r.unitKey);
+        // A line kept as credit is one payment on the unit: all its open bills, oldest first.
+        const std::vector<qint64> serials = r.store && !r.toCredit ? storeBills(r) : unitBills(r.unitKey);
         for (qint64 serial : serials) {
             Owed& bill = bills_[serial];
             const qint64 part = std::min(left, bill.owed);
@@ -158,6 +160,10 @@ private:
             return with(r, LineClass::Matched, QStringLiteral("繳清 %1").arg(money(owed)));
         if (paid < owed)
             return with(r, LineClass::PaidLess, QStringLiteral("應繳 %1，少繳 %2，收為部分繳款").arg(money(owed), money(owed - paid)));
+        if (overpaidToCredit_ && !r.unitKey.isEmpty()) {
+            r.toCredit = true;
+            return with(r, LineClass::PaidMore, QStringLiteral("應繳 %1，多繳 %2，轉為預收款").arg(money(owed), money(paid - owed)));
+        }
         return with(r, LineClass::PaidMore, QStringLiteral("應繳 %1，多繳 %2，沒有入帳，請到櫃台處理").arg(money(owed), money(paid - owed)));
     }
 
@@ -218,6 +224,7 @@ private:
     QSet<int> takenBefore(const QByteArray& digest) { return occurrencesTaken(db_, digest); }
 
     engine::Database& db_;
+    bool overpaidToCredit_ = false;
     const QDate today_ = QDate::currentDate();
     ChannelSettings settings_;
     QHash<qint64, QString> byNumber_;
@@ -230,8 +237,10 @@ public:
 };
 
 // Matches every line in order; taken lines leave their bills owing less for the lines after.
-ReconcilePreview match(const PaymentFile& file, const QString& fileName, const FileLayout& layout, Matcher& m) {
+ReconcilePreview match(const PaymentFile& file, const QString& fileName, const FileLayout& layout, Matcher& m,
+                       bool overpaidToCredit) {
     ReconcilePreview p;
+    p.overpaidToCredit = overpaidToCredit;
     p.fileName = fileName;
     p.fileDigest = file.digest;
     p.layout = layout.name;
@@ -305,15 +314,16 @@ QStringList ReconcilePreview::summary() const {
 }
 
 ReconcilePreview previewReconcileBytes(engine::Database& db, const QByteArray& bytes, const QString& fileName,
-                                       const FileLayout& layout) {
+                                       const FileLayout& layout, bool overpaidToCredit) {
     db.upgradeSchema();
     const PaymentFile file = readPaymentFile(bytes, layout);
-    Matcher m(db);
-    return match(file, fileName, layout, m);
+    Matcher m(db, overpaidToCredit);
+    return match(file, fileName, layout, m, overpaidToCredit);
 }
 
-ReconcilePreview previewReconcile(engine::Database& db, const QString& path, const FileLayout& layout) {
-    return previewReconcileBytes(db, readFile(path), path, layout);
+ReconcilePreview previewReconcile(engine::Database& db, const QString& path, const FileLayout& layout,
+                                  bool overpaidToCredit) {
+    return previewReconcileBytes(db, readFile(path), path, layout, overpaidToCredit);
 }
 
 ReconcilePosted postReconcile(engine::Database& db, const QByteArray& bytes, const ReconcilePreview& seen,
@@ -344,11 +354,15 @@ ReconcilePosted postReconcile(engine::Database& db, const QByteArray& bytes, con
                 p.method = r.store ? kStoreMethod : QStringLiteral("匯款");
                 p.collector = r.store ? kStoreCollector : kBankCollector;
                 if (!r.unitKey.isEmpty()) {
-                    // One payment on the unit, over its open bills oldest first: what the unit
-                    // owes must still be what the preview reckoned with.
-                    if (unitOutstanding(db, r.unitKey) != r.unitOwed)
+                    // One payment on the unit, over its open bills oldest first: it must reach the
+                    // bills, with the amounts, that the preview reckoned with.
+                    const UnitPaymentTaken taken = payUnit(db, r.unitKey, p, r.toCredit);
+                    std::vector<std::pair<qint64, qint64>> reached;
+                    for (const UnitPaymentTaken::Part& part : taken.bills)
+                        reached.emplace_back(part.serial, part.taken.amount);
+                    if (reached != seen.parts[i])
                         engine::changedElsewhere(QStringLiteral("house11"));
-                    out.payments += int(payUnit(db, r.unitKey, p).bills.size());
+                    out.payments += int(taken.bills.size());
                 } else {
                     // A bill that names no unit: that bill alone, as the preview read it.
                     const auto bill = seen.bills.constFind(r.serial);

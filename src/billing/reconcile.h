@@ -47,13 +47,15 @@ struct ReconcileLine {
     int occurrence = 0;     // identical lines before it in the file
     QByteArray digest;      // SHA-256 of the line's bytes, hex
     QString note;           // what the preview says of it
-    bool taken() const { return kind == LineClass::Matched || kind == LineClass::PaidLess; }
+    bool toCredit = false;  // paid more, the rest kept as the unit's credit (when the office says so)
+    bool taken() const { return kind == LineClass::Matched || kind == LineClass::PaidLess || toCredit; }
 };
 
 struct ReconcilePreview {
     QString fileName;       // as given
     QByteArray fileDigest;
     QString layout;
+    bool overpaidToCredit = false;  // lines paying more settle what is owed and keep the rest as credit
     std::vector<ReconcileLine> lines;
     int count[kLineClasses] = {};
     qint64 total[kLineClasses] = {};
@@ -69,11 +71,13 @@ struct ReconcilePreview {
 };
 
 // Reads and matches the file without writing anything. An unreadable file or layout is an
-// engine::Error.
-ReconcilePreview previewReconcile(engine::Database& db, const QString& path, const FileLayout& layout);
+// engine::Error. With `overpaidToCredit`, a line of a unit paying more than it owes is taken too:
+// it settles what the unit owes and the rest becomes the unit's credit (預收款).
+ReconcilePreview previewReconcile(engine::Database& db, const QString& path, const FileLayout& layout,
+                                  bool overpaidToCredit = false);
 // The same from the file's bytes.
 ReconcilePreview previewReconcileBytes(engine::Database& db, const QByteArray& bytes, const QString& fileName,
-                                       const FileLayout& layout);
+                                       const FileLayout& layout, bool overpaidToCredit = false);
 
 struct ReconcilePosted {
     int lines = 0;      // lines posted

@@ -34,7 +34,7 @@ qint64 amountOf(const Payment& p) {
 void checkFields(const Payment& p) {
     if (!p.date.isValid() || p.date.year() <= 1911)
         engine::refuse(QStringLiteral("收款日期請寫成 115/01/20"), kInputCaption, QStringLiteral("date"));
-    if (!paymentMethods().contains(p.method.trimmed()))
+    if (!paymentMethods().contains(p.method.trimmed()) && p.method.trimmed() != kStoreMethod)
         engine::refuse(QStringLiteral("繳款方式請選現金、支票或匯款"), kInputCaption, QStringLiteral("method"));
     const auto text = [](const QString& typed, int size, const QString& label, const QString& field) {
         const QString t = typed.trimmed();

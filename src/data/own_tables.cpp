@@ -158,7 +158,11 @@ void addOwnTables(engine::Schema& schema) {
     // Step 11: counts kept by storage, and the indexes of the windows' filters (data/counts_step.h).
     schema.addStep(countsStep());
     schema.keepCountsFromStep(schema.version());
-    // Step 12: each entry names the login on a server (written by the server), and the log's
+    // Step 12: the items still owing something (未收金額 above 0), holding what the arrears list
+    // reads, so that list reads only them.
+    schema.addStep({{}, {{QStringLiteral("house11_open"), QStringLiteral("house11"),
+                          {"K001", "K002", "K003", "K004", "K007", "K013", "K014", "K015"}, QStringLiteral("K013")}}, {}});
+    // Step 13: each entry names the login on a server (written by the server), and the log's
     // triggers are made again as they are now (running as their owner, with a fixed search
     // path). A log made by step 3 of this version has the field already.
     schema.addStep({{}, {}, [appendOnly](engine::Database& db) {

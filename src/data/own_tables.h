@@ -20,7 +20,8 @@
 // Step 10: billing_billed and billing_voids (data/bill_tables.h).
 // Step 11: dalou_counts, every table's row count (and a pool's per status) kept by storage, an
 // index of the units by building, the pools' trimmed-status indexes on a file (data/counts_step.h).
-// Step 12: change_log's login field (on a server: the login and its roles).
+// Step 12: an index of the items still owing something (the arrears list).
+// Step 13: change_log's login field (on a server: the login and its roles).
 
 #include "engine/tabledef.h"
 

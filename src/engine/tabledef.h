@@ -66,6 +66,8 @@ struct IndexDef {
     QString name;
     QString table;
     QStringList fields;
+    // A partial index: only the rows whose this field is above 0 (empty: every row).
+    QString aboveZero = {};
 };
 
 // One step that brings a database made earlier up to this version: the tables and indexes of

@@ -6,6 +6,7 @@
 #include "data/udatamodule1.h"
 #include "engine/database.h"
 #include "engine/dataset.h"
+#include "engine/tableread.h"
 #include "history/uchangelog.h"
 #include "house/feepage.h"
 #include "house/ownerpage.h"
@@ -266,13 +267,13 @@ void Thhouse1::FormActivate() {
     buildings.refresh();
     if (buildings.recordCount() == 0)
         return;
+    // The names in one pass over storage (the view, just re-read, holds the same rows): a
+    // community of many buildings is not walked row by row through the view.
     clearBuildingPickList();
-    buildings.first();
-    const int rows = buildings.recordCount();
-    for (int i = 0; i < rows; ++i) {
-        addToBuildingPickList(buildings.text(QStringLiteral("G001")));
-        buildings.next();
-    }
+    engine::TableRead names(buildings.database(), "house7");
+    const int name = names.column("G001");
+    while (names.next())
+        addToBuildingPickList(names.text(name));
 }
 
 // --- the building pick list ------------------------------------------------------------------

@@ -188,7 +188,14 @@ void Thcollect::buildControls() {
     btnPrintReceipt = ui::makeSmallButton(QStringLiteral("列印收據"), QStringLiteral("btnPrintReceipt"), this);
     btnPrintReceipt->setEnabled(false);
     btnClose = ui::makeSmallButton(QStringLiteral("關閉"), QStringLiteral("btnClose"), this);
+    EditVoidReason = lineEdit(QStringLiteral("EditVoidReason"), this);
+    EditVoidReason->setPlaceholderText(QStringLiteral("作廢原因"));
+    EditVoidReason->setAccessibleName(QStringLiteral("作廢原因"));
+    EditVoidReason->setFixedWidth(160);
+    btnVoid = ui::makeSmallButton(QStringLiteral("作廢"), QStringLiteral("btnVoid"), this);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(EditVoidReason);
+    buttons->addWidget(btnVoid);
     buttons->addStretch();
     for (QPushButton* b : {btnPay, btnUnpay, btnPrintReceipt, btnClose})
         buttons->addWidget(b);
@@ -210,6 +217,7 @@ void Thcollect::buildControls() {
     connect(ComboMethod, &QComboBox::currentTextChanged, this, &Thcollect::chequeFieldsFollowMethod);
     connect(btnPay, &QPushButton::clicked, this, &Thcollect::btnPayClick);
     connect(btnUnpay, &QPushButton::clicked, this, &Thcollect::btnUnpayClick);
+    connect(btnVoid, &QPushButton::clicked, this, &Thcollect::btnVoidClick);
     connect(btnPrintReceipt, &QPushButton::clicked, this, &Thcollect::btnPrintReceiptClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
     // What the login's roles allow; the server refuses the rest anyway.

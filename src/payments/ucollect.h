@@ -53,6 +53,8 @@ public:
     void btnDateClick();
     void btnPayClick();
     void btnUnpayClick();
+    // 作廢: voids the bill shown, with the reason typed beside the button, after a question.
+    void btnVoidClick();
     void btnPrintReceiptClick();
     void EditCollectorReturn();
     void EditChequeReturn();
@@ -84,6 +86,8 @@ public:
     QCheckBox* CheckUnit = nullptr;    // 整戶收款: the amount goes on the chosen unit
     QPushButton* btnPay = nullptr;
     QPushButton* btnUnpay = nullptr;
+    QLineEdit* EditVoidReason = nullptr;
+    QPushButton* btnVoid = nullptr;
     QPushButton* btnPrintReceipt = nullptr;
     QPushButton* btnClose = nullptr;
 

@@ -69,6 +69,8 @@ Threconcile::Threconcile(engine::Session& session, QWidget* parent)
     labelTotal->setWordWrap(true);
     checkSkipBad = new QCheckBox(QStringLiteral("略過格式錯誤的列"), this);
     checkSkipBad->setObjectName(QStringLiteral("checkSkipBad"));
+    checkCredit = new QCheckBox(QStringLiteral("多繳轉為預收款"), this);
+    checkCredit->setObjectName(QStringLiteral("checkCredit"));
     btnPost = new QPushButton(QStringLiteral("確定銷帳"), this);
     btnPost->setObjectName(QStringLiteral("btnPost"));
     btnPost->setEnabled(false);
@@ -83,6 +85,7 @@ Threconcile::Threconcile(engine::Session& session, QWidget* parent)
     top->addWidget(btnPreview);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(labelTotal, 1);
+    bottom->addWidget(checkCredit);
     bottom->addWidget(checkSkipBad);
     bottom->addWidget(btnPost);
     auto* layout = new QVBoxLayout(this);
@@ -102,6 +105,11 @@ Threconcile::Threconcile(engine::Session& session, QWidget* parent)
     // A preview stands for one file read through one layout.
     connect(editFile, &QLineEdit::textEdited, this, [this] { clearPreview(); });
     connect(comboLayout, &QComboBox::currentIndexChanged, this, [this] { clearPreview(); });
+    // Whether overpayments become credit changes what the lines after them find owed: preview again.
+    connect(checkCredit, &QCheckBox::toggled, this, [this] {
+        if (preview_)
+            btnPreviewClick();
+    });
     ui::EnterKeyFilter::install(this);
     ui::keepOpenOnEscape(this);
     ui::centreOnScreen(this);
@@ -142,7 +150,7 @@ void Threconcile::btnPreviewClick() {
         if (f.size() > billing::kMaxPaymentFileBytes)
             throw engine::Error(QStringLiteral("入帳資料檔 %1 太大").arg(path));
         bytes_ = f.readAll();
-        showPreview(billing::previewReconcileBytes(db_, bytes_, path, layout_));
+        showPreview(billing::previewReconcileBytes(db_, bytes_, path, layout_, checkCredit->isChecked()));
     });
 }
 
@@ -167,7 +175,7 @@ void Threconcile::showPreview(const billing::ReconcilePreview& p) {
         if (p.count[c] > 0)
             totals << p.summary()[c];
     labelTotal->setText(totals.isEmpty() ? QStringLiteral("檔案沒有入帳資料") : totals.join(QStringLiteral("　")));
-    btnPost->setEnabled(p.countOf(billing::LineClass::Matched) + p.countOf(billing::LineClass::PaidLess) > 0);
+    btnPost->setEnabled(std::any_of(p.lines.begin(), p.lines.end(), [](const billing::ReconcileLine& l) { return l.taken(); }));
 }
 
 void Threconcile::btnPostClick() {

@@ -41,6 +41,7 @@ public:
     QTableWidget* gridLines = nullptr;
     QLabel* labelTotal = nullptr;
     QCheckBox* checkSkipBad = nullptr;
+    QCheckBox* checkCredit = nullptr;   // 多繳轉為預收款
     QPushButton* btnPost = nullptr;
 
 private:

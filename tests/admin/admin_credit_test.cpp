@@ -65,7 +65,9 @@ TEST(AdminCredit, PaysOverSeveralBillsKeepsCreditRefundsAndTakesBack) {
 TEST(AdminCredit, APaymentOnABillKeepsTheRestAsCreditOnlyWhenAsked) {
     AdminHome home;
     twoBills(home);
-    EXPECT_EQ(home.run({"pay", "1", "800"}).exitCode, 1);
+    admin_test::Run refused = home.run({"pay", "1", "800"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_THAT(refused.err.toStdString(), ::testing::HasSubstr("收款金額超過未收金額（加 --credit 把多收的轉為預收款）"));
     admin_test::Run r = home.run({"pay", "1", "800", "--credit", "--date", "115/03/20"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("Bill 1: 800 taken, 300 kept as credit; outstanding now 0; credit now 300\n"));

@@ -31,6 +31,9 @@ const Writer kWriters[] = {
     {"print bills --pdf", {"print", "bills", "115/12", "--pdf", "FILE"}, false},
     {"statement --csv", {"statement", "115/12", "--csv", "FILE"}, false},
     {"statement --pdf", {"statement", "115/12", "--pdf", "FILE"}, false},
+    {"cash-report --csv", {"cash-report", "115/12/20", "--csv", "FILE"}, false},
+    {"cash-report --pdf", {"cash-report", "115/12/20", "--pdf", "FILE"}, false},
+    {"print receipt --pdf", {"print", "receipt", "1", "--pdf", "FILE"}, false},
     {"backup", {"backup", "FILE"}, true},
 };
 
@@ -190,6 +193,9 @@ TEST_F(AdminFiles, AMinusIsStandardOutputForTextAndRefusedForAPdf) {
         } else {
             EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
             EXPECT_TRUE(out.startsWith("\xEF\xBB\xBF\"")) << out.left(40).toStdString();
+            // The CSV alone: every line a CSV line, no report mixed in.
+            for (const QByteArray& line : out.mid(3).split('\n'))
+                EXPECT_TRUE(line.isEmpty() || line.startsWith('"')) << line.toStdString();
         }
         EXPECT_FALSE(QFileInfo::exists(home.path("out/-")));
     }
@@ -204,20 +210,33 @@ struct FullRun {
     QString err, left;
 };
 
-// A mount namespace of the run's own; as another user than root, in a user namespace too (which
-// root does without: its files and the test server's socket keep their owners).
-QString unshareFlags() { return ::geteuid() == 0 ? QStringLiteral("-m") : QStringLiteral("-rm"); }
+// The unshare options that give a run a mount namespace of its own where a tmpfs can be
+// mounted, or nothing. As another user than root, in a user namespace too (root does without:
+// its files and the test server's socket keep their owners). In a chroot, whose root is no
+// mount point, the namespace keeps the mounts' propagation: only where no mount is shared, so
+// that the tmpfs can never show outside the run.
+QStringList unshareArgs() {
+    static const QStringList args = [] {
+        QList<QStringList> tries{{::geteuid() == 0 ? QStringLiteral("-m") : QStringLiteral("-rm")}};
+        QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+        if (::geteuid() == 0 && mounts.open(QIODevice::ReadOnly) && !mounts.readAll().contains("shared:"))
+            tries << QStringList{QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("unchanged")};
+        if (qEnvironmentVariable("DALOU_TEST_SMALL_DISK") == QLatin1String("ulimit"))
+            tries.clear();
+        for (const QStringList& t : tries) {
+            QProcess p;
+            p.start(QStringLiteral("unshare"),
+                    t + QStringList{"sh", "-c", "d=$(mktemp -d) && mount -t tmpfs -o size=64k tmpfs \"$d\" && umount \"$d\" && rmdir \"$d\""});
+            if (p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+                return t;
+        }
+        return QStringList();
+    }();
+    return args;
+}
 
 // How the small disk is made here: "tmpfs" or "ulimit".
-QString smallDiskKind() {
-    static const QString kind = [] {
-        QProcess p;
-        p.start(QStringLiteral("unshare"), {unshareFlags(), "sh", "-c", "d=$(mktemp -d) && mount -t tmpfs -o size=64k tmpfs \"$d\" && umount \"$d\""});
-        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? QStringLiteral("tmpfs")
-                                                                                                   : QStringLiteral("ulimit");
-    }();
-    return kind;
-}
+QString smallDiskKind() { return unshareArgs().isEmpty() ? QStringLiteral("ulimit") : QStringLiteral("tmpfs"); }
 
 FullRun runOnSmallDisk(const AdminHome& home, const QString& folder, qint64 free, QStringList args) {
     const QString file = folder + QStringLiteral("/紙本");
@@ -245,7 +264,7 @@ FullRun runOnSmallDisk(const AdminHome& home, const QString& folder, qint64 free
     p.setProcessEnvironment(env);
     QStringList command;
     if (smallDiskKind() == QLatin1String("tmpfs"))
-        command << QStringLiteral("unshare") << unshareFlags();
+        command << QStringLiteral("unshare") << unshareArgs();
     command << QStringLiteral("sh") << QStringLiteral("-c") << script << QStringLiteral("sh") << args;
     p.start(command.takeFirst(), command);
     FullRun r;
@@ -272,10 +291,19 @@ TEST_F(AdminFiles, AFullDiskIsTheSameMessageNamingTheFileWhateverTheFillLevel) {
         ASSERT_EQ(home.run(argsFor(w, roomy + QStringLiteral("/紙本"))).exitCode, 0);
         const qint64 size = QFileInfo(roomy + QStringLiteral("/紙本")).size();
         // Full, and with room for about a third and two thirds of it (in whole pages of 4 KiB).
-        QList<qint64> levels{0};
+        // A file-size limit holds for every file the run writes, the database's side files
+        // too (its -shm is 32 KiB): there only limits of 64 KiB and more are tried.
+        const qint64 least = kind == QLatin1String("tmpfs") ? 0 : 65536;
+        QList<qint64> levels;
+        if (least == 0)
+            levels << 0;
         for (const qint64 part : {size / 3, size * 2 / 3})
-            if (const qint64 free = part / 4096 * 4096; free > 0 && !levels.contains(free))
+            if (const qint64 free = part / 4096 * 4096; free > 0 && free >= least && !levels.contains(free))
                 levels << free;
+        if (levels.isEmpty()) {
+            std::printf("[ small disk ] %s: %lld bytes, too small for a file-size limit\n", w.name, qint64(size));
+            continue;
+        }
         const QString folder = home.path(QStringLiteral("small/%1").arg(QString::fromLatin1(w.name).replace(u' ', u'_')));
         ASSERT_TRUE(QDir().mkpath(folder));
         QString words;
@@ -284,7 +312,11 @@ TEST_F(AdminFiles, AFullDiskIsTheSameMessageNamingTheFileWhateverTheFillLevel) {
             const FullRun r = runOnSmallDisk(home, folder, free, w.args);
             ASSERT_NE(r.exitCode, 99) << "no tmpfs could be mounted";
             EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
-            const QString line = r.err.section(u'\n', 0, 0);
+            // The failure's line (a warning, such as backup's same-disk one, may come first).
+            QString line;
+            for (const QString& l : r.err.split(u'\n'))
+                if (line.isEmpty() && l.startsWith(QStringLiteral("dalou-admin: 無法")))
+                    line = l;
             EXPECT_TRUE(line.startsWith(QStringLiteral("dalou-admin: 無法寫入檔案 %1/紙本：").arg(folder))) << r.err.toStdString();
             const QString cause = line.section(QStringLiteral("紙本："), 1);
             if (words.isEmpty())
@@ -313,6 +345,18 @@ TEST_F(AdminFiles, BackupWarnsOnTheDatabasesOwnDiskAndRefusesAMissingFolderCreat
     // survive that disk.
     EXPECT_TRUE(r.err.contains(QStringLiteral("same disk as the database"))) << r.err.toStdString();
     EXPECT_TRUE(QFileInfo(mounted + QStringLiteral("/大樓-115-12-31.sqlite")).isFile());
+
+    // Restore likewise never makes the database's folder (its disk may not be mounted).
+    ASSERT_TRUE(QDir().mkpath(home.configDir() + QStringLiteral("/dalou")));
+    {
+        QFile conf(home.configDir() + QStringLiteral("/dalou/aliases.conf"));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write(QStringLiteral("大樓 = %1\n").arg(home.path(QStringLiteral("office/大樓.sqlite"))).toUtf8());
+    }
+    r = home.run({"restore", mounted + QStringLiteral("/大樓-115-12-31.sqlite")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("可能沒有掛上"))) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral("office"))));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "billing/monthbills.h"
 #include "billing/payments.h"
 #include "billing/reconcile.h"
+#include "billing/credit.h"
 #include "billing/unitpay.h"
 #include "engine/cp950.h"
 
@@ -141,6 +142,27 @@ TEST_F(Reconcile, ALineDatedBeforeABillItWouldPayOrAfterTodayIsListedNotTaken) {
     EXPECT_EQ(post(file).lines, 1);
     EXPECT_EQ(owed(2), 0);
     EXPECT_EQ(owed(1), 1000);
+}
+
+TEST_F(Reconcile, WhenTheOfficeSaysSoAnOverpaymentSettlesTheUnitAndTheRestBecomesCredit) {
+    const QByteArray file = csv({QStringLiteral("2026/02/20,%1,2500").arg(kVa3),        // k3 owes 2000
+                                 QStringLiteral("2026/02/20,%1,300").arg(kVa3),         // then nothing
+                                 QStringLiteral("2026/02/20,%1,1500").arg(storeNumber(2))});  // k2's January (1000) and on
+    auto p = billing::previewReconcileBytes(t.db(), file, QStringLiteral("f.csv"), billing::loadLayout(QStringLiteral("csv")), true);
+    EXPECT_EQ(classes(p), (std::vector<LineClass>{LineClass::PaidMore, LineClass::Closed, LineClass::PaidMore}));
+    EXPECT_TRUE(p.lines[0].taken());
+    EXPECT_THAT(p.lines[0].note.toStdString(), ::testing::HasSubstr("多繳 500 元，轉為預收款"));
+    const auto posted = billing::postReconcile(t.db(), file, p, billing::loadLayout(QStringLiteral("csv")), false);
+    EXPECT_EQ(posted.lines, 2);
+    EXPECT_EQ(owed(3) + owed(6), 0);
+    EXPECT_EQ(owed(2), 0);
+    EXPECT_EQ(owed(5), 500);  // the store line's rest went on k2's February before any credit
+    EXPECT_EQ(billing::creditOf(t.db(), QStringLiteral("k3")).balance(), 500);
+    EXPECT_EQ(billing::creditOf(t.db(), QStringLiteral("k2")).balance(), 0);
+    // Without it the same overpayment is only listed.
+    t.sql("delete from billing_reconciled_lines");
+    p = preview(csv({QStringLiteral("2026/02/21,%1,2500").arg(kVa1)}));
+    EXPECT_FALSE(p.lines[0].taken());
 }
 
 TEST_F(Reconcile, TheSameFileTwicePostsNothingAndACumulativeFileOnlyItsNewLines) {

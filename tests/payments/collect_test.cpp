@@ -320,3 +320,37 @@ TEST_F(CollectTest, ThePaymentFieldsStartAfreshAndTheUndoQuestionNamesThePayment
 }
 
 }  // namespace
+
+namespace {
+
+// 作廢 voids the bill shown with the reason typed beside it, after a Yes; one with a payment is refused.
+TEST_F(CollectTest, VoidTakesTheReasonAsksAndRefusesABillWithAPayment) {
+    payments::Thcollect w(module);
+    w.show();
+    ASSERT_TRUE(w.showBill(1));
+    w.btnVoid->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("請寫作廢原因")});
+    dialogs.clear();
+    w.EditVoidReason->setText(QStringLiteral("月份打錯"));
+    w.btnVoid->click();  // answered No
+    EXPECT_EQ(tdb.scalar("SELECT count(*) FROM billing_voids"), QStringLiteral("0"));
+    EXPECT_EQ(w.EditVoidReason->text(), QStringLiteral("月份打錯"));
+    dialogs.clear();
+    dialogs.answer({true});
+    w.btnVoid->click();
+    EXPECT_EQ(dialogs.texts().value(1), QStringLiteral("單據 1 已作廢（2 個項目，2,300 元）"));
+    EXPECT_EQ(tdb.scalar("SELECT group_concat(K013 || K014, ',') FROM house11 WHERE K001 = 1"), QStringLiteral("0廢,0廢"));
+    EXPECT_TRUE(w.EditVoidReason->text().isEmpty());
+
+    tdb.sql("INSERT INTO billing_payments (serial, sequence, amount, undone_at) VALUES (2, 1, 100, '')");
+    ASSERT_TRUE(w.showBill(2));
+    dialogs.clear();
+    dialogs.answer({true});
+    w.EditVoidReason->setText(QStringLiteral("重複"));
+    w.btnVoid->click();
+    EXPECT_EQ(dialogs.texts().value(1), QStringLiteral("單據 2 有收款，不能作廢；請先取消收款"));
+    EXPECT_EQ(w.EditVoidReason->text(), QStringLiteral("重複"));
+    shoot(&w, "hcollect_void");
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "app/umain.h"
 #include "billing/accounts.h"
 #include "billing/billstate.h"
+#include "billing/credit.h"
 #include "billing/settings.h"
 #include "data/udatamodule1.h"
 #include "payments/ureconcile.h"
@@ -119,6 +120,21 @@ TEST_F(ReconcileWindowTest, APreviewedFileIsPostedWithConfirmAndThenShowsAsTaken
     EXPECT_EQ(cell(w.gridLines, 2, 1), QStringLiteral("多繳"));
     EXPECT_FALSE(w.btnPost->isEnabled());
     shoot(&w, "reconcile-posted");
+}
+
+TEST_F(ReconcileWindowTest, TickingCreditPreviewsAgainAndTakesTheOverpaymentAsCredit) {
+    payments::Threconcile w(tdb.session());
+    w.show();
+    QTest::keyClicks(w.editFile, file("入帳日期,帳號,金額\n2026/02/20,1234500000000016,5000\n"));  // owes 4,300
+    QTest::mouseClick(w.btnPreview, Qt::LeftButton);
+    EXPECT_EQ(cell(w.gridLines, 0, 1), QStringLiteral("多繳"));
+    EXPECT_FALSE(w.btnPost->isEnabled());
+    QTest::mouseClick(w.checkCredit, Qt::LeftButton);
+    EXPECT_EQ(cell(w.gridLines, 0, 6), QStringLiteral("應繳 4,300 元，多繳 700 元，轉為預收款"));
+    ASSERT_TRUE(w.btnPost->isEnabled());
+    QTest::mouseClick(w.btnPost, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("已銷帳 1 筆，共 5,000 元（2 筆收款）")});
+    EXPECT_EQ(billing::creditOf(tdb.db(), kWang.key).balance(), 700);
 }
 
 TEST_F(ReconcileWindowTest, AMalformedLineStopsTheFileUntilBadLinesAreSkippedAndTheTypingStays) {

@@ -122,7 +122,8 @@ const std::vector<Command>& commands() {
         {"reconcile", "FILE [ALIAS]", "read a bank's or the stores' payment file back and post what it pays",
          {{"--layout", "NAME", "the file's layout: csv (the default), bank-summary, or your own"},
           {"--dry-run", nullptr, "print the preview only; write nothing"},
-          {"--skip-bad", nullptr, "post the good lines even when some are malformed"}},
+          {"--skip-bad", nullptr, "post the good lines even when some are malformed"},
+          {"--credit", nullptr, "a line paying more than owed: the rest becomes the unit's credit"}},
          1, 2, kReconcileHelp, reconcileCommand},
         // The committee's books.
         {"books", "place add NAME|place list|category add NAME|category list|method [METHOD PLACE]|code CODE FUND [ALIAS]",

@@ -66,15 +66,6 @@ QString deskOf(const engine::changelog::Entry& e) {
     return d;
 }
 
-bool askYes(const QString& question) {
-    std::fputs((question + QStringLiteral(" [y/N] ")).toUtf8().constData(), stdout);
-    std::fflush(stdout);
-    std::string answer;
-    if (!std::getline(std::cin, answer))
-        return false;
-    return answer == "y" || answer == "Y" || answer == "yes";
-}
-
 int prune(engine::Database& db, const QString& alias, const QString& day, bool yes) {
     const QString before = engine::changelog::utcOfLocalDay(*calendar::parseDay(day));
     const int count = engine::changelog::countBefore(db, before);

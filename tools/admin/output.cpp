@@ -3,6 +3,8 @@
 #include "calendar/money.h"
 
 #include <cstdio>
+#include <iostream>
+#include <string>
 
 namespace admin {
 
@@ -27,6 +29,14 @@ void warn(const QString& message) {
 
 QString counted(qint64 n, const char* one, const char* many) {
     return calendar::moneyText(n) + u' ' + QLatin1String(n == 1 ? one : many);
+}
+
+bool askYes(const QString& question) {
+    sayText(question + QStringLiteral(" [y/N] "));
+    std::string answer;
+    if (!std::getline(std::cin, answer))
+        return false;
+    return answer == "y" || answer == "Y" || answer == "yes";
 }
 
 bool standardOutputWritten() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }

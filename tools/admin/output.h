@@ -18,6 +18,8 @@ void sayText(const QString& text);
 // A count as people read it, with thousands separators and the word in the right number:
 // counted(1, "row", "rows") is "1 row", counted(12345, ...) "12,345 rows".
 QString counted(qint64 n, const char* one, const char* many);
+// Asks a yes/no question on the terminal; only "y", "Y" or "yes" is yes.
+bool askYes(const QString& question);
 // Whether everything written to standard output reached it.
 bool standardOutputWritten();
 

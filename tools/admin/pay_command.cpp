@@ -90,7 +90,15 @@ int payCommand(const Args& args) {
         return payKeepingCreditCommand(*serial, args.alias(2), p);
     auto db = openAlias(args.alias(2));
     return refusedAsFailure([&] {
-        const billing::PaymentTaken taken = billing::pay(*db, *serial, p);
+        billing::PaymentTaken taken;
+        try {
+            taken = billing::pay(*db, *serial, p);
+        } catch (const engine::Refusal& r) {
+            // More than the bill owes: the office may keep the rest as the unit's credit.
+            if (r.text() == QStringLiteral("收款金額超過未收金額"))
+                throw engine::Error(r.text() + QStringLiteral("（加 --credit 把多收的轉為預收款）"));
+            throw;
+        }
         say(QStringLiteral("Bill %1: payment %2 of %3 taken, %4 settled; outstanding now %5")
                 .arg(*serial).arg(taken.sequence)
                 .arg(billing::dollars(taken.amount), counted(qint64(taken.settled()), "item", "items"),

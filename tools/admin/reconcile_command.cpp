@@ -28,7 +28,9 @@ const char kReconcileHelp[] =
     "listed for the counter and not posted. Every posted line is remembered: the\n"
     "same file read again posts nothing, a cumulative file only its new lines.\n"
     "A malformed line (date, amount, length) stops the whole file (exit status 1)\n"
-    "unless --skip-bad; --dry-run prints the preview and writes nothing.\n";
+    "unless --skip-bad; --dry-run prints the preview and writes nothing. With\n"
+    "--credit a line paying more than its unit owes settles what is owed and the\n"
+    "rest becomes the unit's credit (預收款).\n";
 
 namespace {
 
@@ -51,7 +53,8 @@ int reconcileCommand(const Args& args) {
         throw engine::Error(QStringLiteral("入帳資料檔 %1 太大").arg(path));
     const QByteArray bytes = file.readAll();
     auto db = engine::Database::open(engine::AliasTable::load().resolve(args.alias(1)), data::schema());
-    const billing::ReconcilePreview preview = billing::previewReconcileBytes(*db, bytes, path, layout);
+    const billing::ReconcilePreview preview =
+        billing::previewReconcileBytes(*db, bytes, path, layout, args.flag("--credit"));
     for (const billing::ReconcileLine& r : preview.lines)
         say(lineReport(r));
     say(preview.summary());

@@ -111,7 +111,7 @@ int cashReportCommand(const Args& args) {
     if (csv.isEmpty() && pdf.isEmpty())
         for (const QStringList& line : table)
             say(line.join(u'\t'));
-    else
+    else if (csv != QLatin1String("-"))  // standard output holds the CSV alone
         say(QStringLiteral("收款日報 %1：%2 筆，合計 %3").arg(books::dayKey(*day)).arg(r.payments.size()).arg(billing::dollars(r.total)));
     return 0;
 }

@@ -31,15 +31,6 @@ const char kVoidHelp[] =
 
 namespace {
 
-bool askYes(const QString& question) {
-    std::fputs((question + QStringLiteral(" [y/N] ")).toUtf8().constData(), stdout);
-    std::fflush(stdout);
-    std::string answer;
-    if (!std::getline(std::cin, answer))
-        return false;
-    return answer == "y" || answer == "Y" || answer == "yes";
-}
-
 // A refusal of the rules as the command's failure (status 1).
 template <typename F>
 int refusedAsFailure(F&& run) {
