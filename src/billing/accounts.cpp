@@ -34,8 +34,25 @@ QHash<QString, qint64> unitNumbers(engine::Database& db) {
     return out;
 }
 
+namespace {
+
+// Whether some unit has no number yet (read without taking the write lock).
+bool anyUnitWithoutNumber(engine::Database& db) {
+    const QHash<QString, qint64> given = unitNumbers(db);
+    engine::TableRead units(db, "house1");
+    const int key = units.column("A001");
+    while (units.next())
+        if (const QString k = units.text(key).trimmed(); !k.isEmpty() && !given.contains(k))
+            return true;
+    return false;
+}
+
+}  // namespace
+
 int assignUnitNumbers(engine::Database& db) {
     db.upgradeSchema();
+    if (!anyUnitWithoutNumber(db))
+        return 0;
     engine::Transaction tx(db);
     db.lockForNewKeys(u"billing_unit_numbers");
     const QHash<QString, qint64> given = unitNumbers(db);

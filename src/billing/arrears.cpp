@@ -13,9 +13,6 @@
 namespace billing {
 namespace {
 
-// Above this many bills one pass over house10 is quicker than a lookup per bill.
-constexpr qsizetype kScanAbove = 2000;
-
 struct OpenItem {
     qint64 serial = 0;
     int monthIndex = -1;  // -1: no year and month
@@ -90,37 +87,29 @@ Arrears arrears(engine::Database& db, const QDate& asOfDay) {
     QHash<qint64, DueBill> bills;
     for (const OpenItem& i : open)
         bills.insert(i.serial, {});
-    const auto readBill = [](const engine::TableRead& r, DueBill& b, int due, int unit, int number, int shown,
-                             int owner, int community, int building, int address) {
-        b.dueOn = r.text(due);
-        b.unitKey = r.text(unit);
-        b.stored = {r.text(community), r.text(building), r.text(shown).isEmpty() ? r.text(number) : r.text(shown),
-                    r.text(address), r.text(owner)};
-    };
-    QSet<qint64> found;
-    const auto readRows = [&](engine::TableRead& r, bool all) {
-        const int serial = r.column("J001"), due = r.column("J014"), unit = r.column("J015"), number = r.column("J003"),
-                  shown = r.column("J008"), owner = r.column("J004"), community = r.column("J006"),
-                  building = r.column("J007"), address = r.column("J009");
-        while (r.next()) {
-            const qint64 s = r.integer(serial);
-            const auto it = bills.find(s);
-            if (it == bills.end() || found.contains(s))
+    // The receipts of the open items, in one statement the index of open items serves; the
+    // first receipt of a serial counts (one written twice by hand counts once).
+    {
+        const engine::TableDef& receipts = db.table(QStringLiteral("house10"));
+        const engine::TableDef& items = db.table(QStringLiteral("house11"));
+        std::vector<int> fields;
+        for (const char16_t* f : {u"J001", u"J014", u"J015", u"J003", u"J008", u"J004", u"J006", u"J007", u"J009"})
+            fields.push_back(receipts.require(f));
+        engine::Statement& st = db.statement(db.dialect().selectKeyedByAboveZero(
+            receipts, fields, receipts.require(u"J001"), items, items.require(u"K001"), items.require(u"K013")));
+        db.exec(st, &receipts);
+        QSet<qint64> found;
+        while (st.next()) {
+            const qint64 serial = st.integer(0);
+            const auto it = bills.find(serial);
+            if (it == bills.end() || found.contains(serial))
                 continue;
-            found.insert(s);
-            readBill(r, *it, due, unit, number, shown, owner, community, building, address);
-            if (!all)
-                break;
+            found.insert(serial);
+            it->dueOn = st.text(1);
+            it->unitKey = st.text(2);
+            it->stored = {st.text(6), st.text(7), st.text(4).isEmpty() ? st.text(3) : st.text(4), st.text(8), st.text(5)};
         }
-    };
-    if (bills.size() > kScanAbove) {
-        engine::TableRead r(db, "house10", {}, "J001");
-        readRows(r, true);
-    } else {
-        for (auto it = bills.keyBegin(); it != bills.keyEnd(); ++it) {
-            engine::TableRead r(db, "house10", {"J001", qlonglong(*it)});
-            readRows(r, false);
-        }
+        st.finish();
     }
     // The due bills' items, per unit and month.
     QHash<QString, QDate> dueDays;  // due date texts are few: one per month billed
@@ -157,7 +146,7 @@ Arrears arrears(engine::Database& db, const QDate& asOfDay) {
     QSet<QString> keys;
     for (const ArrearsRow& row : out.rows)
         keys.insert(row.unitKey);
-    headings.preload(keys);
+    headings.preloadOwing(keys);
     for (size_t r = 0; r < out.rows.size(); ++r) {
         ArrearsRow& row = out.rows[r];
         row.heading = headings.of(row.unitKey, stored[r]);

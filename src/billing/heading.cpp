@@ -1,5 +1,6 @@
 #include "billing/heading.h"
 
+#include "engine/database.h"
 #include "engine/error.h"
 #include "engine/tableread.h"
 
@@ -59,6 +60,39 @@ void HeadingReader::preload(const QSet<QString>& keys) {
             (*it)->owner = owners.text(name);
         }
     }
+}
+
+void HeadingReader::preloadOwing(const QSet<QString>& keys) {
+    for (const QString& k : keys)
+        if (!k.isEmpty() && !units_.contains(k))
+            units_.insert(k, std::nullopt);
+    const engine::TableDef& items = db_.table(QStringLiteral("house11"));
+    const auto owing = [&](const char16_t* table, std::vector<const char16_t*> fields, auto&& each) {
+        const engine::TableDef& def = db_.table(QString::fromUtf16(table));
+        std::vector<int> columns;
+        for (const char16_t* f : fields)
+            columns.push_back(def.require(f));
+        engine::Statement& st = db_.statement(db_.dialect().selectKeyedByAboveZero(
+            def, columns, columns.front(), items, items.require(u"K015"), items.require(u"K013")));
+        db_.exec(st, &def);
+        while (st.next())
+            each(st);
+        st.finish();
+    };
+    owing(u"house1", {u"A001", u"A002", u"A003", u"A005", u"A008"}, [&](engine::Statement& st) {
+        const auto it = units_.find(st.text(0));
+        if (it != units_.end() && !*it)
+            *it = Heading{st.text(1), st.text(2), st.text(3), st.text(4), {}};
+    });
+    QSet<QString> owned;
+    owing(u"house2", {u"B001", u"B002"}, [&](engine::Statement& st) {
+        const QString k = st.text(0);
+        const auto it = units_.find(k);
+        if (it != units_.end() && *it && !owned.contains(k)) {
+            owned.insert(k);
+            (*it)->owner = st.text(1);
+        }
+    });
 }
 
 const std::optional<Heading>& HeadingReader::unit(const QString& unitKey) {

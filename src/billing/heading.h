@@ -32,6 +32,9 @@ public:
     // Reads the units of these keys at once (one pass over house1 and house2 when there are
     // many), so that of() asks storage nothing more for them.
     void preload(const QSet<QString>& unitKeys);
+    // Reads, in one statement each over house1 and house2, the units that have an item with
+    // something outstanding (K013 above 0), for the keys given (the arrears list's units).
+    void preloadOwing(const QSet<QString>& unitKeys);
     // The community name (the first row of house6).
     const QString& community();
 

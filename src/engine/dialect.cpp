@@ -145,6 +145,16 @@ QString Dialect::selectFields(const TableDef& table, const std::vector<int>& fie
              tableOrder ? QStringLiteral(" ORDER BY ") + kRowId : QString());
 }
 
+QString Dialect::selectKeyedByAboveZero(const TableDef& table, const std::vector<int>& fields, int key,
+                                        const TableDef& other, int otherField, int otherAboveZero) const {
+    QStringList cols;
+    for (int f : fields)
+        cols << quote(table.field(f).name);
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (SELECT %4 FROM %5 WHERE %6 > 0)")
+        .arg(cols.join(u','), quote(table.name()), quote(table.field(key).name), quote(other.field(otherField).name),
+             quote(other.name()), quote(other.field(otherAboveZero).name));
+}
+
 QString Dialect::selectAboveZero(const TableDef& table, const std::vector<int>& fields, int field) const {
     QStringList cols;
     for (int f : fields)

@@ -100,6 +100,10 @@ public:
     // select fields... from table where field > 0: the rows whose number field is above 0 (the
     // candidates the rules then judge), in whatever order storage finds quickest.
     QString selectAboveZero(const TableDef& table, const std::vector<int>& fields, int field) const;
+    // select fields... from table where key in (select other.field from other where
+    // other.aboveZero > 0): the rows a set of candidates names, read in one statement.
+    QString selectKeyedByAboveZero(const TableDef& table, const std::vector<int>& fields, int key, const TableDef& other,
+                                   int otherField, int otherAboveZero) const;
     // select fields... from table [where f1 = ? and f2 = ? ...] [order by rid]: the named
     // fields only, each compared field taking one parameter; in table order, or in whatever
     // order storage finds quickest (an index that holds every named field).

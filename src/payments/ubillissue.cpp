@@ -6,6 +6,7 @@
 
 #include "payments/monthrow.h"
 
+#include "billing/voids.h"
 #include "engine/database.h"
 #include "ui/dialogs.h"
 #include "ui/enterkey.h"
@@ -23,15 +24,6 @@
 #include <QPushButton>
 
 namespace payments {
-namespace {
-
-// 115/01/20: how the date fields show a day.
-QString slashDay(const QDate& day) {
-    return calendar::daySlashText(day);
-}
-
-}  // namespace
-
 Thbillissue::Thbillissue(engine::Session& session, QWidget* parent)
     : QDialog(parent), db_(session.database(engine::kMainAlias)) {
     setObjectName(QStringLiteral("hbillissue"));
@@ -57,7 +49,7 @@ Thbillissue::Thbillissue(engine::Session& session, QWidget* parent)
         return edit;
     };
     editIssued = dateField(QStringLiteral("開立日期"), "editIssued", 12);
-    editIssued->setText(slashDay(QDate::currentDate()));
+    editIssued->setText(calendar::daySlashText(QDate::currentDate()));
     editDue = dateField(QStringLiteral("繳費期限"), "editDue", 222);
 
     labelSummary = new QLabel(this);
@@ -108,7 +100,8 @@ void Thbillissue::clearPreview() {
 }
 
 std::optional<QDate> Thbillissue::typedDay(QLineEdit* field, const QString& label) {
-    if (const auto day = billing::parseRocDate(field->text().trimmed()))
+    // Typed by a person: the calendar bounds its year.
+    if (const auto day = calendar::parseDay(field->text()))
         return day;
     ui::dialogs().message(this, QStringLiteral("%1請寫成 115/01/20").arg(label), QStringLiteral("輸入錯誤"));
     field->setFocus(Qt::OtherFocusReason);
@@ -127,8 +120,8 @@ void Thbillissue::btnPreviewClick() {
         progress->setValue(0);
         // The due date follows the month and the issue date until the operator types one.
         if (editDue->text().trimmed().isEmpty() || editDue->text() == dueShown_) {
-            const auto issued = billing::parseRocDate(editIssued->text().trimmed());
-            dueShown_ = slashDay(
+            const auto issued = calendar::parseDay(editIssued->text());
+            dueShown_ = calendar::daySlashText(
                 billing::defaultDueDate(*month, preview_->settings.dueDay, issued.value_or(QDate::currentDate())));
             editDue->setText(dueShown_);
         }
@@ -158,6 +151,10 @@ void Thbillissue::btnIssueClick() {
         return;
     }
     const billing::Month month = preview_->month;
+    // A month far from today is nearly always a typing slip: asked before anything is written.
+    if (const auto far = billing::monthOutOfRange(month, QDate::currentDate()))
+        if (!ui::dialogs().question(this, *far + QStringLiteral("，確定要開立這個月的帳單嗎？")))
+            return;
     issuing_ = true;
     cancelled_ = false;
     for (QWidget* w : std::initializer_list<QWidget*>{editMonth, btnPreview, btnIssue})
@@ -193,7 +190,10 @@ void Thbillissue::btnIssueClick() {
                               QStringLiteral("%1帳單已開立：%2 張收據（流水號 %3 到 %4），%5 個項目，合計 %6 元")
                                   .arg(month.text(), billing::dollars(issued->receipts), QString::number(issued->firstSerial),
                                        QString::number(issued->lastSerial), billing::dollars(issued->items),
-                                       billing::dollars(issued->total)),
+                                       billing::dollars(issued->total)) +
+                                  (issued->added > 0 ? QStringLiteral("（其中 %1 個項目加在已開立的 %2 張單據）")
+                                                           .arg(issued->added).arg(issued->billsAddedTo)
+                                                     : QString()),
                               QStringLiteral("開立帳單"));
     // Show what storage holds now: a second 確定開立 would bill nothing more.
     ui::guarded(this, [&] {

@@ -59,14 +59,6 @@ void setRow(QTableWidget* list, int row, const QStringList& cells, int firstNumb
     }
 }
 
-// The bill's month: that of its oldest item.
-QString monthOf(const billing::BillState& b) {
-    for (const billing::BillItemState& it : b.items)
-        if (it.year > 0 && it.month >= 1 && it.month <= 12)
-            return billing::Month{it.year, it.month}.text();
-    return QString();
-}
-
 QLineEdit* lineEdit(const QString& name, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
@@ -349,7 +341,7 @@ void Thcollect::fillBills(const std::vector<billing::BillState>& bills, qint64 s
     for (size_t i = 0; i < bills.size(); ++i) {
         const billing::BillState& b = bills[i];
         listed_.push_back(b.serial);
-        setRow(BillList, int(i), {QString::number(b.serial), monthOf(b), b.dueOn, b.unitNumber, b.owner, billing::dollars(b.outstanding())}, 5);
+        setRow(BillList, int(i), {QString::number(b.serial), b.month() ? b.month()->text() : QString(), b.dueOn, b.unitNumber, b.owner, billing::dollars(b.outstanding())}, 5);
         if (b.serial == selected)
             BillList->selectRow(int(i));
     }

@@ -40,6 +40,7 @@ QLineEdit* field(QFormLayout* form, const QString& label, const QString& name, c
     edit->setObjectName(name);
     edit->setPlaceholderText(hint);
     edit->setMinimumWidth(160);
+    edit->setAccessibleName(label);  // named by its label
     form->addRow(label, edit);
     return edit;
 }

@@ -1,5 +1,6 @@
 #include "printdata/paperruns.h"
 
+#include "billing/accounts.h"
 #include "billing/receiptnumbers.h"
 #include "calendar/roc.h"
 #include "engine/error.h"
@@ -12,6 +13,9 @@ PaperRun billsRun(engine::Database& db, billing::Month month, const QString& uni
     if (!anyBill(db, month, unitKey))
         throw engine::Error(unitKey.isEmpty() ? QStringLiteral("%1沒有帳單").arg(month.text())
                                               : QStringLiteral("這一戶%1沒有帳單").arg(month.text()));
+    // Units new since the last run get their numbers now, before any preview is on screen.
+    if (billing::readChannels(db).virtualAccountOn())
+        billing::assignUnitNumbers(db);
     return {QStringLiteral("繳費通知單 %1").arg(month.text()), QStringLiteral("bills"),
             [&db, month, unitKey](printing::Sheet& s) {
                 return forEachBill(db, month, [&s](const printing::Bill& b) { printing::drawBill(s, b); }, unitKey);

@@ -7,10 +7,10 @@
 namespace printdata {
 
 Slips::Slips(engine::Database& db) : settings_(billing::readChannels(db)) {
-    if (settings_.virtualAccountOn()) {
-        billing::assignUnitNumbers(db);
+    // Read only: a run gives the numbers before it draws (billsRun), so drawing a preview never
+    // writes.
+    if (settings_.virtualAccountOn())
         numbers_ = billing::unitNumbers(db);
-    }
 }
 
 void Slips::fill(printing::Bill& bill, const QString& unitKey) const {

@@ -1,7 +1,7 @@
 #pragma once
 // Fills a bill's payment slip from the collection settings: the unit's virtual account and the
 // store barcodes for what the bill asks. The settings and the units' numbers are read once per
-// run; numbers are given first to units that have none yet.
+// run (a unit without a number yet gets no account: billsRun gives the numbers first).
 
 #include "billing/channels.h"
 #include "printing/documents.h"

@@ -355,7 +355,7 @@ TEST_F(BillingWindows, IssueDatesAreSettableAndAChangedMonthClearsThePreview) {
     EXPECT_EQ(w.progress->value(), 0);
 
     // A due date before the issue date, or one that is no day: refused, the typing stays.
-    for (const char* due : {"115/03/14", "115/02/30", "明天"}) {
+    for (const char* due : {"115/03/14", "115/02/30", "明天", "999/12/31"}) {
         SCOPED_TRACE(due);
         boxes.clear();
         w.editDue->setText(QString::fromUtf8(due));
@@ -409,6 +409,31 @@ TEST_F(BillingWindows, ArrearsWindowResizesShowsWholeAmountsAndLeavesTheTotalsLi
     EXPECT_EQ(w.gridArrears->item(2, 4)->text(), "16,912,246");
     EXPECT_EQ(w.editAsOf->accessibleName(), "計算到（民國年/月，空白為全部）");
     shot(&w, "harrears-wide");
+}
+
+}  // namespace
+
+namespace {
+
+// A month far from today is asked about before anything is written; No writes nothing.
+TEST_F(BillingWindows, IssueAsksBeforeBillingAMonthFarFromToday) {
+    setSettings(t.db(), {{"per-unit", "1500"}});
+    addUnits(t.db(), {plainUnit("k1", "A-101")});
+    payments::Thbillissue w(t.session());
+    show(&w);
+    const billing::Month far = calendar::monthOf(QDate::currentDate().addMonths(-13));
+    w.editMonth->setText(far.slashText());
+    w.btnPreviewClick();
+    ASSERT_TRUE(w.btnIssue->isEnabled());
+    boxes.clear();
+    w.btnIssue->click();  // answered No
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.endsWith(QStringLiteral("早十二個月以上，確定要開立這個月的帳單嗎？"))) << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(t.scalar("SELECT count(*) FROM house10"), QStringLiteral("0"));
+    boxes.clear();
+    boxes.answer({true});
+    w.btnIssue->click();
+    EXPECT_EQ(t.scalar("SELECT count(*) FROM house10"), QStringLiteral("1"));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -74,7 +76,13 @@ TEST_F(PrintPapersTest, TheChargesMenuOpensThePrintWindowOfEachPaperAndAaaStaysA
             if (!opened)
                 return;
             title = opened->windowTitle();
-            hasField = opened->findChild<QLineEdit*>(QString::fromLatin1(c.field)) != nullptr;
+            // The field is there, named by its label.
+            const QLineEdit* field = opened->findChild<QLineEdit*>(QString::fromLatin1(c.field));
+            const QLabel* label = field ? qobject_cast<const QLabel*>(
+                                              qobject_cast<QFormLayout*>(opened->layout()->itemAt(0)->layout())->labelForField(
+                                                  const_cast<QLineEdit*>(field)))
+                                        : nullptr;
+            hasField = field && label && field->accessibleName() == label->text();
             QTest::keyClick(opened, Qt::Key_Escape);  // Escape does not close it
             if (QApplication::activeModalWidget() == opened) {
                 shoot(opened, c.field);

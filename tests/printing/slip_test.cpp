@@ -2,6 +2,7 @@
 // back from the PDF by an independent reader (zbar's zbarimg) on a page rendered at 300 dpi.
 #include "print_fixture.h"
 
+#include "billing/accounts.h"
 #include "billing/settings.h"
 #include "printdata/papersource.h"
 #include "printing/papers.h"
@@ -59,6 +60,7 @@ TEST_F(SlipTest, TheBarcodesReadBackAsMeantTheAccountIsBesideThemAndOverTheLimit
     for (const auto& [key, value] : {std::pair{"va-code", "12345"}, {"va-check", "mod11"}, {"store-item", "A1B"},
                                      {"store-customer", "12345"}})
         billing::setSetting(tdb.db(), QString::fromLatin1(key), QString::fromLatin1(value));
+    billing::assignUnitNumbers(tdb.db());  // as a print run does before it draws
     EXPECT_EQ(printBills(), QStringList());
 
     // Bill 1 (serial 1, due 115/01/31, 2,844 owed): 150131A1B, 1234500000000001, and 0131, the

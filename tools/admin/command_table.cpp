@@ -8,8 +8,11 @@
 //      line and the options, which are made from the entry below), both declared in a header.
 //      Read options with args.flag("--x") / args.value("--x") / args.number(...), operands
 //      with args.operand(i) and the database name with args.alias(i); refuse a wrong command
-//      line with args.refuse("why") (exit 2, the usage line added); write lines with say()
-//      from output.h; a failure of the work is an engine::Error (exit 1, message on stderr).
+//      line with args.refuse("why") (exit 2, the usage line added); days and months with
+//      args.day("--x", calendar::Range::Typed or Past) / args.month / args.monthOperand; write
+//      lines with say() and counts with counted() from output.h, files with checkOutput() before
+//      the work and writeCsv() / writePdf() from outfile.h (give the command a --force flag);
+//      a failure of the work is an engine::Error (exit 1, message on stderr).
 //   2. Add one entry below: name, operands ("SERIAL [ALIAS]"), one summary line, the options
 //      ({"--name", "VALUE", "what it does"}, a flag without VALUE), the least and most
 //      operands (-1: any number, checked by the command), the help text and the function.
