@@ -178,8 +178,9 @@ TEST(SchemaSteps, BillsWrittenBeforeTheBilledRecordsGetThemAndAreNotBilledAgain)
 TEST(SchemaSteps, AStepThatFailsLeavesTheDatabaseAsItWas) {
     Place place;
     engine::Database::create(place.where, schemaAfter(0), [](engine::Database& db) {
-        // Something in the way of the step's index.
-        db.exec(QStringLiteral("CREATE TABLE house11_month_unit (x integer)"));
+        // Something in the way of the second step's table (an index in the way no longer
+        // stops a step: indexes are made only when missing).
+        db.exec(QStringLiteral("CREATE TABLE billing_payments (x integer)"));
     });
     auto db = engine::Database::open(place.where, data::schema());
     EXPECT_NE(testing_support::errorOf([&] { db->upgradeSchema(); }), QStringLiteral("(no error)"));
