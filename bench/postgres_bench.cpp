@@ -8,16 +8,17 @@
 //   store_unit: one field of the current unit changed and stored (the fresh read of the edit, the
 //     compare-and-set update, the change-log entry, the transaction); raw does the same four.
 //   picker_open: the unit list in Big5 order of the building field, its count and first screen
-//     (30 rows). Raw: count(*) and the first 30 rows of the program's own ordered statement (on
+//     (30 rows). Raw: the count storage keeps (dalou_counts, which ours reads too) and the first 30
+//     rows of the program's own ordered statement (on
 //     the order index).
 //   number_picker: the unit-number picker's activation (FormActivate of Thname4select) on a pool
 //     of as many numbers as units, a third idle: the pool counted, 閒置 selected, the idle
-//     numbers counted, both labels written, the first screen read. Raw: count(*), the count of
-//     rows whose status is exactly 閒置 and their first 30 rows. The parking-space picker is the
+//     numbers counted, both labels written, the first screen read. Raw: the kept counts of the
+//     pool and of its idle numbers, and the first 30 rows whose status is exactly 閒置. The parking-space picker is the
 //     same code on house8.
 //   unit_picker: the unit picker's activation as opened from the parking window (FormActivate of
 //     Thhouseselect: the building and unit-number lists of its filters re-read, every unit in
-//     table order and its count), then its first screen read. Raw: count(*) and the first
+//     table order and its count), then its first screen read. Raw: the kept count and the first
 //     screen's rows; the filters' lists read nothing until they are used. A second line sets
 //     it beside raw libpq reading what the activation reads: the counts of the buildings, the
 //     pool and the units (the lists count their rows) and the first screen.
@@ -268,8 +269,8 @@ void measurePickers(Fixture& fx, Line line) {
     if (numbers.findChild<QLabel*>(QStringLiteral("Label2"))->text() != QStringLiteral("目前%1筆").arg((fx.units + 2) / 3)
         || numbers.findChild<QLabel*>(QStringLiteral("Label1"))->text() != QStringLiteral("全部%1筆").arg(fx.units))
         throw std::runtime_error("the number picker's labels do not show the pool");
-    Raw rawCount(fx.raw, QStringLiteral("SELECT count(*) FROM house9"), 0);
-    Raw rawIdleCount(fx.raw, QStringLiteral("SELECT count(*) FROM house9 WHERE I002 = '閒置'"), 0);
+    Raw rawCount(fx.raw, QStringLiteral("SELECT n FROM dalou_counts WHERE table_name = 'house9' AND counted = 0 AND value = ''"), 0);
+    Raw rawIdleCount(fx.raw, QStringLiteral("SELECT n FROM dalou_counts WHERE table_name = 'house9' AND counted = 1 AND value = '閒置'"), 0);
     Raw rawIdle(fx.raw, QStringLiteral("SELECT rid, I001, I002 FROM house9 WHERE I002 = '閒置' ORDER BY rid LIMIT %1").arg(kScreen), 0);
     const Times numberRaw = timeOf(runs, [&](int) {
         rawCount.read(cells, {});
@@ -292,7 +293,7 @@ void measurePickers(Fixture& fx, Line line) {
         throw std::runtime_error("the unit picker's label does not count the units");
     data::handOff().UnitPickerFromParking = 0;
     const engine::TableDef& h1 = bench::tableDef("house1");
-    Raw rawUnits(fx.raw, QStringLiteral("SELECT count(*) FROM house1"), 0);
+    Raw rawUnits(fx.raw, QStringLiteral("SELECT n FROM dalou_counts WHERE table_name = 'house1' AND counted = 0 AND value = ''"), 0);
     Raw rawFirst(fx.raw, QStringLiteral("SELECT %1 FROM house1 ORDER BY rid LIMIT %2").arg(fieldList(h1)).arg(kScreen), 0);
     const Times unitRaw = timeOf(runs, [&](int) {
         rawUnits.read(cells, {});
@@ -301,8 +302,8 @@ void measurePickers(Fixture& fx, Line line) {
     line("unit_picker", unitOurs, unitRaw);
     // What the activation reads beside the first screen: the filters' lists count the
     // buildings and the pool.
-    Raw rawBuildings(fx.raw, QStringLiteral("SELECT count(*) FROM house7"), 0);
-    Raw rawNumbers(fx.raw, QStringLiteral("SELECT count(*) FROM house9"), 0);
+    Raw rawBuildings(fx.raw, QStringLiteral("SELECT n FROM dalou_counts WHERE table_name = 'house7' AND counted = 0 AND value = ''"), 0);
+    Raw rawNumbers(fx.raw, QStringLiteral("SELECT n FROM dalou_counts WHERE table_name = 'house9' AND counted = 0 AND value = ''"), 0);
     const Times unitSame = timeOf(runs, [&](int) {
         rawBuildings.read(cells, {});
         rawNumbers.read(cells, {});
@@ -411,7 +412,7 @@ void measure(const QString& server, int units) {
     // text of the database's dialect (through the order index where the database has one).
     const QString ordered = db.dialect().selectRows(h1, -1, false, {h1.require(u"A003"), false});
     Raw rawOrdered(fx.raw, ordered + QStringLiteral(" LIMIT %1").arg(kScreen), 0);
-    Raw rawUnitCount(fx.raw, QStringLiteral("SELECT count(*) FROM house1"), 0);
+    Raw rawUnitCount(fx.raw, QStringLiteral("SELECT n FROM dalou_counts WHERE table_name = 'house1' AND counted = 0 AND value = ''"), 0);
     const Times pickRaw = timeOf(20, [&](int) {
         rawUnitCount.read(cells, {});
         rawOrdered.read(cells, {});
