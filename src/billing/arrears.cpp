@@ -13,6 +13,10 @@
 namespace billing {
 namespace {
 
+// Up to this many bills (or units) they are read by key through the index of open items;
+// beyond, one pass over the whole table is quicker.
+constexpr qsizetype kKeyedUpTo = 20000;
+
 struct OpenItem {
     qint64 serial = 0;
     int monthIndex = -1;  // -1: no year and month
@@ -87,16 +91,19 @@ Arrears arrears(engine::Database& db, const QDate& asOfDay) {
     QHash<qint64, DueBill> bills;
     for (const OpenItem& i : open)
         bills.insert(i.serial, {});
-    // The receipts of the open items, in one statement the index of open items serves; the
-    // first receipt of a serial counts (one written twice by hand counts once).
+    // The receipts of the open items: a few in one statement the index of open items serves,
+    // many in one pass over the receipts; the first receipt of a serial counts (one written
+    // twice by hand counts once).
     {
         const engine::TableDef& receipts = db.table(QStringLiteral("house10"));
         const engine::TableDef& items = db.table(QStringLiteral("house11"));
         std::vector<int> fields;
         for (const char16_t* f : {u"J001", u"J014", u"J015", u"J003", u"J008", u"J004", u"J006", u"J007", u"J009"})
             fields.push_back(receipts.require(f));
-        engine::Statement& st = db.statement(db.dialect().selectKeyedByAboveZero(
-            receipts, fields, receipts.require(u"J001"), items, items.require(u"K001"), items.require(u"K013")));
+        engine::Statement& st = db.statement(
+            bills.size() > kKeyedUpTo ? db.dialect().selectFields(receipts, fields)
+                                      : db.dialect().selectKeyedByAboveZero(receipts, fields, receipts.require(u"J001"), items,
+                                                                            items.require(u"K001"), items.require(u"K013")));
         db.exec(st, &receipts);
         QSet<qint64> found;
         while (st.next()) {
@@ -146,7 +153,10 @@ Arrears arrears(engine::Database& db, const QDate& asOfDay) {
     QSet<QString> keys;
     for (const ArrearsRow& row : out.rows)
         keys.insert(row.unitKey);
-    headings.preloadOwing(keys);
+    if (keys.size() > kKeyedUpTo)
+        headings.preload(keys);
+    else
+        headings.preloadOwing(keys);
     for (size_t r = 0; r < out.rows.size(); ++r) {
         ArrearsRow& row = out.rows[r];
         row.heading = headings.of(row.unitKey, stored[r]);

@@ -20,6 +20,17 @@ QString tableTitle(const QString& table) {
         {QStringLiteral("billing_settings"), QStringLiteral("收費設定")},
         {QStringLiteral("billing_payments"), QStringLiteral("收款")},
         {QStringLiteral("billing_payment_items"), QStringLiteral("收款沖銷項目")},
+        {QStringLiteral("billing_voids"), QStringLiteral("作廢")},
+        {QStringLiteral("billing_billed"), QStringLiteral("開立紀錄")},
+        {QStringLiteral("billing_credit"), QStringLiteral("預收款")},
+        {QStringLiteral("billing_unit_payments"), QStringLiteral("整戶收款")},
+        {QStringLiteral("billing_unit_payment_bills"), QStringLiteral("整戶收款單據")},
+        {QStringLiteral("billing_demands"), QStringLiteral("催告")},
+        {QStringLiteral("billing_channels"), QStringLiteral("代收設定")},
+        {QStringLiteral("billing_unit_numbers"), QStringLiteral("虛擬帳號編號")},
+        {QStringLiteral("billing_reconciled_lines"), QStringLiteral("匯入入帳資料")},
+        {QStringLiteral("billing_papers"), QStringLiteral("繳費通知與收據設定")},
+        {QStringLiteral("billing_receipt_numbers"), QStringLiteral("收據號碼")},
         {QStringLiteral("change_log"), QStringLiteral("異動紀錄")},
         {QStringLiteral("books_entries"), QStringLiteral("帳務傳票")},
         {QStringLiteral("books_places"), QStringLiteral("帳戶")},
@@ -36,7 +47,10 @@ const QStringList& unitTables() {
     static const QStringList tables{QStringLiteral("house1"),  QStringLiteral("house2"),
                                     QStringLiteral("house3"),  QStringLiteral("house4"),
                                     QStringLiteral("house5"),  QStringLiteral("house10"),
-                                    QStringLiteral("house11"), QStringLiteral("billing_payments")};
+                                    QStringLiteral("house11"), QStringLiteral("billing_payments"),
+                                    QStringLiteral("billing_voids"), QStringLiteral("billing_credit"),
+                                    QStringLiteral("billing_unit_payments"), QStringLiteral("billing_demands"),
+                                    QStringLiteral("billing_receipt_numbers")};
     return tables;
 }
 

@@ -11,7 +11,8 @@ namespace history {
 QString tableTitle(const QString& table);
 
 // The tables whose entries belong to a unit: its unit, owner, residents, fee settings and
-// parking rows, its bills and their items, and the payments taken on them.
+// parking rows, its bills and their items, the payments taken on them, voids, credit, demands
+// and receipt numbers.
 const QStringList& unitTables();
 
 }  // namespace history

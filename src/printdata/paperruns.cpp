@@ -1,6 +1,7 @@
 #include "printdata/paperruns.h"
 
 #include "billing/accounts.h"
+#include "billing/billstate.h"
 #include "billing/receiptnumbers.h"
 #include "calendar/roc.h"
 #include "engine/error.h"
@@ -27,7 +28,8 @@ PaperRun receiptRun(engine::Database& db, qint64 serial, int payment) {
     // Its own number, given the first time it is printed (the payments it covers name it).
     // (0 to 0: a bill settled by hand, without payments of its own).
     const int first = receipt.payments.front().sequence, last = receipt.payments.back().sequence;
-    receipt.number = billing::receiptNumber(db, serial, first, last);
+    // Logged under the bill's unit, so the unit's history shows its receipts.
+    receipt.number = billing::receiptNumber(db, serial, first, last, billing::readBill(db, serial, false).unitKey);
     receipt.printedOn = calendar::dayText(QDate::currentDate());
     return {QStringLiteral("收據 %1").arg(serial), QStringLiteral("receipt"), [receipt = std::move(receipt)](printing::Sheet& s) {
                 printing::drawReceipt(s, receipt);

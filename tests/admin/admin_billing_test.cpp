@@ -100,9 +100,9 @@ TEST(AdminBilling, ReconcileAPaymentFile) {
     EXPECT_EQ(home.rows(payments).front().front(), "0");
     r = home.run({"reconcile", home.path("pay.csv"), "--skip-bad"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains("Posted: 1 line(s)")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("Posted: 1 line, ")) << r.out.toStdString();
     r = home.run({"reconcile", home.path("pay.csv"), "--skip-bad"});
-    EXPECT_TRUE(r.out.contains("Posted: 0 line(s)")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("Posted: 0 lines, ")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("已銷帳：1 筆")) << r.out.toStdString();
     EXPECT_EQ(home.run({"reconcile", home.path("pay.csv"), "--layout", "nope"}).exitCode, 1);
 }
@@ -191,7 +191,7 @@ TEST(AdminBilling, VoidABillOrAMonthAndBillAgain) {
     EXPECT_EQ(home.run({"void", first}).exitCode, 2) << "no reason";
     admin_test::Run r = home.run({"void", first, "--reason", "月份打錯"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.startsWith("Voided: 1 bill(s)")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.startsWith("Voided: 1 bill, ")) << r.out.toStdString();
     r = home.run({"void", first, "--reason", "again"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("已經作廢"))) << r.err.toStdString();

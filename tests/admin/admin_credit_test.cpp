@@ -29,7 +29,7 @@ TEST(AdminCredit, PaysOverSeveralBillsKeepsCreditRefundsAndTakesBack) {
     EXPECT_THAT(r.err.toStdString(), ::testing::HasSubstr("多收 300 元（加 --credit 轉為預收款）"));
     r = home.run({"pay", "--unit", "A-1", "1300", "--credit", "--date", "115/03/20"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("A-1: 1,300 taken on 2 bill(s) 1 (500), 2 (500); kept as credit 300; "
+    EXPECT_EQ(r.out, QStringLiteral("A-1: 1,300 taken on 2 bills 1 (500), 2 (500); kept as credit 300; "
                                     "outstanding now 0; credit now 300\n"));
     // One receipt listing both bills and the credit kept.
     const QString pdf = home.path(QStringLiteral("receipt.pdf"));

@@ -63,10 +63,10 @@ TEST(AdminDemand, TheClaimAndArrearsCarryTheInterestToADay) {
     // 2,844 x 10 % x 59 / 365 = 45.97; 2,844 x 10 % x 31 / 365 = 24.15; 600 x 10 % x 59 / 365 = 9.70.
     admin_test::Run r = home.run({"arrears", "--interest-to", "115/03/31"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("A-01-1\t1\t115/01\t管理費\t115年1月31日\t2844\t59\t46\n"));
-    EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("A-01-1\t3\t115/02\t管理費\t115年2月28日\t2844\t31\t24\n"));
-    EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("A-01-1\t小計\t\t\t\t5688\t\t70\n"));
-    EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("合計\t2 戶\t\t\t\t6288\t\t80\n"));
+    EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("A-01-1\t1\t115/01\t管理費\t115年1月31日\t2,844\t59\t46\n"));
+    EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("A-01-1\t3\t115/02\t管理費\t115年2月28日\t2,844\t31\t24\n"));
+    EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("A-01-1\t小計\t\t\t\t5,688\t\t70\n"));
+    EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("合計\t2 戶\t\t\t\t6,288\t\t80\n"));
     const QString pdf = home.path(QStringLiteral("claim.pdf"));
     r = home.run({"print", "claim", "A-01-1", "--interest-to", "115/03/31", "--pdf", pdf});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();

@@ -3,6 +3,7 @@
 #include "support/temp_database.h"
 
 #include "billing/payments.h"
+#include "billing/receiptnumbers.h"
 #include "data/tables.h"
 #include "engine/dataset.h"
 #include "history/logmodel.h"
@@ -188,6 +189,7 @@ TEST_F(ChangeLogWindow, AUnitsHistoryHoldsItsBillsPaymentsAndTheRowsItLost) {
     cash.date = QDate(2026, 1, 20);
     cash.collector = QStringLiteral("李秀英");
     billing::pay(t.db(), 7, cash);
+    billing::receiptNumber(t.db(), 7, 1, 1, QStringLiteral("k1"));  // its receipt printed
 
     engine::Dataset spaces(t.db(), "house5.DB");
     spaces.open();
@@ -203,7 +205,7 @@ TEST_F(ChangeLogWindow, AUnitsHistoryHoldsItsBillsPaymentsAndTheRowsItLost) {
     QSet<QString> tables;
     for (int r = 0; r < w.model()->rowCount(); ++r)
         tables << cell(w, r, 5);
-    for (const char* title : {"繳款單據", "繳款項目", "收款", "停車位", "房屋資料", "所有權人"})
+    for (const char* title : {"繳款單據", "繳款項目", "收款", "收據號碼", "停車位", "房屋資料", "所有權人"})
         EXPECT_TRUE(tables.contains(QString::fromUtf8(title))) << title << " " << QStringList(tables.values()).join(u',').toStdString();
     // The detaching is the newest entry: E001 emptied, under the unit it left.
     EXPECT_EQ(cell(w, 0, 5), "停車位");

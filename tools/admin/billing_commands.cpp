@@ -5,6 +5,7 @@
 
 #include "channel_commands.h"
 #include "command_line.h"
+#include "open_database.h"
 #include "outfile.h"
 #include "output.h"
 #include "progress.h"
@@ -110,10 +111,6 @@ QString shown(const QString& key, const QString& value) {
     return value;
 }
 
-std::unique_ptr<engine::Database> openAlias(const QString& alias) {
-    return engine::Database::open(engine::AliasTable::load().resolve(alias), data::schema());
-}
-
 }  // namespace
 
 int billingCommand(const Args& args) {
@@ -180,12 +177,12 @@ int billCommand(const Args& args) {
         return 0;
     }
     if (issued->receipts > 0)
-        say(QStringLiteral("Written: %1 receipts (serial %2 to %3), %4 items, total %5")
-                .arg(issued->receipts).arg(issued->firstSerial).arg(issued->lastSerial).arg(issued->items)
-                .arg(billing::dollars(issued->total)));
+        say(QStringLiteral("Written: %1 (serial %2 to %3), %4, total %5")
+                .arg(counted(issued->receipts, "receipt", "receipts")).arg(issued->firstSerial).arg(issued->lastSerial)
+                .arg(counted(issued->items, "item", "items"), billing::dollars(issued->total)));
     if (issued->added > 0)
-        say(QStringLiteral("Added: %1 item(s) to %2 bill(s) of the month already written")
-                .arg(issued->added).arg(issued->billsAddedTo));
+        say(QStringLiteral("Added: %1 to %2 of the month already written")
+                .arg(counted(issued->added, "item", "items"), counted(issued->billsAddedTo, "bill", "bills")));
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "books_command.h"
 
 #include "command_line.h"
+#include "open_database.h"
 #include "output.h"
 
 #include "billing/month.h"
@@ -64,27 +65,13 @@ void onlyOptions(const Args& args, const QStringList& allowed) {
 
 namespace {
 
-std::unique_ptr<engine::Database> openAlias(const QString& alias) {
-    return engine::Database::open(engine::AliasTable::load().resolve(alias), data::schema());
-}
-
 // The database named after a sub-command's `own` operands (the sub-command's name included).
 QString aliasAfter(const Args& args, qsizetype own) {
     if (args.operands().size() > own + 1)
         args.refuse(QStringLiteral("too many operands"));
     if (args.operands().size() < own)
-        args.refuse(QStringLiteral("%1 needs %2 operand(s)").arg(args.operand(0)).arg(own - 1));
+        args.refuse(QStringLiteral("%1 needs %2").arg(args.operand(0), counted(own - 1, "operand", "operands")));
     return args.alias(own);
-}
-
-// A refusal of the rules as the command's failure (status 1).
-template <typename F>
-int refusedAsFailure(F&& run) {
-    try {
-        return run();
-    } catch (const engine::Refusal& r) {
-        throw engine::Error(r.text());
-    }
 }
 
 QString entryLine(const books::Entry& e) {
@@ -115,12 +102,10 @@ int addEntry(const Args& args, bool expense) {
     in.payee = args.value("--payee");
     in.note = args.value("--note");
     in.file = args.value("--file");
-    return refusedAsFailure([&] {
-        const books::Entry e = expense ? books::addExpense(*db, in) : books::addIncome(*db, in);
-        say(QStringLiteral("%1 %2：%3").arg(e.kind, e.category, entryLine(e)));
-        say(QString::number(e.voucher));
-        return 0;
-    });
+    const books::Entry e = expense ? books::addExpense(*db, in) : books::addIncome(*db, in);
+    say(QStringLiteral("%1 %2：%3").arg(e.kind, e.category, entryLine(e)));
+    say(QString::number(e.voucher));
+    return 0;
 }
 
 int placeCommand(const Args& args) {
@@ -131,12 +116,10 @@ int placeCommand(const Args& args) {
         if (!args.has("--kind") || !args.has("--fund"))
             args.refuse(QStringLiteral("place add: --kind and --fund are needed"));
         auto db = openAlias(alias);
-        return refusedAsFailure([&] {
-            const books::Place p = books::addPlace(*db, args.operand(2), args.value("--kind"), args.value("--fund"),
-                                                   args.value("--opening"), args.value("--on"));
-            say(QStringLiteral("帳戶 %1（%2，%3）已新增").arg(p.name, p.kind, p.fund));
-            return 0;
-        });
+        const books::Place p = books::addPlace(*db, args.operand(2), args.value("--kind"), args.value("--fund"),
+                                               args.value("--opening"), args.value("--on"));
+        say(QStringLiteral("帳戶 %1（%2，%3）已新增").arg(p.name, p.kind, p.fund));
+        return 0;
     }
     if (sub == QLatin1String("list")) {
         onlyOptions(args, {});
@@ -156,11 +139,9 @@ int categoryCommand(const Args& args) {
         if (!args.has("--kind") || !args.has("--code"))
             args.refuse(QStringLiteral("category add: --kind and --code are needed"));
         auto db = openAlias(alias);
-        return refusedAsFailure([&] {
-            books::addCategory(*db, args.operand(2), args.value("--kind"), args.value("--code"));
-            say(QStringLiteral("%1類別 %2（%3）已新增").arg(args.value("--kind"), args.operand(2), args.value("--code")));
-            return 0;
-        });
+        books::addCategory(*db, args.operand(2), args.value("--kind"), args.value("--code"));
+        say(QStringLiteral("%1類別 %2（%3）已新增").arg(args.value("--kind"), args.operand(2), args.value("--code")));
+        return 0;
     }
     if (sub == QLatin1String("list")) {
         onlyOptions(args, {});
@@ -185,11 +166,9 @@ int booksCommand(const Args& args) {
     if (what == QLatin1String("method")) {
         if (args.operands().size() >= 3) {
             auto db = openAlias(aliasAfter(args, 3));
-            return refusedAsFailure([&] {
-                books::setMethodPlace(*db, args.operand(1), args.operand(2));
-                say(QStringLiteral("%1 存入 %2").arg(args.operand(1), args.operand(2)));
-                return 0;
-            });
+            books::setMethodPlace(*db, args.operand(1), args.operand(2));
+            say(QStringLiteral("%1 存入 %2").arg(args.operand(1), args.operand(2)));
+            return 0;
         }
         auto db = openAlias(aliasAfter(args, 1));
         const books::MethodPlaces methods(*db);
@@ -199,11 +178,9 @@ int booksCommand(const Args& args) {
     }
     if (what == QLatin1String("code")) {
         auto db = openAlias(aliasAfter(args, 3));
-        return refusedAsFailure([&] {
-            books::setFundOfCode(*db, args.operand(1), args.operand(2));
-            say(QStringLiteral("科目 %1 的收入歸入%2").arg(args.operand(1), args.operand(2)));
-            return 0;
-        });
+        books::setFundOfCode(*db, args.operand(1), args.operand(2));
+        say(QStringLiteral("科目 %1 的收入歸入%2").arg(args.operand(1), args.operand(2)));
+        return 0;
     }
     args.refuse(QStringLiteral("place, category, method or code"));
 }
@@ -242,10 +219,8 @@ int expenseCommand(const Args& args) {
         if (!args.has("--reason"))
             args.refuse(QStringLiteral("--reason is needed"));
         auto db = openAlias(alias);
-        return refusedAsFailure([&] {
-            say(entryLine(books::voidEntry(*db, voucher, args.value("--reason"))));
-            return 0;
-        });
+        say(entryLine(books::voidEntry(*db, voucher, args.value("--reason"))));
+        return 0;
     }
     args.refuse(QStringLiteral("add, list or void"));
 }
@@ -266,12 +241,10 @@ int transferCommand(const Args& args) {
     in.place = args.value("--from");
     in.toPlace = args.value("--to");
     in.note = args.value("--note");
-    return refusedAsFailure([&] {
-        const books::Entry e = books::addTransfer(*db, in);
-        say(QStringLiteral("轉帳：%1 %2 → %3 %4").arg(e.day, e.place, e.toPlace, billing::dollars(e.amount)));
-        say(QString::number(e.voucher));
-        return 0;
-    });
+    const books::Entry e = books::addTransfer(*db, in);
+    say(QStringLiteral("轉帳：%1 %2 → %3 %4").arg(e.day, e.place, e.toPlace, billing::dollars(e.amount)));
+    say(QString::number(e.voucher));
+    return 0;
 }
 
 }  // namespace admin

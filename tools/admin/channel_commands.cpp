@@ -2,6 +2,7 @@
 
 #include "billing_commands.h"
 #include "command_line.h"
+#include "open_database.h"
 #include "outfile.h"
 #include "output.h"
 
@@ -12,14 +13,6 @@
 #include "engine/database.h"
 
 namespace admin {
-namespace {
-
-std::unique_ptr<engine::Database> openAlias(const QString& alias) {
-    return engine::Database::open(engine::AliasTable::load().resolve(alias), data::schema());
-}
-
-}  // namespace
-
 int checkAccountCommand(const Args& args) {
     if (args.operands().size() < 2)
         args.refuse(QStringLiteral("check-account: give the number"));

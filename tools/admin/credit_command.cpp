@@ -1,6 +1,7 @@
 #include "credit_command.h"
 
 #include "command_line.h"
+#include "open_database.h"
 #include "output.h"
 
 #include "billing/credit.h"
@@ -37,19 +38,6 @@ const char kCreditHelp[] =
     "a refund without a reason, nothing to move.\n";
 
 namespace {
-
-std::unique_ptr<engine::Database> openAlias(const QString& alias) {
-    return engine::Database::open(engine::AliasTable::load().resolve(alias), data::schema());
-}
-
-template <typename F>
-int refusedAsFailure(F&& run) {
-    try {
-        return run();
-    } catch (const engine::Refusal& r) {
-        throw engine::Error(r.text());
-    }
-}
 
 QDate dayOf(const Args& args) {
     if (!args.has("--date"))
@@ -91,13 +79,11 @@ int creditCommand(const Args& args) {
         if (!args.has("--reason"))
             args.refuse(QStringLiteral("refund: --reason is required"));
         auto db = openAlias(args.alias(3));
-        return refusedAsFailure([&] {
-            const QString key = billing::unitKeyOf(*db, operands[1]);
-            const billing::CreditTaken done = billing::refundCredit(*db, key, operands[2], day, args.value("--reason"));
-            say(QStringLiteral("%1: refunded %2; credit now %3").arg(operands[1], billing::dollars(done.amount),
-                                                                    billing::dollars(done.balance)));
-            return 0;
-        });
+        const QString key = billing::unitKeyOf(*db, operands[1]);
+        const billing::CreditTaken done = billing::refundCredit(*db, key, operands[2], day, args.value("--reason"));
+        say(QStringLiteral("%1: refunded %2; credit now %3").arg(operands[1], billing::dollars(done.amount),
+                                                                billing::dollars(done.balance)));
+        return 0;
     }
     if (args.has("--reason"))
         args.refuse(QStringLiteral("--reason goes with refund"));
@@ -105,12 +91,10 @@ int creditCommand(const Args& args) {
         if (operands.size() < 3)
             args.refuse(QStringLiteral("move: give the unit number and the new owner"));
         auto db = openAlias(args.alias(3));
-        return refusedAsFailure([&] {
-            const QString key = billing::unitKeyOf(*db, operands[1]);
-            const billing::CreditTaken done = billing::moveCredit(*db, key, operands[2], day);
-            say(QStringLiteral("%1: %2 moved to %3").arg(operands[1], billing::dollars(done.amount), operands[2]));
-            return 0;
-        });
+        const QString key = billing::unitKeyOf(*db, operands[1]);
+        const billing::CreditTaken done = billing::moveCredit(*db, key, operands[2], day);
+        say(QStringLiteral("%1: %2 moved to %3").arg(operands[1], billing::dollars(done.amount), operands[2]));
+        return 0;
     }
     if (operands.size() > 2)
         args.refuse(QStringLiteral("too many arguments"));
@@ -125,37 +109,33 @@ int payUnitCommand(const Args& args, const billing::Payment& payment) {
     auto db = openAlias(args.alias(2));
     billing::Payment p = payment;
     p.amount = operands[1];
-    return refusedAsFailure([&] {
-        const QString key = billing::unitKeyOf(*db, operands[0]);
-        try {
-            const billing::UnitPaymentTaken taken = billing::payUnit(*db, key, p, toCredit);
-            QStringList bills;
-            for (const auto& part : taken.bills)
-                bills << QStringLiteral("%1 (%2)").arg(part.serial).arg(billing::dollars(part.taken.amount));
-            say(QStringLiteral("%1: %2 taken on %3 bill(s)%4; kept as credit %5; outstanding now %6; credit now %7")
-                       .arg(operands[0], billing::dollars(taken.amount)).arg(taken.bills.size())
-                       .arg(bills.isEmpty() ? QString() : QStringLiteral(" ") + bills.join(QStringLiteral(", ")))
-                       .arg(billing::dollars(taken.credited), billing::dollars(taken.outstanding),
-                            billing::dollars(taken.creditBalance)));
-        } catch (const engine::Refusal& r) {
-            // Over what the unit owes: the office decides whether the rest is credit.
-            if (!toCredit && (r.text().contains(QStringLiteral("多收")) || r.text().contains(QStringLiteral("只能收為預收款"))))
-                throw engine::Error(r.text() + QStringLiteral("（加 --credit 轉為預收款）"));
-            throw;
-        }
-        return 0;
-    });
+    const QString key = billing::unitKeyOf(*db, operands[0]);
+    try {
+        const billing::UnitPaymentTaken taken = billing::payUnit(*db, key, p, toCredit);
+        QStringList bills;
+        for (const auto& part : taken.bills)
+            bills << QStringLiteral("%1 (%2)").arg(part.serial).arg(billing::dollars(part.taken.amount));
+        say(QStringLiteral("%1: %2 taken on %3%4; kept as credit %5; outstanding now %6; credit now %7")
+                   .arg(operands[0], billing::dollars(taken.amount), counted(qint64(taken.bills.size()), "bill", "bills"))
+                   .arg(bills.isEmpty() ? QString() : QStringLiteral(" ") + bills.join(QStringLiteral(", ")))
+                   .arg(billing::dollars(taken.credited), billing::dollars(taken.outstanding),
+                        billing::dollars(taken.creditBalance)));
+    } catch (const engine::Refusal& r) {
+        // Over what the unit owes: the office decides whether the rest is credit.
+        if (!toCredit && (r.text().contains(QStringLiteral("多收")) || r.text().contains(QStringLiteral("只能收為預收款"))))
+            throw engine::Error(r.text() + QStringLiteral("（加 --credit 轉為預收款）"));
+        throw;
+    }
+    return 0;
 }
 
 int payKeepingCreditCommand(qint64 serial, const QString& alias, const billing::Payment& payment) {
     auto db = openAlias(alias);
-    return refusedAsFailure([&] {
-        const billing::UnitPaymentTaken taken = billing::payBillKeepingCredit(*db, serial, payment);
-        say(QStringLiteral("Bill %1: %2 taken, %3 kept as credit; outstanding now %4; credit now %5")
-                   .arg(serial).arg(billing::dollars(taken.amount), billing::dollars(taken.credited),
-                                    billing::dollars(taken.outstanding), billing::dollars(taken.creditBalance)));
-        return 0;
-    });
+    const billing::UnitPaymentTaken taken = billing::payBillKeepingCredit(*db, serial, payment);
+    say(QStringLiteral("Bill %1: %2 taken, %3 kept as credit; outstanding now %4; credit now %5")
+               .arg(serial).arg(billing::dollars(taken.amount), billing::dollars(taken.credited),
+                                billing::dollars(taken.outstanding), billing::dollars(taken.creditBalance)));
+    return 0;
 }
 
 int unpayUnitCommand(const Args& args) {
@@ -163,15 +143,13 @@ int unpayUnitCommand(const Args& args) {
     if (args.has("--payment"))
         args.refuse(QStringLiteral("--payment goes with a bill's serial number, not --unit"));
     auto db = openAlias(args.alias(1));
-    return refusedAsFailure([&] {
-        const QString key = billing::unitKeyOf(*db, operands[0]);
-        const billing::UnitTakenBack back = billing::unpayUnit(*db, key);
-        say(QStringLiteral("%1: %2 of %3 taken back; outstanding now %4; credit now %5")
-                   .arg(operands[0], back.kind, billing::dollars(back.amount),
-                        billing::dollars(billing::unitOutstanding(*db, key)),
-                        billing::dollars(billing::creditOf(*db, key).balance())));
-        return 0;
-    });
+    const QString key = billing::unitKeyOf(*db, operands[0]);
+    const billing::UnitTakenBack back = billing::unpayUnit(*db, key);
+    say(QStringLiteral("%1: %2 of %3 taken back; outstanding now %4; credit now %5")
+               .arg(operands[0], back.kind, billing::dollars(back.amount),
+                    billing::dollars(billing::unitOutstanding(*db, key)),
+                    billing::dollars(billing::creditOf(*db, key).balance())));
+    return 0;
 }
 
 }  // namespace admin

@@ -1,6 +1,7 @@
 #include "demand_command.h"
 
 #include "command_line.h"
+#include "open_database.h"
 #include "outfile.h"
 #include "output.h"
 
@@ -21,10 +22,6 @@
 
 namespace admin {
 namespace {
-
-std::unique_ptr<engine::Database> openAlias(const QString& alias) {
-    return engine::Database::open(engine::AliasTable::load().resolve(alias), data::schema());
-}
 
 int writeRun(const Args& args, const printdata::PaperRun& run, const QString& pdf) {
     int papers = 0;
@@ -113,15 +110,17 @@ int arrearsInterestCommand(const Args& args) {
         const billing::Claim claim = billing::claimOf(*db, row.arrears.unitKey, to);
         for (const billing::ClaimLine& l : claim.lines)
             say(QStringList{row.arrears.unitNumber, QString::number(l.serial), billing::Month{l.year, l.month}.slashText(),
-                            l.account, l.due.isValid() ? billing::rocDateText(l.due) : QString(), QString::number(l.owed),
-                            QString::number(l.days), QString::number(l.interest)}
+                            l.account, l.due.isValid() ? billing::rocDateText(l.due) : QString(), billing::dollars(l.owed),
+                            billing::dollars(l.days), billing::dollars(l.interest)}
                     .join(u'\t'));
         if (!claim.lines.empty())
-            say(QStringLiteral("%1\t小計\t\t\t\t%2\t\t%3").arg(row.arrears.unitNumber).arg(claim.owed).arg(claim.interest));
+            say(QStringLiteral("%1\t小計\t\t\t\t%2\t\t%3")
+                    .arg(row.arrears.unitNumber, billing::dollars(claim.owed), billing::dollars(claim.interest)));
         owed += claim.owed;
         interest += claim.interest;
     }
-    say(QStringLiteral("合計\t%1 戶\t\t\t\t%2\t\t%3").arg(list.rows.size()).arg(owed).arg(interest));
+    say(QStringLiteral("合計\t%1 戶\t\t\t\t%2\t\t%3")
+            .arg(billing::dollars(qint64(list.rows.size())), billing::dollars(owed), billing::dollars(interest)));
     return 0;
 }
 

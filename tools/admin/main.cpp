@@ -3,7 +3,8 @@
 // and the change log out, issues the monthly bills and takes payments. The commands, their
 // options and their help are in the command table (command_table.cpp).
 //
-// Exit codes: 0 done, 1 the work failed (message on stderr), 2 the command line is wrong.
+// Exit codes: 0 done, 1 the work failed or a rule refused it (message on stderr), 2 the command
+// line is wrong.
 
 #include "command_line.h"
 #include "help_command.h"
@@ -88,6 +89,10 @@ int main(int argc, char** argv) {
         status = admin::usageError(e.reason, nullptr);
     } catch (const engine::Error& e) {
         admin::warn(e.message());
+    } catch (const engine::Refusal& r) {
+        // A rule refused the work (an amount above what is owed, a bill already voided): the
+        // rule's words, status 1; the transaction it ran in has been rolled back.
+        admin::warn(r.text());
     } catch (const std::exception& e) {
         admin::warn(QString::fromUtf8(e.what()));
     }

@@ -1,6 +1,7 @@
 #include "pay_command.h"
 
 #include "command_line.h"
+#include "open_database.h"
 #include "credit_command.h"
 #include "output.h"
 
@@ -48,24 +49,10 @@ const char kUnpayHelp[] =
 
 namespace {
 
-std::unique_ptr<engine::Database> openAlias(const QString& alias) {
-    return engine::Database::open(engine::AliasTable::load().resolve(alias), data::schema());
-}
-
 std::optional<qint64> serialOf(const QString& text) {
     bool ok = false;
     const qint64 serial = text.toLongLong(&ok);
     return ok ? std::optional(serial) : std::nullopt;
-}
-
-// A refusal of the rules as the command's failure (status 1).
-template <typename F>
-int refusedAsFailure(F&& run) {
-    try {
-        return run();
-    } catch (const engine::Refusal& r) {
-        throw engine::Error(r.text());
-    }
 }
 
 }  // namespace
@@ -89,22 +76,20 @@ int payCommand(const Args& args) {
     if (args.flag("--credit"))
         return payKeepingCreditCommand(*serial, args.alias(2), p);
     auto db = openAlias(args.alias(2));
-    return refusedAsFailure([&] {
-        billing::PaymentTaken taken;
-        try {
-            taken = billing::pay(*db, *serial, p);
-        } catch (const engine::Refusal& r) {
-            // More than the bill owes: the office may keep the rest as the unit's credit.
-            if (r.text() == QStringLiteral("收款金額超過未收金額"))
-                throw engine::Error(r.text() + QStringLiteral("（加 --credit 把多收的轉為預收款）"));
-            throw;
-        }
-        say(QStringLiteral("Bill %1: payment %2 of %3 taken, %4 settled; outstanding now %5")
-                .arg(*serial).arg(taken.sequence)
-                .arg(billing::dollars(taken.amount), counted(qint64(taken.settled()), "item", "items"),
-                     billing::dollars(taken.outstanding)));
-        return 0;
-    });
+    billing::PaymentTaken taken;
+    try {
+        taken = billing::pay(*db, *serial, p);
+    } catch (const engine::Refusal& r) {
+        // More than the bill owes: the office may keep the rest as the unit's credit.
+        if (r.text() == QStringLiteral("收款金額超過未收金額"))
+            throw engine::Error(r.text() + QStringLiteral("（加 --credit 把多收的轉為預收款）"));
+        throw;
+    }
+    say(QStringLiteral("Bill %1: payment %2 of %3 taken, %4 settled; outstanding now %5")
+            .arg(*serial).arg(taken.sequence)
+            .arg(billing::dollars(taken.amount), counted(qint64(taken.settled()), "item", "items"),
+                 billing::dollars(taken.outstanding)));
+    return 0;
 }
 
 int unpayCommand(const Args& args) {
@@ -117,12 +102,10 @@ int unpayCommand(const Args& args) {
         args.refuse(QStringLiteral("'%1' is not a serial number").arg(args.operand(0)));
     const int payment = args.number("--payment", 0, 1, 1000000);
     auto db = openAlias(args.alias(1));
-    return refusedAsFailure([&] {
-        const billing::PaymentTakenBack back = billing::unpay(*db, *serial, QString(), payment);
-        say(QStringLiteral("Bill %1: payment %2 of %3 taken back; outstanding now %4")
-                   .arg(*serial).arg(back.sequence).arg(billing::dollars(back.amount)).arg(billing::dollars(back.outstanding)));
-        return 0;
-    });
+    const billing::PaymentTakenBack back = billing::unpay(*db, *serial, QString(), payment);
+    say(QStringLiteral("Bill %1: payment %2 of %3 taken back; outstanding now %4")
+               .arg(*serial).arg(back.sequence).arg(billing::dollars(back.amount)).arg(billing::dollars(back.outstanding)));
+    return 0;
 }
 
 }  // namespace admin

@@ -1,10 +1,12 @@
 #include "reconcile_command.h"
 
 #include "command_line.h"
+#include "open_database.h"
 #include "output.h"
 #include "progress.h"
 
 #include "billing/reconcile.h"
+#include "calendar/money.h"
 #include "data/tables.h"
 #include "engine/aliases.h"
 #include "engine/database.h"
@@ -37,7 +39,7 @@ namespace {
 QString lineReport(const billing::ReconcileLine& r) {
     return QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6")
         .arg(r.line.number)
-        .arg(billing::lineClassName(r.kind), r.line.account, r.line.fault.isEmpty() ? QString::number(r.line.amount) : QString(),
+        .arg(billing::lineClassName(r.kind), r.line.account, r.line.fault.isEmpty() ? calendar::moneyText(r.line.amount) : QString(),
              r.unitNumber.isEmpty() ? QStringLiteral("-") : r.unitNumber, r.note);
 }
 
@@ -52,7 +54,7 @@ int reconcileCommand(const Args& args) {
     if (file.size() > billing::kMaxPaymentFileBytes)
         throw engine::Error(QStringLiteral("入帳資料檔 %1 太大").arg(path));
     const QByteArray bytes = file.readAll();
-    auto db = engine::Database::open(engine::AliasTable::load().resolve(args.alias(1)), data::schema());
+    auto db = openAlias(args.alias(1));
     const billing::ReconcilePreview preview =
         billing::previewReconcileBytes(*db, bytes, path, layout, args.flag("--credit"));
     for (const billing::ReconcileLine& r : preview.lines)
@@ -64,20 +66,18 @@ int reconcileCommand(const Args& args) {
     }
     const int bad = preview.countOf(billing::LineClass::Malformed);
     if (bad > 0 && !args.flag("--skip-bad")) {
-        warn(QStringLiteral("%1 malformed line(s): nothing posted (fix the file, or --skip-bad to post the rest)").arg(bad));
+        warn(QStringLiteral("%1: nothing posted (fix the file, or --skip-bad to post the rest)")
+                 .arg(counted(bad, "malformed line", "malformed lines")));
         return 1;
     }
     ProgressBar bar(QStringLiteral("lines"));
-    billing::ReconcilePosted posted;
-    try {
-        posted = billing::postReconcile(*db, bytes, preview, layout, args.flag("--skip-bad"),
-                                        [&bar](int done, int total) { bar.update(done, total); });
-    } catch (const engine::Refusal& r) {
-        throw engine::Error(r.text());  // a refusal of the payment rules: nothing was posted
-    }
+    // A refusal of the payment rules fails the command with nothing posted.
+    const billing::ReconcilePosted posted = billing::postReconcile(
+        *db, bytes, preview, layout, args.flag("--skip-bad"), [&bar](int done, int total) { bar.update(done, total); });
     bar.finish();
-    say(QStringLiteral("Posted: %1 line(s), %2 payment(s), total %3").arg(posted.lines).arg(posted.payments)
-            .arg(posted.amount));
+    say(QStringLiteral("Posted: %1, %2, total %3")
+            .arg(counted(posted.lines, "line", "lines"), counted(posted.payments, "payment", "payments"),
+                 calendar::moneyText(posted.amount)));
     return 0;
 }
 

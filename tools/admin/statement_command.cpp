@@ -3,6 +3,7 @@
 #include "books_command.h"
 
 #include "command_line.h"
+#include "open_database.h"
 #include "outfile.h"
 #include "output.h"
 
@@ -48,10 +49,6 @@ const char kHandoverHelp[] =
     "list and names every file added, missing or changed (exit status 1 when any is).\n";
 
 namespace {
-
-std::unique_ptr<engine::Database> openAlias(const QString& alias) {
-    return engine::Database::open(engine::AliasTable::load().resolve(alias), data::schema());
-}
 
 void statementPdf(engine::Database& db, const books::Statement& s, const QString& path, engine::Existing existing) {
     const QString community = billing::HeadingReader(db).community();
@@ -112,7 +109,8 @@ int cashReportCommand(const Args& args) {
         for (const QStringList& line : table)
             say(line.join(u'\t'));
     else if (csv != QLatin1String("-"))  // standard output holds the CSV alone
-        say(QStringLiteral("收款日報 %1：%2 筆，合計 %3").arg(books::dayKey(*day)).arg(r.payments.size()).arg(billing::dollars(r.total)));
+        say(QStringLiteral("收款日報 %1：%2 筆，合計 %3")
+                .arg(books::dayKey(*day), billing::dollars(qint64(r.payments.size())), billing::dollars(r.total)));
     return 0;
 }
 
@@ -129,7 +127,7 @@ int handoverCommand(const Args& args) {
             say(QStringLiteral("已更改的檔案：") + f);
         if (!v.clean())
             return 1;
-        say(QStringLiteral("%1 個檔案皆與清單相符").arg(v.listed));
+        say(QStringLiteral("%1 個檔案皆與清單相符").arg(billing::dollars(v.listed)));
         return 0;
     }
     if (args.operands().isEmpty() || !args.has("--from") || !args.has("--to"))
@@ -143,9 +141,10 @@ int handoverCommand(const Args& args) {
         *db, *from, *to, args.operand(0), [&](const books::Statement& s, const QString& path) {
             statementPdf(*db, s, path, printing::Existing::Refuse);
         });
-    say(QStringLiteral("Wrote %1 statements, %2 payments, %3 entries, %4 voucher files to %5 (%6 files listed in %7)")
-            .arg(r.statements).arg(r.payments).arg(r.entries).arg(r.vouchers).arg(args.operand(0)).arg(r.files)
-            .arg(books::kDigestList));
+    say(QStringLiteral("Wrote %1, %2, %3, %4 to %5 (%6 listed in %7)")
+            .arg(counted(r.statements, "statement", "statements"), counted(r.payments, "payment", "payments"),
+                 counted(r.entries, "entry", "entries"), counted(r.vouchers, "voucher file", "voucher files"),
+                 args.operand(0), counted(r.files, "file", "files"), books::kDigestList));
     return 0;
 }
 

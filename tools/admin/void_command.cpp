@@ -1,6 +1,7 @@
 #include "void_command.h"
 
 #include "command_line.h"
+#include "open_database.h"
 #include "output.h"
 
 #include "billing/monthbills.h"
@@ -29,20 +30,6 @@ const char kVoidHelp[] =
     "--month asks first on a terminal; --yes answers for it (and is needed when it is\n"
     "not a terminal).\n";
 
-namespace {
-
-// A refusal of the rules as the command's failure (status 1).
-template <typename F>
-int refusedAsFailure(F&& run) {
-    try {
-        return run();
-    } catch (const engine::Refusal& r) {
-        throw engine::Error(r.text());
-    }
-}
-
-}  // namespace
-
 int voidCommand(const Args& args) {
     const QString reason = args.value("--reason");
     if (reason.trimmed().isEmpty())
@@ -54,32 +41,30 @@ int voidCommand(const Args& args) {
         args.refuse(QStringLiteral("--force and --yes go with --month"));
     if (!month && args.operands().isEmpty())
         args.refuse(QStringLiteral("give the bill's serial number, or --month MONTH"));
-    auto db = engine::Database::open(engine::AliasTable::load().resolve(args.alias(month ? 0 : 1)), data::schema());
-    return refusedAsFailure([&] {
-        billing::Voided done;
-        if (month) {
-            if (const auto far = billing::monthOutOfRange(*month); far && !args.flag("--force"))
-                throw engine::Error(*far + QStringLiteral("；確定要作廢請加 --force"));
-            if (!args.flag("--yes")) {
-                if (!::isatty(STDIN_FILENO))
-                    throw engine::Error(QStringLiteral("void --month asks first; not on a terminal, give --yes"));
-                if (!askYes(QStringLiteral("Void every bill of %1?").arg(month->slashText()))) {
-                    say(QStringLiteral("Nothing voided"));
-                    return 0;
-                }
+    auto db = openAlias(args.alias(month ? 0 : 1));
+    billing::Voided done;
+    if (month) {
+        if (const auto far = billing::monthOutOfRange(*month); far && !args.flag("--force"))
+            throw engine::Error(*far + QStringLiteral("；確定要作廢請加 --force"));
+        if (!args.flag("--yes")) {
+            if (!::isatty(STDIN_FILENO))
+                throw engine::Error(QStringLiteral("void --month asks first; not on a terminal, give --yes"));
+            if (!askYes(QStringLiteral("Void every bill of %1?").arg(month->slashText()))) {
+                say(QStringLiteral("Nothing voided"));
+                return 0;
             }
-            done = billing::voidMonth(*db, *month, reason);
-        } else {
-            bool ok = false;
-            const qint64 serial = args.operand(0).toLongLong(&ok);
-            if (!ok)
-                args.refuse(QStringLiteral("'%1' is not a serial number").arg(args.operand(0)));
-            done = billing::voidBill(*db, serial, reason);
         }
-        say(QStringLiteral("Voided: %1 bill(s), %2 item(s), %3 no longer owed")
-                .arg(done.bills).arg(done.items).arg(billing::dollars(done.amount)));
-        return 0;
-    });
+        done = billing::voidMonth(*db, *month, reason);
+    } else {
+        bool ok = false;
+        const qint64 serial = args.operand(0).toLongLong(&ok);
+        if (!ok)
+            args.refuse(QStringLiteral("'%1' is not a serial number").arg(args.operand(0)));
+        done = billing::voidBill(*db, serial, reason);
+    }
+    say(QStringLiteral("Voided: %1, %2, %3 no longer owed")
+            .arg(counted(done.bills, "bill", "bills"), counted(done.items, "item", "items"), billing::dollars(done.amount)));
+    return 0;
 }
 
 }  // namespace admin
