@@ -43,8 +43,11 @@ const char kHandoverHelp[] =
     "Writes the hand-over pack for the next committee into the new folder DIR: the\n"
     "statement of every month and of each year (CSV and PDF), the ledgers of every\n"
     "payment, expense, income, transfer and void (CSV), the voucher files, and SHA256SUMS\n"
-    "with each file's SHA-256 (sha256sum -c reads it). --verify holds a pack against its\n"
-    "list and names every file added, missing or changed (exit status 1 when any is).\n";
+    "with each file's SHA-256 (sha256sum -c reads it). The pack appears whole or not at\n"
+    "all, its files readable by their owner only; the folder DIR goes in must exist (it\n"
+    "is never made: a missing one is most often a disk not mounted). --verify holds a\n"
+    "pack against its list and names every file added, missing or changed (exit status\n"
+    "1 when any is).\n";
 
 namespace {
 
