@@ -67,6 +67,8 @@ int run(QApplication& application) {
         // the program with its version.
         session->setDesk(engine::Desk::local(QStringLiteral("dalou"), QCoreApplication::applicationVersion()));
         checkDatabaseAtStart(session->database(engine::kMainAlias));
+        // What this login may change, read once now: the windows disable the rest.
+        session->database(engine::kMainAlias).rights();
         pageCheck = startPageCheck(session->database(engine::kMainAlias));
         DataModule1 = std::make_unique<data::TDataModule1>(*session);
         hmain->setDataModule(DataModule1.get());

@@ -1,5 +1,7 @@
 #include "billing/onerow.h"
 
+#include "engine/rowwriter.h"
+
 #include "engine/changelog.h"
 
 #include <vector>
@@ -33,18 +35,13 @@ void writeOneRow(engine::Database& db, const engine::TableDef& def, const Settin
     db.exec(ids, &def);
     const qint64 rid = ids.next() ? ids.integer(0) : 0;
     ids.finish();
-    engine::Statement& update = db.statement(db.dialect().updateRow(def));
-    QVector<QString> was(def.fieldCount()), is(def.fieldCount());
-    for (int i = 0; i < def.fieldCount(); ++i) {
-        was[i] = valueOf(before, def.field(i).name);
-        is[i] = valueOf(now, def.field(i).name);
-        update.bind(i, is[i]);
-    }
-    update.bind(def.fieldCount(), rid);
-    db.exec(update, &def);
-    update.finish();
-    // The change log keeps the setting as it was and as it is now.
-    db.changeLog().updated(def, rid, was, is, {def.indexOf(changed)});
+    // Only while the row still holds what was read (another desk's change is a conflict); the
+    // change log keeps the setting as it was and as it is now.
+    std::vector<engine::FieldChange> changes;
+    for (int i = 0; i < def.fieldCount(); ++i)
+        changes.push_back({def.field(i).name, valueOf(before, def.field(i).name), valueOf(now, def.field(i).name)});
+    Q_UNUSED(changed);
+    engine::rows::update(db, def, rid, changes);
 }
 
 }  // namespace billing

@@ -1,4 +1,6 @@
 #include "bookwindows/uexpense.h"
+#include "data/rights.h"
+#include "ui/rightgate.h"
 
 #include "books/common.h"
 #include "books/places.h"
@@ -151,6 +153,10 @@ Thexpense::Thexpense(engine::Session& session, QWidget* parent)
     connect(btnStore, &QPushButton::clicked, this, &Thexpense::btnStoreClick);
     connect(btnQuery, &QPushButton::clicked, this, &Thexpense::btnQueryClick);
     connect(btnVoid, &QPushButton::clicked, this, &Thexpense::btnVoidClick);
+    // Entering and voiding are finance's; the others read the books.
+    const bool books = data::rights::may(db_.rights(), data::rights::Work::Books);
+    ui::gate(btnStore, books, data::rights::needed(data::rights::Work::Books));
+    ui::gate(btnVoid, books, data::rights::needed(data::rights::Work::Books));
     auto* escape = new QShortcut(QKeySequence::Cancel, this);
     connect(escape, &QShortcut::activated, this, &Thexpense::EscapePressed);
     ui::keepOpenOnEscape(this);

@@ -30,6 +30,7 @@ engine::TableDef changeLogTable() {
         text(cl::kAction, 8, "動作", 6),
         // Each changed field with its old and new value; never cut.
         text(cl::kChanges, 1 << 20, "異動內容", 60),
+        text(cl::kLogin, 200, "登入", 16),
     }};
 }
 

@@ -136,10 +136,11 @@ void addOwnTables(engine::Schema& schema) {
                      {QStringLiteral("house11_serial"), QStringLiteral("house11"), {"K001", "K002"}}},
                     {}});
     // Step 3: the change log, append-only where storage has roles.
-    schema.addStep({{changeLogTable()}, {}, [](engine::Database& db) {
-                        for (const QString& sql : db.dialect().appendOnly(*db.schema().changeLog()))
-                            db.exec(sql);
-                    }});
+    const auto appendOnly = [](engine::Database& db) {
+        for (const QString& sql : db.dialect().appendOnly(*db.schema().changeLog()))
+            db.exec(sql);
+    };
+    schema.addStep({{changeLogTable()}, {}, appendOnly});
     // Step 4: the payment channels (data/channel_tables.h).
     schema.addStep(channelsStep());
     // Step 5: the committee's books (data/books_tables.h).
@@ -161,6 +162,15 @@ void addOwnTables(engine::Schema& schema) {
     // reads, so that list reads only them.
     schema.addStep({{}, {{QStringLiteral("house11_open"), QStringLiteral("house11"),
                           {"K001", "K002", "K003", "K004", "K007", "K013", "K014", "K015"}, QStringLiteral("K013")}}, {}});
+    // Step 13: each entry names the login on a server (written by the server), and the log's
+    // triggers are made again as they are now (running as their owner, with a fixed search
+    // path). A log made by step 3 of this version has the field already.
+    schema.addStep({{}, {}, [appendOnly](engine::Database& db) {
+                        const QString log = db.schema().changeLog()->name();
+                        if (!db.storedColumns(log).contains(engine::changelog::kLogin))
+                            db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 text").arg(log, engine::changelog::kLogin));
+                        appendOnly(db);
+                    }});
 }
 
 }  // namespace data

@@ -17,8 +17,11 @@
 // follow-up settings of billing_settings (data/credit_tables.h).
 // Step 8: billing_demands, the written demands (催告) of units in arrears.
 // Step 9: change_log's row ids without AUTOINCREMENT on a file (data/change_log_table.h).
+// Step 10: billing_billed and billing_voids (data/bill_tables.h).
 // Step 11: dalou_counts, every table's row count (and a pool's per status) kept by storage, an
 // index of the units by building, the pools' trimmed-status indexes on a file (data/counts_step.h).
+// Step 12: an index of the items still owing something (the arrears list).
+// Step 13: change_log's login field (on a server: the login and its roles).
 
 #include "engine/tabledef.h"
 

@@ -35,6 +35,9 @@ inline const QString kRowKey = QStringLiteral("row_key");
 inline const QString kRowNumber = QStringLiteral("row_id");
 inline const QString kAction = QStringLiteral("action");
 inline const QString kChanges = QStringLiteral("changes");
+// On a server: the login and its roles, written by the server itself, never by the desk
+// (empty in an embedded file, which belongs to one desk).
+inline const QString kLogin = QStringLiteral("login");
 
 // Actions.
 inline const QString kInsert = QStringLiteral("新增");

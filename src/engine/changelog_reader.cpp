@@ -62,9 +62,9 @@ std::vector<Entry> read(Database& db, const Filter& f) {
         where << kRowId + QStringLiteral(" < ?");
         params << f.before;
     }
-    QString sql = QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12 FROM %13")
+    QString sql = QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13 FROM %14")
                       .arg(kRowId, kAt, kHost, kUser, kProgram, kClient, kTableName, kUnitKey, kRowKey)
-                      .arg(kRowNumber, kAction, kChanges, kTable);
+                      .arg(kRowNumber, kAction, kChanges, kLogin, kTable);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY ") + kRowId + QStringLiteral(" DESC");
@@ -94,6 +94,7 @@ std::vector<Entry> read(Database& db, const Filter& f) {
         e.rowId = q.integer(9);
         e.action = q.text(10);
         e.changes = decode(q.text(11));
+        e.login = q.text(12);
         if (!f.text.isEmpty() && !holdsInAValue(e, f.text))
             continue;
         out.push_back(std::move(e));

@@ -19,6 +19,7 @@ struct Entry {
     qint64 rowId = 0;
     QString action;
     std::vector<Change> changes;
+    QString login;  // on a server: "login (role,role)"
 };
 
 struct Filter {

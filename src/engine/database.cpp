@@ -152,11 +152,12 @@ void Database::makeTables(const std::function<void(Database&)>& fill) {
     // Tables are made in a transaction like rows: until the commit no other connection sees
     // them, and a failure (or a lost connection) leaves the storage as it was.
     Transaction tx(*this);
+    // The steps' beginning first: on a server, the tables then belong to the owning role.
+    for (const QString& sql : dialect_->beginSchemaSteps())
+        exec(sql);
     for (const auto& table : schema_.tables())
         for (const QString& sql : dialect_->createTable(table))
             exec(sql);
-    for (const QString& sql : dialect_->beginSchemaSteps())
-        exec(sql);
     applySteps(0);
     if (fill)
         fill(*this);
@@ -183,6 +184,20 @@ void Database::applySteps(int from) {
         exec(sql);
 }
 
+QStringList Database::storedColumns(const QString& table) {
+    reconnectIfLost();
+    return dialect_->columns(connection(), table);
+}
+
+const Rights& Database::rights() {
+    if (!rights_) {
+        reconnectIfLost();
+        QSqlDatabase c = connection();
+        rights_ = dialect_->readRights(c);
+    }
+    return *rights_;
+}
+
 void Database::upgradeSchema() {
     const int target = schema_.version();
     if (version_ >= target)
@@ -191,13 +206,24 @@ void Database::upgradeSchema() {
     version_ = dialect_->schemaVersion(connection());
     if (version_ >= target)
         return;
+    const bool restricted = !rights().unrestricted();
     Transaction tx(*this);
     // Read again under the lock: another connection may have applied the steps meanwhile.
     for (const QString& sql : dialect_->beginSchemaSteps())
         exec(sql);
     const int stored = dialect_->schemaVersion(connection());
-    if (stored < target)
-        applySteps(stored);
+    if (stored < target) {
+        try {
+            applySteps(stored);
+        } catch (const Error& e) {
+            // A desk's login on a server with roles may not change the tables: the upgrade is
+            // the administrator's.
+            if (!restricted)
+                throw;
+            throw Error(e.message() + QStringLiteral("\n資料庫還沒有更新到這個版本，這個登入不能更新它："
+                                                     "請系統管理者在伺服器上執行「dalou-admin roles setup」。"));
+        }
+    }
     tx.commit();
     // Inside an outer transaction the steps are stored only when that one commits.
     version_ = depth_ == 0 ? std::max(stored, target) : -1;

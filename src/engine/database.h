@@ -4,6 +4,7 @@
 #include "aliases.h"
 #include "changelog.h"
 #include "dialect.h"
+#include "rights.h"
 #include "tabledef.h"
 
 #include <QHash>
@@ -76,6 +77,14 @@ public:
     void exec(Statement& statement, const TableDef* table = nullptr);
     void exec(const QString& sql);
 
+    // The columns storage holds for a table, lower case (a schema step adding a field reads
+    // whether an older database has it).
+    QStringList storedColumns(const QString& table);
+
+    // What this connection's login may change, read from the storage at the first call (a
+    // login's roles are taken as they were when the program started).
+    const Rights& rights();
+
     // Brings the storage up to the schema's version: the steps it has not had yet (the
     // program's own tables, added to a database made earlier or imported) are applied in one
     // transaction, which another connection doing the same waits for. Cheap once done; call it
@@ -131,6 +140,7 @@ private:
     std::vector<std::shared_ptr<Statement>> retired_;  // of a lost connection
     QHash<QString, bool> checkedTables_;
     QHash<QString, const TableDef*> byFileName_;  // names as views give them, once checked
+    std::optional<Rights> rights_;
     int version_ = -1;  // the schema version known to be in storage; -1 until read
     int depth_ = 0;
     bool rollbackPending_ = false;

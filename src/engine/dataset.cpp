@@ -179,9 +179,24 @@ void Dataset::requireEditing() const {
         throw Error(QStringLiteral("資料表 %1 不在新增或修改狀態，不能寫入欄位").arg(fileName_));
 }
 
-void Dataset::requireWritable() const {
+bool Dataset::may(Privilege p) const {
+    return !readOnly_ && db_.rights().may(Schema::tableNameOf(fileName_), p);
+}
+
+QString Dataset::needed(Privilege p) const {
+    if (readOnly_)
+        return QStringLiteral("查詢結果是唯讀的，不能修改");
+    return db_.rights().needed(Schema::tableNameOf(fileName_), p);
+}
+
+void Dataset::requireWritable(Privilege p) const {
     if (readOnly_)
         throw Error(QStringLiteral("查詢結果是唯讀的，不能修改"));
+    if (!may(p)) {
+        static const char* const verbs[] = {"新增", "修改", "刪除"};
+        throw Error(QStringLiteral("這個登入不能%1資料表 %2 的資料（%3）")
+                        .arg(QString::fromUtf8(verbs[int(p)]), fileName_, needed(p)));
+    }
 }
 
 bool Dataset::isEmpty() const {

@@ -96,6 +96,11 @@ public:
     // The definition of the table; valid once the view has been opened.
     const TableDef& table() const;
 
+    // Whether this login may change the view's table that way (a query never may); with the
+    // text naming what is needed otherwise. Inserting, editing and deleting refuse without it.
+    bool may(Privilege p) const;
+    QString needed(Privilege p) const;
+
     // --- opening -------------------------------------------------------------------------
     void open();
     // Closes the view; a change that was not stored is lost.
@@ -228,7 +233,7 @@ protected:
     };
     virtual Selection selection();
     virtual const TableDef& resolveTable();
-    void requireWritable() const;
+    void requireWritable(Privilege p) const;
     bool readOnly_ = false;
 
 private:

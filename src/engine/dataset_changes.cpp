@@ -15,7 +15,7 @@ void Dataset::append() { startNew(true); }
 void Dataset::startNew(bool atEnd) {
     requireOpen();
     ensureLoaded();
-    requireWritable();
+    requireWritable(Privilege::Insert);
     leave();
     settle();
     if (hooks.beforeInsert)
@@ -53,7 +53,7 @@ void Dataset::edit() {
         insert();
         return;
     }
-    requireWritable();
+    requireWritable(Privilege::Update);
     // The row as storage holds it now, not as this view last read it: another view or another
     // program may have stored it since, and the store writes back only what this edit changes.
     const qint64 id = idAt(cur_);
@@ -193,7 +193,8 @@ void Dataset::cancel() {
 
 void Dataset::remove() {
     requireOpen();
-    requireWritable();
+    if (mode_ != Mode::Insert)
+        requireWritable(Privilege::Delete);
     ensureLoaded();
     if (mode_ == Mode::Insert) {
         cancel();

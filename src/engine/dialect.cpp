@@ -170,6 +170,8 @@ QString Dialect::orderTerm(const FieldDef& field, bool descending) const {
     return orderExpression(field) + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
 }
 
+Rights Dialect::readRights(QSqlDatabase&) const { return Rights(); }
+
 QString Dialect::insertRow(const TableDef& table) const {
     QStringList cols, marks;
     for (const auto& f : table.fields()) {

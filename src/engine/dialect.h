@@ -5,6 +5,7 @@
 
 #include "aliases.h"
 #include "statement.h"
+#include "rights.h"
 #include "tabledef.h"
 
 #include <QString>
@@ -69,6 +70,8 @@ public:
     // Statements that make a table append-only for the program's connections (its rows may be
     // deleted only by whoever holds the pruning role); none where storage has no roles.
     virtual QStringList appendOnly(const TableDef&) const { return {}; }
+    // What the connection's login may change (engine/rights.h); everything by default.
+    virtual Rights readRights(QSqlDatabase& db) const;
     // Statements that keep the table's row count in the counts table (tablecount.h), and its
     // count per trimmed value of `counted` when given, with triggers: every insert and delete,
     // and every change of the counted value, moves the counts in the same transaction.

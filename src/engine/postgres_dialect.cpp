@@ -2,6 +2,7 @@
 // use at once. Qt's driver opens and closes the connection; the statements run on libpq
 // directly, prepared once on the server, with every value a text parameter.
 
+#include "engine/changelog.h"
 #include "engine/dialect.h"
 #include "engine/tablecount.h"
 #include "engine/error.h"
@@ -191,6 +192,18 @@ QString quoted(const QString& value) {
 
 // The role whose members may delete old change-log entries (nobody may change them).
 const QString kPruneRole = QStringLiteral("dalou_log_pruner");
+// The role the program's tables and functions belong to, which no desk logs in as; init and
+// the schema steps act as it when the login may (dalou-admin roles setup makes it).
+const QString kOwnerRole = QStringLiteral("dalou_owner");
+// The statement that makes the rest of the transaction (`local`) or the session act as the
+// owning role, when it exists, the login is a member and it may create in this schema.
+QString actAsOwner(bool local) {
+    return QStringLiteral("DO $body$ BEGIN IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = '%1') THEN "
+                          "IF pg_catalog.pg_has_role(session_user, '%1', 'MEMBER') "
+                          "AND pg_catalog.has_schema_privilege('%1', pg_catalog.current_schema(), 'CREATE') THEN "
+                          "SET %2 ROLE %1; END IF; END IF; END $body$")
+        .arg(kOwnerRole, local ? QStringLiteral("LOCAL") : QString());
+}
 // The one-row table that holds the schema version.
 const QString kVersionTable = QStringLiteral("dalou_schema_version");
 
@@ -236,7 +249,12 @@ public:
         if (!created)
             return QString();
         QSqlQuery q(db);
-        if (!q.exec(createOrderFunction()))
+        if (!q.exec(actAsOwner(false)) || !q.exec(createOrderFunction())) {
+            const QString why = errorText(q.lastError());
+            q.exec(QStringLiteral("RESET ROLE"));
+            return why;
+        }
+        if (!q.exec(QStringLiteral("RESET ROLE")))
             return errorText(q.lastError());
         orderFunction_ = true;
         trimmedIndexes_ = true;  // made with the tables
@@ -322,21 +340,82 @@ public:
     QString clientAddress() const override { return QStringLiteral("host(inet_client_addr())"); }
 
     // Rows of the table can be neither changed nor emptied; deleted only by a member of the
-    // pruning role (dalou-admin log --prune-before), which the server's administrator grants.
+    // pruning role (dalou-admin log --prune-before). The function runs as its owner with a
+    // fixed search path and names the catalogue by its schema, so a login cannot lead it to
+    // objects of its own; it asks about the login itself (session_user), not about the owner.
     QStringList appendOnly(const TableDef& table) const override {
         const QString function = quote(table.name() + QStringLiteral("_append_only"));
+        const QString stamp = quote(table.name() + QStringLiteral("_stamp"));
         return {
-            QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
-                           "IF TG_OP = 'DELETE' AND EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%2') "
-                           "AND pg_has_role(current_user, '%2', 'MEMBER') THEN RETURN OLD; END IF; "
+            QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
+                           "SET search_path = pg_catalog, pg_temp AS $body$ BEGIN "
+                           "IF TG_OP = 'DELETE' AND EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = '%2') THEN "
+                           "IF pg_catalog.pg_has_role(session_user, '%2', 'MEMBER') THEN RETURN OLD; END IF; END IF; "
                            "RAISE EXCEPTION '異動紀錄只能新增，不能修改或刪除（清除舊紀錄需要資料庫角色 %2）' "
                            "USING ERRCODE = '42501'; END $body$")
                 .arg(function, kPruneRole),
-            QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OR DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %3()")
+            QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE UPDATE OR DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %3()")
                 .arg(quote(table.name() + QStringLiteral("_append_only_rows")), quote(table.name()), function),
-            QStringLiteral("CREATE TRIGGER %1 BEFORE TRUNCATE ON %2 FOR EACH STATEMENT EXECUTE FUNCTION %3()")
+            QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE TRUNCATE ON %2 FOR EACH STATEMENT EXECUTE FUNCTION %3()")
                 .arg(quote(table.name() + QStringLiteral("_append_only_truncate")), quote(table.name()), function),
+            // Every new entry names the login and the program's roles it holds, as the server
+            // knows them: "kuo (dalou_counter)".
+            QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
+                           "SET search_path = pg_catalog, pg_temp AS $body$ BEGIN "
+                           "NEW.%2 := session_user::text || coalesce(' (' || (SELECT string_agg(r.rolname::text, ',' ORDER BY r.rolname) "
+                           "FROM pg_catalog.pg_roles r WHERE r.rolname LIKE 'dalou\\_%' AND NOT r.rolcanlogin "
+                           "AND pg_catalog.pg_has_role(session_user, r.oid, 'USAGE')) || ')', ''); RETURN NEW; END $body$")
+                .arg(stamp, changelog::kLogin),
+            QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %3()")
+                .arg(stamp, quote(table.name()), stamp),
         };
+    }
+
+    // The login's roles and what they may change in the tables of this schema. Without the
+    // program's roles on the server (they are made by dalou-admin roles setup), for a superuser
+    // and for a member of the owning role everything is allowed, as the server allows it.
+    Rights readRights(QSqlDatabase& db) const override {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = '%1'), "
+                                   "(SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = current_user), "
+                                   "EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = '%2' "
+                                   "AND pg_catalog.pg_has_role(current_user, oid, 'USAGE'))")
+                        .arg(kAllRightsRole, kOwnerRole))
+            || !q.next())
+            throw Error(describe(errorText(q.lastError()), nullptr));
+        if (!q.value(0).toBool() || q.value(1).toBool() || q.value(2).toBool())
+            return Rights();
+        const QString programRoles = QStringLiteral(
+            "SELECT oid, rolname FROM pg_catalog.pg_roles WHERE rolname LIKE 'dalou\\_%' AND NOT rolcanlogin "
+            "AND rolname <> '%1'").arg(kOwnerRole);
+        if (!q.exec(QStringLiteral("SELECT rolname FROM (%1) r WHERE pg_catalog.pg_has_role(current_user, r.oid, 'USAGE') "
+                                   "ORDER BY rolname").arg(programRoles)))
+            throw Error(describe(errorText(q.lastError()), nullptr));
+        QStringList roles;
+        while (q.next())
+            roles << q.value(0).toString();
+        Rights rights = Rights::limited(roles);
+        // '' stands for the login itself.
+        if (!q.exec(QStringLiteral(
+                "SELECT r.rolname, c.relname, pg_catalog.has_table_privilege(r.oid, c.oid, 'INSERT'), "
+                "pg_catalog.has_table_privilege(r.oid, c.oid, 'UPDATE'), pg_catalog.has_table_privilege(r.oid, c.oid, 'DELETE') "
+                "FROM pg_catalog.pg_class c, (%1 UNION ALL SELECT oid, '' FROM pg_catalog.pg_roles WHERE rolname = current_user) r "
+                "WHERE c.relkind IN ('r', 'p') AND c.relnamespace = "
+                "(SELECT oid FROM pg_catalog.pg_namespace WHERE nspname = pg_catalog.current_schema())").arg(programRoles)))
+            throw Error(describe(errorText(q.lastError()), nullptr));
+        while (q.next()) {
+            const QString role = q.value(0).toString(), table = q.value(1).toString();
+            const Privilege kinds[] = {Privilege::Insert, Privilege::Update, Privilege::Delete};
+            for (int i = 0; i < 3; ++i) {
+                if (!q.value(2 + i).toBool())
+                    continue;
+                if (role.isEmpty())
+                    rights.allow(table, kinds[i]);
+                else
+                    rights.allowRole(role, table, kinds[i]);
+            }
+        }
+        return rights;
     }
 
     QStringList keepCounts(const TableDef& table, const FieldDef* counted) const override {
@@ -385,7 +464,8 @@ public:
         return q.value(0).toInt();
     }
     QStringList beginSchemaSteps() const override {
-        return {QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(current_schema() || '.%1'))").arg(kVersionTable),
+        return {actAsOwner(true),
+                QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(current_schema() || '.%1'))").arg(kVersionTable),
                 QStringLiteral("DO $body$ BEGIN IF to_regclass('%1') IS NULL THEN "
                                "CREATE TABLE %1 (version integer NOT NULL); END IF; END $body$").arg(kVersionTable)};
     }
@@ -432,6 +512,8 @@ public:
             || text.contains(QLatin1String("terminating connection")))
             return QStringLiteral("與資料庫伺服器的連線中斷，這次的操作沒有完成，也沒有寫入任何資料；"
                                   "下一個動作會重新連線（%1）").arg(text);
+        if (state == QLatin1String("42501"))
+            return QStringLiteral("資料庫伺服器拒絕了這次的寫入：這個登入沒有這項權限，沒有寫入任何資料（%1）").arg(text);
         if (state == QLatin1String("40001") || state == QLatin1String("40P01") || state == QLatin1String("55P03"))
             return QStringLiteral("資料正被其他工作站寫入，這次的操作沒有完成，請稍後再試一次");
         if (state.startsWith(QLatin1String("28")) || state == QLatin1String("3D000")

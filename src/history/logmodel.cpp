@@ -27,7 +27,7 @@ int LogModel::columnCount(const QModelIndex& parent) const { return parent.isVal
 QStringList LogModel::titles() {
     return {QStringLiteral("時間"), QStringLiteral("電腦"), QStringLiteral("使用者"), QStringLiteral("程式"),
             QStringLiteral("位址"), QStringLiteral("資料表"), QStringLiteral("戶號"), QStringLiteral("索引二"),
-            QStringLiteral("動作"), QStringLiteral("異動內容")};
+            QStringLiteral("動作"), QStringLiteral("異動內容"), QStringLiteral("登入")};
 }
 
 QStringList LogModel::cells(const engine::changelog::Entry& e) const {
@@ -35,7 +35,7 @@ QStringList LogModel::cells(const engine::changelog::Entry& e) const {
     const QString number = numbers_.of(e.unitKey);
     return {engine::changelog::localRocTime(e.at), e.host, e.user, e.program, e.client, tableTitle(e.table),
             number.isEmpty() ? e.unitKey : number, e.rowKey,
-            e.action, engine::changelog::describe(db_.schema().find(e.table), e.action, e.changes)};
+            e.action, engine::changelog::describe(db_.schema().find(e.table), e.action, e.changes), e.login};
 }
 
 QVariant LogModel::data(const QModelIndex& index, int role) const {

@@ -1,4 +1,5 @@
 #include "house/pageblock.h"
+#include "ui/rightgate.h"
 
 #include "engine/dataset.h"
 #include "ui/dbedit.h"
@@ -97,6 +98,8 @@ QToolButton* PageBlock::addButton(const QString& objectName, const QString& capt
     b->setFocusPolicy(Qt::NoFocus);
     b->setGeometry(geometry);
     QObject::connect(b, &QToolButton::clicked, b, [b, action = std::move(action)] { ui::guarded(b, action); });
+    // A page's buttons write into its rows.
+    ui::gate(b, list_.may(engine::Privilege::Update), list_.needed(engine::Privilege::Update));
     return b;
 }
 

@@ -1,4 +1,5 @@
 #include "house/parkingpage.h"
+#include "ui/rightgate.h"
 
 #include "data/handoff.h"
 #include "data/udatamodule1.h"
@@ -37,6 +38,7 @@ ParkingPage::ParkingPage(Thhouse1& window) : PageBlock(*window.house5, window.Ta
     sbname3->setFocusPolicy(Qt::ClickFocus);  // Tab passes it by
     QObject::connect(BitBtn1, &QPushButton::clicked, BitBtn1, [this] { BitBtn1Click(); });
     QObject::connect(sbname3, &QPushButton::clicked, sbname3, [this] { sbname3Click(); });
+    ui::gate(BitBtn1, list().may(engine::Privilege::Update), list().needed(engine::Privilege::Update));
 
     auto action = [this](int column) { return [this, column] { DBGridhouse5EditButtonClick(column); }; };
     addGrid(QStringLiteral("DBGridhouse5"),

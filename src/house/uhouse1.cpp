@@ -1,4 +1,6 @@
 #include "house/uhouse1.h"
+#include "data/rights.h"
+#include "ui/rightgate.h"
 
 #include "data/handoff.h"
 #include "data/udatamodule1.h"
@@ -152,6 +154,9 @@ void Thhouse1::buildControls() {
     connect(sbname2, &QToolButton::clicked, this, &Thhouse1::sbname2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &Thhouse1::BitBtn3Click);
     connect(BitBtn2, &QPushButton::clicked, this, &Thhouse1::BitBtn2Click);
+    // 社區別儲存 writes the community's name.
+    ui::gate(sbname1, data::rights::may(db_.rights(), data::rights::Work::Register),
+             data::rights::needed(data::rights::Work::Register));
 
     // The unit grid.
     dbgridhouse1 = new ui::DBGrid(this);

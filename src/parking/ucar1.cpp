@@ -1,4 +1,5 @@
 #include "parking/ucar1.h"
+#include "ui/rightgate.h"
 
 #include "data/handoff.h"
 #include "data/udatamodule1.h"
@@ -71,6 +72,8 @@ void Thcar1::buildControls() {
     sbname3->setFocusPolicy(Qt::ClickFocus);  // Tab skips it
     connect(BitBtn1, &QPushButton::clicked, this, &Thcar1::BitBtn1Click);
     connect(sbname3, &QPushButton::clicked, this, &Thcar1::sbname3Click);
+    // 閒置 writes the parking rows.
+    ui::gate(BitBtn1, house5->may(engine::Privilege::Update), house5->needed(engine::Privilege::Update));
 
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));

@@ -1,4 +1,6 @@
 #include "payments/ubillissue.h"
+#include "data/rights.h"
+#include "ui/rightgate.h"
 
 #include "calendar/roc.h"
 
@@ -63,6 +65,8 @@ Thbillissue::Thbillissue(engine::Session& session, QWidget* parent)
     btnIssue->setGeometry(12, 360, 90, 26);
     btnIssue->setEnabled(false);
     connect(btnIssue, &QPushButton::clicked, this, [this] { btnIssueClick(); });
+    ui::gate(btnIssue, data::rights::may(db_.rights(), data::rights::Work::IssueBills),
+             data::rights::needed(data::rights::Work::IssueBills));
     progress = new QProgressBar(this);
     progress->setObjectName(QStringLiteral("progress"));
     progress->setGeometry(112, 361, 370, 24);

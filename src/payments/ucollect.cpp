@@ -1,4 +1,6 @@
 #include "payments/ucollect.h"
+#include "data/rights.h"
+#include "ui/rightgate.h"
 
 #include "billing/month.h"
 #include "billing/monthbills.h"
@@ -210,6 +212,10 @@ void Thcollect::buildControls() {
     connect(btnVoid, &QPushButton::clicked, this, &Thcollect::btnVoidClick);
     connect(btnPrintReceipt, &QPushButton::clicked, this, &Thcollect::btnPrintReceiptClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+    // What the login's roles allow; the server refuses the rest anyway.
+    using data::rights::Work;
+    ui::gate(btnPay, data::rights::may(db_.rights(), Work::TakePayment), data::rights::needed(Work::TakePayment));
+    ui::gate(btnUnpay, data::rights::may(db_.rights(), Work::UndoPayment), data::rights::needed(Work::UndoPayment));
     // Enter: on to the next field; in 收款金額, the payment.
     connect(EditCollector, &QLineEdit::returnPressed, this, &Thcollect::EditCollectorReturn);
     connect(EditCheque, &QLineEdit::returnPressed, this, &Thcollect::EditChequeReturn);
@@ -225,7 +231,10 @@ void Thcollect::ComboMethodReturn() { nextField(ComboMethod); }
 void Thcollect::EditCollectorReturn() { nextField(EditCollector); }
 void Thcollect::EditChequeReturn() { nextField(EditCheque); }
 void Thcollect::EditAccountReturn() { nextField(EditAccount); }
-void Thcollect::EditAmountReturn() { btnPayClick(); }
+void Thcollect::EditAmountReturn() {
+    if (btnPay->isEnabled())  // not for a login that may not take payments
+        btnPayClick();
+}
 
 void Thcollect::resetPaymentFields() {
     ComboMethod->setCurrentIndex(0);  // 現金

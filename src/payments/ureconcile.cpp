@@ -1,4 +1,6 @@
 #include "payments/ureconcile.h"
+#include "data/rights.h"
+#include "ui/rightgate.h"
 
 #include "billing/monthbills.h"
 #include "engine/database.h"
@@ -97,6 +99,9 @@ Threconcile::Threconcile(engine::Session& session, QWidget* parent)
     connect(btnChoose, &QPushButton::clicked, this, &Threconcile::btnChooseClick);
     connect(btnPreview, &QPushButton::clicked, this, &Threconcile::btnPreviewClick);
     connect(btnPost, &QPushButton::clicked, this, &Threconcile::btnPostClick);
+    // Posting a file takes its payments.
+    ui::gate(btnPost, data::rights::may(db_.rights(), data::rights::Work::TakePayment),
+             data::rights::needed(data::rights::Work::TakePayment));
     // A preview stands for one file read through one layout.
     connect(editFile, &QLineEdit::textEdited, this, [this] { clearPreview(); });
     connect(comboLayout, &QComboBox::currentIndexChanged, this, [this] { clearPreview(); });

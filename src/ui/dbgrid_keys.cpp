@@ -157,8 +157,10 @@ bool DBGrid::handleTyping(QEvent* event, bool fromEditor) {
 
 bool DBGrid::canEditCell(int column) const {
     const engine::Dataset* list = dataset();
+    // A row the login may not change takes no typing (a new row it was allowed to start does).
     return !readOnly_ && list && list->isOpen() && column >= 0 && column < model_->columnCount()
-           && model_->fieldOf(column) >= 0 && !isColumnReadOnly(column);
+           && model_->fieldOf(column) >= 0 && !isColumnReadOnly(column)
+           && (list->mode() == engine::Mode::Insert || list->may(engine::Privilege::Update));
 }
 
 bool DBGrid::canChangeRows() const {
@@ -223,7 +225,7 @@ void DBGrid::rowDown() {
             onList([](engine::Dataset& d) { d.cancel(); });
         return;
     }
-    const bool mayAppend = canChangeRows();
+    const bool mayAppend = canChangeRows() && dataset()->may(engine::Privilege::Insert);
     onList([mayAppend](engine::Dataset& d) {
         d.next();
         if (d.atEnd() && mayAppend)
@@ -250,7 +252,7 @@ void DBGrid::tabForward() {
         return;
     const int before = l.currentRow();
     const engine::Mode modeBefore = l.mode();
-    const bool mayAppend = canChangeRows();
+    const bool mayAppend = canChangeRows() && dataset()->may(engine::Privilege::Insert);
     onList([mayAppend](engine::Dataset& d) {
         d.next();
         if (d.atEnd() && mayAppend)
@@ -281,14 +283,14 @@ void DBGrid::tabBackward() {
 }
 
 void DBGrid::insertRow() {
-    if (!canChangeRows() || !commitEditor())
+    if (!canChangeRows() || !dataset()->may(engine::Privilege::Insert) || !commitEditor())
         return;
     onList([](engine::Dataset& d) { d.insert(); });
 }
 
 void DBGrid::deleteRow() {
     engine::Dataset* list = dataset();
-    if (!canChangeRows() || list->rowCount() == 0)
+    if (!canChangeRows() || list->rowCount() == 0 || !list->may(engine::Privilege::Delete))
         return;
     if (confirmDelete_ && !dialogs().question(this, QStringLiteral("刪除這筆資料？")))
         return;

@@ -119,6 +119,9 @@ bool FieldBinding::requestEdit(engine::Dataset& list, QWidget* owner) {
     auto editing = [&list] { return list.mode() == engine::Mode::Edit || list.mode() == engine::Mode::Insert; };
     if (editing())
         return true;
+    // Typing into a list the login may not change changes nothing (the toolbar says why).
+    if (!list.may(engine::Privilege::Update))
+        return false;
     return guarded(owner, [&list] { list.edit(); }) && editing();
 }
 

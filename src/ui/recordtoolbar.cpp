@@ -183,9 +183,30 @@ bool RecordToolbar::applies(RecordAction action) const {
 }
 
 void RecordToolbar::setbutton() {
-    for (const auto& [action, b] : buttons_)
-        if (action != RecordAction::Close)  // never touched
-            b->setEnabled(applies(action));
+    for (const auto& [action, b] : buttons_) {
+        if (action == RecordAction::Close)  // never touched
+            continue;
+        // What the login may not change stays off, saying which role it needs.
+        const QString refused = refusedBecause(action);
+        b->setEnabled(refused.isEmpty() && applies(action));
+        const QString name = hasCaption(action) ? QString() : recordActionName(action);
+        b->setToolTip(refused.isEmpty() ? name : (name.isEmpty() ? refused : name + u'（' + refused + u'）'));
+    }
+}
+
+QString RecordToolbar::refusedBecause(RecordAction action) const {
+    if (!list_)
+        return QString();
+    const engine::Dataset& l = *list_.get();
+    const auto check = [&l](engine::Privilege p) { return l.may(p) ? QString() : l.needed(p); };
+    switch (action) {
+    case RecordAction::New: return check(engine::Privilege::Insert);
+    case RecordAction::Edit: return check(engine::Privilege::Update);
+    case RecordAction::Delete: return check(engine::Privilege::Delete);
+    case RecordAction::Post:
+        return l.mode() == engine::Mode::Insert ? check(engine::Privilege::Insert) : check(engine::Privilege::Update);
+    default: return QString();
+    }
 }
 
 void RecordToolbar::perform(RecordAction action) {

@@ -70,8 +70,11 @@ public:
     QToolButton* button(RecordAction action) const;
     QLabel* modeLabel() const { return label_; }
 
-    // The enabling routine.
+    // The enabling routine. A button whose change the login may not make (engine/rights.h)
+    // stays disabled, its tooltip naming the role it needs.
     void setbutton();
+    // Why the login may not use the button: the role it needs; empty when it may.
+    QString refusedBecause(RecordAction action) const;
     // Whether the operation applies to the list now, by the toolbar's rule.
     bool applies(RecordAction action) const;
     // The mode label for a mode (inactive leaves it as it is).

@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 using testing_support::TempDatabase;
@@ -102,3 +103,36 @@ TEST(AdminServer, ImportWritesTheOlderTablesIntoAServerDatabaseExactly) {
               "A棟/12345678901234567890.0000000001/110");
     EXPECT_EQ(t.scalar("select count(*) from house9"), "2");
 }
+
+namespace {
+
+// roles: on a file a clear refusal; on a server setup, grant (making the login), list and
+// revoke, and a wrong role refused with the work's status.
+TEST(AdminServer, RolesAreSetUpGrantedListedAndTakenBackOnAServerOnly) {
+    TempDatabase t;
+    Result r = admin(t, {"roles", "setup", "--print"});
+    if (!t.onServer()) {
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains("SQLite 資料庫只供一個工作站使用")) << r.err.toStdString();
+        return;
+    }
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("GRANT SELECT ON")) << r.out.toStdString();
+    EXPECT_EQ(t.scalar("select count(*) from pg_roles where rolname = 'dalou_nobody'"), "0");
+    r = admin(t, {"roles", "setup"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString login = QStringLiteral("a") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    r = admin(t, {"roles", "grant", login, "dalou_finance"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Created login " + login)) << r.out.toStdString();
+    r = admin(t, {"roles", "list"});
+    EXPECT_TRUE(r.out.contains(login + "\tdalou_finance（財務）")) << r.out.toStdString();
+    EXPECT_EQ(admin(t, {"roles", "grant", login, "dalou_owner"}).exitCode, 1);
+    EXPECT_EQ(admin(t, {"roles", "grant", login}).exitCode, 2);
+    EXPECT_EQ(admin(t, {"roles", "list", "--print"}).exitCode, 2);
+    EXPECT_EQ(admin(t, {"roles", "revoke", login, "dalou_finance"}).exitCode, 0);
+    EXPECT_FALSE(admin(t, {"roles", "list"}).out.contains(login));
+    TempDatabase::runOnServer(QStringLiteral("DROP ROLE ") + login);
+}
+
+}  // namespace

@@ -86,6 +86,27 @@ TEST(SchemaSteps, EachStepUpgradesADatabaseMadeByTheStepBefore) {
     }
 }
 
+TEST(SchemaSteps, AChangeLogMadeBeforeTheLoginFieldGetsItAndKeepsItsEntries) {
+    testing_support::TempDatabase t;
+    t.db().changeLog().summary(QStringLiteral("測試"), QStringLiteral("before"));
+    // The log as the version before made it, and the version before's number.
+    t.sql(QStringLiteral("ALTER TABLE change_log DROP COLUMN login"));
+    // The login step is the one that makes no table and no index.
+    const auto& steps = data::schema().steps();
+    int before = -1;
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (steps[i].tables.empty() && steps[i].indexes.empty())
+            before = int(i);
+    ASSERT_GE(before, 0);
+    t.sql(t.onServer() ? QStringLiteral("UPDATE dalou_schema_version SET version = %1").arg(before)
+                       : QStringLiteral("PRAGMA user_version = %1").arg(before));
+    auto db = engine::Database::open(t.location(), data::schema());
+    db->changeLog().summary(QStringLiteral("測試"), QStringLiteral("after"));
+    EXPECT_EQ(t.scalar(QStringLiteral("SELECT count(*) FROM change_log")), "2");
+    // On a server the server names the login; a file belongs to one desk and names none.
+    EXPECT_EQ(t.scalar(QStringLiteral("SELECT count(login) FROM change_log")), t.onServer() ? "1" : "0");
+}
+
 // A database whose billing_settings was made before the follow-up settings existed (its first
 // sixteen fields) gets them, with their first values, from the credit step; its own values stay.
 TEST(SchemaSteps, SettingsMadeWithoutTheFollowUpFieldsGetThemWithTheirFirstValues) {
@@ -157,8 +178,9 @@ TEST(SchemaSteps, BillsWrittenBeforeTheBilledRecordsGetThemAndAreNotBilledAgain)
 TEST(SchemaSteps, AStepThatFailsLeavesTheDatabaseAsItWas) {
     Place place;
     engine::Database::create(place.where, schemaAfter(0), [](engine::Database& db) {
-        // Something in the way of the step's index.
-        db.exec(QStringLiteral("CREATE TABLE house11_month_unit (x integer)"));
+        // Something in the way of the second step's table (an index in the way no longer
+        // stops a step: indexes are made only when missing).
+        db.exec(QStringLiteral("CREATE TABLE billing_payments (x integer)"));
     });
     auto db = engine::Database::open(place.where, data::schema());
     EXPECT_NE(testing_support::errorOf([&] { db->upgradeSchema(); }), QStringLiteral("(no error)"));

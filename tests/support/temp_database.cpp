@@ -40,6 +40,10 @@ void run(QSqlDatabase& db, const QString& statement) {
 
 QString TempDatabase::testServer() { return qEnvironmentVariable("DALOU_TEST_DATABASE"); }
 
+void TempDatabase::runOnServer(const QString& statement) {
+    withRawConnection({engine::Location::Backend::Postgres, testServer()}, [&](QSqlDatabase& raw) { run(raw, statement); });
+}
+
 ServerSchema::ServerSchema() : name_(QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128)) {
     withRawConnection({engine::Location::Backend::Postgres, TempDatabase::testServer()}, [&](QSqlDatabase& raw) {
         run(raw, QStringLiteral("CREATE SCHEMA ") + name_);

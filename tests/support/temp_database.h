@@ -48,6 +48,9 @@ public:
     bool onServer() const { return !location_.isFile(); }
     // The server to test on (DALOU_TEST_DATABASE), or an empty text for SQLite files.
     static QString testServer();
+    // Runs SQL on the test server as its superuser, outside any test's schema (roles are the
+    // server's, not a schema's).
+    static void runOnServer(const QString& statement);
     // A session on the temporary configuration (created on first use).
     engine::Session& session();
     // The connection for 大樓.

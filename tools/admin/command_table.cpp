@@ -35,6 +35,7 @@
 #include "maintenance.h"
 #include "pay_command.h"
 #include "print_command.h"
+#include "roles_command.h"
 
 namespace admin {
 
@@ -172,6 +173,10 @@ const std::vector<Command>& commands() {
           {"--to", "MONTH", "the last month of the pack"},
           {"--verify", "DIR", "hold a pack against its SHA256SUMS instead"}},
          0, 2, kHandoverHelp, handoverCommand, true},
+        // A shared server.
+        {"roles", "setup|grant LOGIN ROLE|revoke LOGIN ROLE|list [ALIAS]", "the desks' roles on a PostgreSQL server",
+         {{"--print", nullptr, "setup: print the statements instead of running them"}},
+         1, 4, kRolesHelp, rolesCommand},
         {"help", "[COMMAND]", "explain a command",
          {{"--roff", nullptr, "write the manual page's command sections (roff) instead"}},
          0, 1, kHelpHelp, helpCommand},

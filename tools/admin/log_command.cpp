@@ -61,6 +61,8 @@ QString deskOf(const engine::changelog::Entry& e) {
     QString d = e.host + u'/' + e.user;
     if (!e.client.isEmpty())
         d += u'@' + e.client;
+    if (!e.login.isEmpty())
+        d += QStringLiteral(" login ") + e.login;
     return d;
 }
 
