@@ -478,6 +478,18 @@ void Thcollect::btnUnpayClick() {
         ui::dialogs().error(this, e.message());
         return;
     }
+    // The payment to take back is the last one the window showed. Another desk that took or
+    // took back a payment since then changed the bill under the operator's eyes: show it as it
+    // is now, and take back nothing.
+    if ((last ? last->sequence : 0) != bill_->lastPayment) {
+        reread();
+        try {
+            engine::changedElsewhere(QStringLiteral("billing_payments"));
+        } catch (const engine::Conflict& e) {
+            ui::dialogs().message(this, e.message(), QStringLiteral("取消收款"));
+        }
+        return;
+    }
     if (!last) {
         ui::dialogs().message(this, QStringLiteral("單據 %1 沒有可以取消的收款").arg(bill_->serial), QStringLiteral("取消收款"));
         return;

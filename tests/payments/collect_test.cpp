@@ -210,6 +210,33 @@ TEST_F(CollectTest, AnotherDesksPaymentMeanwhileIsSaidAndTheBillReadAgain) {
     EXPECT_EQ(payments(), 1);
 }
 
+// 取消收款 takes back the payment the window showed: one another desk took since is never the one
+// taken back, nor is anything else; the bill is shown as it is now, and the next try names it.
+TEST_F(CollectTest, APaymentAnotherDeskTookSinceTheBillWasShownIsNeverTheOneTakenBack) {
+    payments::Thcollect w(module);
+    w.show();
+    w.EditSerial->setText(QStringLiteral("1"));
+    w.btnFind->click();
+    w.EditAmount->setText(QStringLiteral("1000"));
+    w.btnPay->click();
+    billing::Payment other;
+    other.amount = QStringLiteral("500");
+    other.date = QDate(2026, 1, 19);
+    billing::pay(tdb.db(), 1, other);  // the other desk, after the window showed its own payment
+    dialogs.clear();
+    dialogs.answer({true});
+    w.btnUnpay->click();
+    ASSERT_EQ(dialogs.shown.size(), 1u);  // no question: the conflict is said at once
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith(QStringLiteral("這筆資料已被其他人修改，請重新讀取")));
+    EXPECT_EQ(tdb.scalar("SELECT count(*) FROM billing_payments WHERE undone_at IS NULL").toInt(), 2);
+    EXPECT_EQ(w.LabelOutstanding->text(), QStringLiteral("單據 1　未收合計 800 元"));
+    dialogs.clear();
+    dialogs.answer({false});
+    w.btnUnpay->click();
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith(QStringLiteral("確定取消單據 1 的第 2 次收款（500 元")));
+}
+
 TEST_F(CollectTest, TakingTheLastPaymentBackAsksFirst) {
     payments::Thcollect w(module);
     w.show();
