@@ -4,6 +4,7 @@
 #include "books/places.h"
 
 #include "engine/error.h"
+#include "engine/outputfile.h"
 #include "engine/tableread.h"
 
 #include <QCryptographicHash>
@@ -86,17 +87,8 @@ KeptFile keepFile(const engine::Database& db, const QString& source) {
     kept.path = folder + u'/' + kept.name;
     if (QFileInfo::exists(kept.path))
         return kept;  // the same scan kept before
-    QFile out(kept.path + QStringLiteral(".part"));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush()) {
-        out.remove();
-        throw engine::Error(QStringLiteral("無法寫入憑證檔 %1（磁碟已滿？）").arg(kept.path));
-    }
-    out.close();
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!out.rename(kept.path)) {
-        out.remove();
-        throw engine::Error(QStringLiteral("無法寫入憑證檔 %1").arg(kept.path));
-    }
+    // Whole or not at all, 600, never through a link at the name (engine/outputfile.h).
+    engine::writeWholeFile(kept.path, engine::Existing::Refuse, [&](QIODevice& out) { out.write(bytes); });
     kept.madeNow = true;
     return kept;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/csv.h"
 #include "engine/error.h"
+#include "engine/outputfile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -41,9 +42,11 @@ QString monthName(billing::Month m) { return QStringLiteral("%1-%2").arg(m.year,
 // Every file under the folder, relative, sorted; the list itself left out.
 QStringList filesUnder(const QString& dir) {
     QStringList out;
-    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    // Paths relative to the folder however it was named (relative, with "./" or a trailing "/").
+    const QDir base(QFileInfo(dir).absoluteFilePath());
+    QDirIterator it(base.absolutePath(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        const QString rel = QDir(dir).relativeFilePath(it.next());
+        const QString rel = base.relativeFilePath(it.next());
         if (rel != kDigestList)
             out << rel;
     }
@@ -60,9 +63,11 @@ HandoverResult writeHandover(engine::Database& db, billing::Month from, billing:
     const QFileInfo target(dir);
     if (target.exists() && (!target.isDir() || !QDir(dir).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)))
         throw engine::Error(QStringLiteral("%1 已存在且不是空的資料夾：請給一個新的資料夾").arg(dir));
+    // The folder the pack goes in must be there: it is never made (a missing one is most often
+    // a disk not mounted, and the pack would land on the wrong disk).
     const QString parent = target.absolutePath();
-    if (!QDir().mkpath(parent))
-        throw engine::Error(QStringLiteral("無法建立資料夾 %1").arg(parent));
+    if (!QFileInfo(parent).isDir())
+        throw engine::Error(QStringLiteral("資料夾不存在：%1（不會建立它；磁碟可能沒有掛上）").arg(parent));
     QTemporaryDir temp(parent + QStringLiteral("/.handover-XXXXXX"));
     if (!temp.isValid())
         throw engine::Error(QStringLiteral("無法在 %1 寫入").arg(parent));
@@ -132,8 +137,11 @@ HandoverResult writeHandover(engine::Database& db, billing::Month from, billing:
             throw engine::Error(QStringLiteral("傳票 %1 的憑證檔 %2 不見了或已被更改").arg(e.voucher).arg(source));
         const QString copy = root + QStringLiteral("/vouchers/") + e.file;
         if (!QFileInfo::exists(copy)) {
-            if (!QFile::copy(source, copy))
-                throw engine::Error(QStringLiteral("無法複製憑證檔 %1").arg(source));
+            QFile in(source);
+            if (!in.open(QIODevice::ReadOnly))
+                throw engine::Error(QStringLiteral("無法複製憑證檔 %1：%2").arg(source, in.errorString()));
+            const QByteArray bytes = in.readAll();
+            engine::writeWholeFile(copy, engine::Existing::Refuse, [&](QIODevice& out) { out.write(bytes); });
             ++result.vouchers;
         }
     }
@@ -145,10 +153,7 @@ HandoverResult writeHandover(engine::Database& db, billing::Month from, billing:
         list += sha256Of(root + u'/' + rel).toLatin1() + "  " + rel.toUtf8() + '\n';
         ++result.files;
     }
-    QFile sums(root + u'/' + kDigestList);
-    if (!sums.open(QIODevice::WriteOnly) || sums.write(list) != list.size() || !sums.flush())
-        throw engine::Error(QStringLiteral("無法寫入 %1（磁碟已滿？）").arg(sums.fileName()));
-    sums.close();
+    engine::writeWholeFile(root + u'/' + kDigestList, engine::Existing::Refuse, [&](QIODevice& out) { out.write(list); });
     if (target.exists())
         QDir().rmdir(dir);
     if (!QDir().rename(root, dir))

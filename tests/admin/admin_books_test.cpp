@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -111,6 +112,8 @@ TEST(AdminBooks, RefusalsAndWrongCommandLines) {
         {{"books", "place", "add", "現金", "--kind", "cash", "--fund", "管理費"}, 1, "已有名為「現金」"},
         {{"statement", "115/13"}, 2, "neither a month"},
         {QStringList{"handover", "--from", "115/01", home.path("p")}, 2, "--to"},
+        // A folder to put the pack in that is not there is never made (a disk not mounted).
+        {QStringList{"handover", "--from", "115/01", "--to", "115/01", home.path("usb/p")}, 1, "資料夾不存在"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
@@ -120,6 +123,7 @@ TEST(AdminBooks, RefusalsAndWrongCommandLines) {
     }
     EXPECT_EQ(home.scalar("SELECT count(*) FROM books_entries"), QStringLiteral("0"));
     EXPECT_EQ(home.scalar("SELECT value FROM books_counters"), QStringLiteral("0"));
+    EXPECT_FALSE(QFileInfo::exists(home.path("usb")));
     // The office's own category, then an expense of it.
     expectRun(home.run({"books", "category", "add", "園藝", "--kind", "支出", "--code", "5106"}));
     EXPECT_THAT(home.run({"books", "category", "list"}).out.toStdString(), ::testing::HasSubstr("支出\t5106\t園藝"));
@@ -160,7 +164,13 @@ TEST(AdminBooks, TheHandOverPackAndItsList) {
                                 QStringLiteral("ledgers/payments.csv"), QStringLiteral("ledgers/entries.csv"),
                                 QStringLiteral("ledgers/credit.csv"),
                                 QStringLiteral("vouchers/") + sha + QStringLiteral(".jpg"), QStringLiteral("SHA256SUMS")})
+    {
         EXPECT_TRUE(QFile::exists(pack + u'/' + file)) << file.toStdString();
+        // Each file of the pack, like every file the program writes, is its owner's alone.
+        EXPECT_EQ(QFile::permissions(pack + u'/' + file) & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                              QFileDevice::ReadUser | QFileDevice::WriteUser),
+                  QFileDevice::Permissions()) << file.toStdString();
+    }
     // Another implementation reads our list.
     QProcess sum;
     sum.setWorkingDirectory(pack);
@@ -169,6 +179,15 @@ TEST(AdminBooks, TheHandOverPackAndItsList) {
     EXPECT_EQ(sum.exitCode(), 0) << sum.readAllStandardOutput().toStdString();
     expectRun(r = home.run(QStringList{"handover", "--verify", pack}));
     EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("皆與清單相符"));
+    // The folder named as one sees it from its parent: the same files, none added, none missing.
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(home.path(QString())));
+    for (const char* named : {"移交", "./移交", "移交/"}) {
+        r = home.run(QStringList{"handover", "--verify", QString::fromUtf8(named)});
+        EXPECT_EQ(r.exitCode, 0) << named << ": " << r.out.toStdString() << r.err.toStdString();
+        EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("皆與清單相符")) << named;
+    }
+    QDir::setCurrent(cwd);
 
     // A changed ledger, a removed statement and a file slipped in are each named.
     QFile ledger(pack + QStringLiteral("/ledgers/entries.csv"));

@@ -141,3 +141,40 @@ TEST(AdminCommandLine, AValueAfterAnEqualsSignIsTakenAsAfterASpace) {
 }
 
 }  // namespace
+
+// Every day and month a command reads has the same bounds (a year from 1 to next year) and the
+// same words, before anything is opened or written; a day or month within them is read.
+TEST(AdminCommandLine, EveryDayAndMonthIsReadWithTheSameBounds) {
+    AdminHome home;
+    const QString pdf = home.path("x.pdf");
+    const struct {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{"credit", "refund", "A-1", "100", "--reason", "錯", "--date", "999/12/31"}, "credit: --date: '999/12/31': the year"},
+        {{"pay", "1", "100", "--date", "999/01/01"}, "pay: --date: '999/01/01': the year"},
+        {{"arrears", "--as-of", "999/01"}, "arrears: --as-of: '999/01': the year"},
+        {{"arrears", "--as-of", "115/13/01"}, "arrears: --as-of: '115/13/01' is not a day such as 115/01/20 or a month"},
+        {{"print", "arrears", "--as-of", "999/01/31", "--pdf", pdf}, "print: --as-of: '999/01/31': the year"},
+        {{"statement", "999/01"}, "statement: MONTH: '999/01': the year"},
+        {{"statement", "999"}, "statement: YEAR: '999': the year"},
+        {{"cash-report", "999/01/01"}, "cash-report: DAY: '999/01/01': the year"},
+        {{"cash-report", "115/02/30"}, "cash-report: DAY: '115/02/30' is not a day"},
+        {{"expense", "list", "--month", "999/01"}, "expense: --month: '999/01': the year"},
+        {{"handover", "--from", "999/01", "--to", "115/01", home.path("pack")}, "handover: --from: '999/01': the year"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const auto r = home.run(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_THAT(r.err.toStdString(), ::testing::HasSubstr(c.says));
+    }
+    EXPECT_FALSE(home.exists());
+    EXPECT_FALSE(QFile::exists(pdf));
+    ASSERT_EQ(home.run({"init"}).exitCode, 0);
+    for (const QStringList& fine : {QStringList{"arrears", "--as-of", "115/02"}, QStringList{"statement", "115"},
+                                    QStringList{"cash-report", "115/1/5"}, QStringList{"expense", "list", "--month", "115年1月"}}) {
+        const auto r = home.run(fine);
+        EXPECT_EQ(r.exitCode, 0) << fine.join(u' ').toStdString() << r.err.toStdString();
+    }
+}

@@ -17,8 +17,6 @@
 #include "billing/monthbills.h"
 #include "billing/voids.h"
 #include "billing/settings.h"
-#include "data/tables.h"
-#include "engine/aliases.h"
 #include "engine/csv.h"
 #include "engine/database.h"
 #include "engine/error.h"
@@ -192,14 +190,7 @@ int arrearsCommand(const Args& args) {
             args.refuse(QStringLiteral("--interest-to goes alone"));
         return arrearsInterestCommand(args);
     }
-    QDate asOf;
-    if (args.has("--as-of")) {
-        const auto day = billing::parseAsOf(args.value("--as-of"));
-        if (!day)
-            args.refuse(QStringLiteral("--as-of: '%1' is not a day such as 115/01/20 or a month such as 115/01")
-                            .arg(args.value("--as-of")));
-        asOf = *day;
-    }
+    const QDate asOf = args.dayOrMonthEnd("--as-of").value_or(QDate());
     const QString csv = args.value("--csv");
     if (args.has("--force") && csv.isEmpty())
         args.refuse(QStringLiteral("--force goes with --csv"));

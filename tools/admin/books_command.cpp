@@ -9,8 +9,6 @@
 #include "books/common.h"
 #include "books/entries.h"
 #include "books/places.h"
-#include "data/tables.h"
-#include "engine/aliases.h"
 #include "engine/database.h"
 #include "engine/error.h"
 
@@ -192,18 +190,13 @@ int expenseCommand(const Args& args) {
     if (sub == QLatin1String("list")) {
         onlyOptions(args, {"--month"});
         const QString alias = aliasAfter(args, 1);
-        std::optional<billing::Month> month;
-        if (args.has("--month")) {
-            month = billing::parseMonth(args.value("--month"));
-            if (!month)
-                args.refuse(QStringLiteral("--month: '%1' is not a month such as 115/01").arg(args.value("--month")));
-        }
+        const std::optional<calendar::Month> month = args.month("--month");
         auto db = openAlias(alias);
         for (const books::Entry& e : books::entries(*db)) {
             if (e.kind != books::kExpense)
                 continue;
             const auto day = books::dayOfKey(e.day);
-            if (month && (!day || day->year() - 1911 != month->year || day->month() != month->month))
+            if (month && (!day || calendar::monthOf(*day) != *month))
                 continue;
             say(entryLine(e));
         }

@@ -7,8 +7,6 @@
 #include "output.h"
 
 #include "billing/accounts.h"
-#include "data/tables.h"
-#include "engine/aliases.h"
 #include "engine/csv.h"
 #include "engine/database.h"
 

@@ -79,6 +79,25 @@ std::optional<calendar::Month> Args::month(const char* name) const {
     return calendar::parseMonth(value(name));
 }
 
+std::optional<QDate> Args::dayOrMonthEnd(const char* name) const {
+    if (!has(name))
+        return std::nullopt;
+    const QString text = value(name);
+    if (calendar::parseMonth(text, calendar::Range::Stored)) {
+        const QDate first = month(name)->firstDay();
+        return first.addDays(first.daysInMonth() - 1);
+    }
+    if (!calendar::parseDay(text, calendar::Range::Stored))
+        refuse(QStringLiteral("%1: '%2' is not a day such as 115/01/20 or a month such as 115/01").arg(QLatin1String(name), text));
+    return day(name);
+}
+
+QDate Args::dayOperand(qsizetype i, const char* what, calendar::Range range) const {
+    if (const QString why = whyNotDay(operand(i), range); !why.isEmpty())
+        refuse(QLatin1String(what) + QStringLiteral(": ") + why);
+    return *calendar::parseDay(operand(i), range);
+}
+
 calendar::Month Args::monthOperand(qsizetype i, const char* what) const {
     if (const QString why = whyNotMonth(operand(i)); !why.isEmpty())
         refuse(QLatin1String(what) + QStringLiteral(": ") + why);

@@ -77,8 +77,12 @@ public:
     // year + 1, or with Range::Past a day after today, is a usage error naming the option.
     std::optional<QDate> day(const char* name, calendar::Range range = calendar::Range::Typed) const;
     std::optional<calendar::Month> month(const char* name) const;
-    // The same for the operand at `i` (`what` names it in the message: "MONTH").
+    // A day, or a month taken as its last day ("bills due before 115/01": before 115/01/31),
+    // given to an option; nothing when it was not given. The bounds as for day().
+    std::optional<QDate> dayOrMonthEnd(const char* name) const;
+    // The same for the operand at `i` (`what` names it in the message: "MONTH", "DAY").
     calendar::Month monthOperand(qsizetype i, const char* what) const;
+    QDate dayOperand(qsizetype i, const char* what, calendar::Range range = calendar::Range::Typed) const;
 
     // A usage error of this command with its name in front ("export: ...").
     [[noreturn]] void refuse(const QString& reason) const;

@@ -8,8 +8,6 @@
 #include "billing/month.h"
 #include "billing/monthbills.h"
 #include "billing/unitpay.h"
-#include "data/tables.h"
-#include "engine/aliases.h"
 #include "engine/database.h"
 #include "engine/error.h"
 
@@ -39,15 +37,6 @@ const char kCreditHelp[] =
 
 namespace {
 
-QDate dayOf(const Args& args) {
-    if (!args.has("--date"))
-        return QDate::currentDate();
-    const auto day = billing::parseRocDate(args.value("--date"));
-    if (!day)
-        args.refuse(QStringLiteral("--date: '%1' is not a date such as 115/01/20").arg(args.value("--date")));
-    return *day;
-}
-
 void reportBalance(engine::Database& db, const QString& unitKey, const QString& unitNumber) {
     const billing::CreditAccount a = billing::creditOf(db, unitKey);
     say(QStringLiteral("%1: credit %2 (in %3, used %4, refunded %5, moved %6)")
@@ -71,7 +60,7 @@ void reportBalance(engine::Database& db, const QString& unitKey, const QString& 
 
 int creditCommand(const Args& args) {
     const QStringList& operands = args.operands();
-    const QDate day = dayOf(args);
+    const QDate day = args.day("--date").value_or(QDate::currentDate());
     const QString what = operands[0];
     if (what == QLatin1String("refund")) {
         if (operands.size() < 3)

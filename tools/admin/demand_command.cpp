@@ -9,8 +9,6 @@
 #include "billing/followup.h"
 #include "billing/month.h"
 #include "billing/monthbills.h"
-#include "data/tables.h"
-#include "engine/aliases.h"
 #include "engine/database.h"
 #include "engine/error.h"
 #include "gui/fonts.h"
@@ -18,7 +16,6 @@
 #include "printing/pdffile.h"
 
 #include <QDate>
-#include <QFileInfo>
 
 namespace admin {
 namespace {
@@ -53,8 +50,7 @@ int printUnitReceipt(const Args& args) {
         args.refuse(QStringLiteral("give the file to write with --pdf FILE"));
     if (args.operands().size() > 2)
         args.refuse(QStringLiteral("receipt --unit: too many arguments"));
-    if (!args.flag("--force") && (QFileInfo::exists(pdf) || QFileInfo(pdf).isSymLink()))
-        throw engine::Error(QStringLiteral("%1 already exists; give --force to replace it").arg(pdf));
+    checkOutput(args, pdf, false);
     auto db = openAlias(args.alias(1));
     gui::installFontSubstitutions();
     writeRun(args, printdata::unitReceiptRun(*db, billing::unitKeyOf(*db, args.value("--unit"))), pdf);

@@ -181,14 +181,14 @@ int runImport(const ImportOptions& o) {
     say(import::summaryLines(source, !o.check));
     const QString seconds = QString::number(clock.elapsed() / 1000.0, 'f', 1);
     if (o.check) {
-        say(QStringLiteral("Checked %1 rows in %2 s; nothing was written. %3")
-                    .arg(source.rowCount()).arg(seconds)
+        say(QStringLiteral("Checked %1 in %2 s; nothing was written. %3")
+                    .arg(counted(source.rowCount(), "row", "rows"), seconds)
                     .arg(source.exact() ? QStringLiteral("An import would take every row as it stands.")
                                         : QStringLiteral("An import would be refused without --lenient.")));
         return source.exact() ? 0 : 1;
     }
-    say(QStringLiteral("Imported %1 rows into %2 (%3) in %4 s. %5")
-                .arg(source.rowCount()).arg(o.alias, target.path, seconds)
+    say(QStringLiteral("Imported %1 into %2 (%3) in %4 s. %5")
+                .arg(counted(source.rowCount(), "row", "rows"), o.alias, target.path, seconds)
                 .arg(source.exact() ? QStringLiteral("Every row was taken as it stood.")
                                     : QStringLiteral("Values were changed as reported above.")));
     return source.exact() ? 0 : kWrittenWithRepairs;

@@ -8,8 +8,6 @@
 #include "billing/month.h"
 #include "billing/monthbills.h"
 #include "billing/payments.h"
-#include "data/tables.h"
-#include "engine/aliases.h"
 #include "engine/database.h"
 #include "engine/error.h"
 

@@ -126,10 +126,7 @@ int printCommand(const Args& args) {
             args.refuse(QStringLiteral("bills: '%1' is not a month such as 115/01").arg(a.subject));
         a.month = *m;
     } else {
-        const auto day = a.asOf.isEmpty() ? std::optional(QDate::currentDate()) : billing::parseAsOf(a.asOf);
-        if (!day)
-            args.refuse(QStringLiteral("arrears: '%1' is not a day such as 115/01/20 or a month such as 115/01").arg(a.asOf));
-        a.asOfDay = *day;
+        a.asOfDay = args.dayOrMonthEnd("--as-of").value_or(QDate::currentDate());
     }
     return run(args, a);
 }

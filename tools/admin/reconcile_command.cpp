@@ -7,8 +7,6 @@
 
 #include "billing/reconcile.h"
 #include "calendar/money.h"
-#include "data/tables.h"
-#include "engine/aliases.h"
 #include "engine/database.h"
 #include "engine/error.h"
 

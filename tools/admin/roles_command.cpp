@@ -1,11 +1,10 @@
 #include "roles_command.h"
 
+#include "open_database.h"
 #include "output.h"
 
 #include "data/rights.h"
 #include "data/server_roles.h"
-#include "data/tables.h"
-#include "engine/aliases.h"
 #include "engine/database.h"
 
 namespace admin {
@@ -33,14 +32,6 @@ const char kRolesHelp[] =
     "  revoke LOGIN ROLE\n"
     "                takes a role back from a login\n"
     "  list          every login holding one of the roles\n";
-
-namespace {
-
-std::unique_ptr<engine::Database> openAlias(const QString& alias) {
-    return engine::Database::open(engine::AliasTable::load().resolve(alias), data::schema());
-}
-
-}  // namespace
 
 int rolesCommand(const Args& args) {
     const QString what = args.operand(0);

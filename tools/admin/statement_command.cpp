@@ -13,8 +13,6 @@
 #include "books/common.h"
 #include "books/handover.h"
 #include "books/statement.h"
-#include "data/tables.h"
-#include "engine/aliases.h"
 #include "engine/csv.h"
 #include "engine/database.h"
 #include "engine/error.h"
@@ -45,8 +43,11 @@ const char kHandoverHelp[] =
     "Writes the hand-over pack for the next committee into the new folder DIR: the\n"
     "statement of every month and of each year (CSV and PDF), the ledgers of every\n"
     "payment, expense, income, transfer and void (CSV), the voucher files, and SHA256SUMS\n"
-    "with each file's SHA-256 (sha256sum -c reads it). --verify holds a pack against its\n"
-    "list and names every file added, missing or changed (exit status 1 when any is).\n";
+    "with each file's SHA-256 (sha256sum -c reads it). The pack appears whole or not at\n"
+    "all, its files readable by their owner only; the folder DIR goes in must exist (it\n"
+    "is never made: a missing one is most often a disk not mounted). --verify holds a\n"
+    "pack against its list and names every file added, missing or changed (exit status\n"
+    "1 when any is).\n";
 
 namespace {
 
@@ -60,10 +61,14 @@ void statementPdf(engine::Database& db, const books::Statement& s, const QString
 int statementCommand(const Args& args) {
     static const QRegularExpression yearForm(QStringLiteral("^[0-9]{1,3}$"));
     const QString period = args.operand(0);
-    const auto month = billing::parseMonth(period);
+    std::optional<calendar::Month> month;
+    if (calendar::parseMonth(period, calendar::Range::Stored))
+        month = args.monthOperand(0, "MONTH");
     const bool year = !month && yearForm.match(period).hasMatch() && period.toInt() > 0;
     if (!month && !year)
         args.refuse(QStringLiteral("'%1' is neither a month such as 115/01 nor a year such as 115").arg(period));
+    if (year && period.toInt() > calendar::latestYear())
+        args.refuse(QStringLiteral("YEAR: '%1': the year must be 1 to %2").arg(period).arg(calendar::latestYear()));
     const QString csv = args.value("--csv"), pdf = args.value("--pdf");
     checkOutput(args, csv);
     checkOutput(args, pdf, false);
@@ -90,14 +95,12 @@ int statementCommand(const Args& args) {
 }
 
 int cashReportCommand(const Args& args) {
-    const auto day = billing::parseRocDate(args.operand(0));
-    if (!day)
-        args.refuse(QStringLiteral("'%1' is not a day such as 115/01/20").arg(args.operand(0)));
+    const QDate day = args.dayOperand(0, "DAY");
     const QString csv = args.value("--csv"), pdf = args.value("--pdf");
     checkOutput(args, csv);
     checkOutput(args, pdf, false);
     auto db = openAlias(args.alias(1));
-    const books::CashReport r = books::cashReport(*db, *day);
+    const books::CashReport r = books::cashReport(*db, day);
     const QList<QStringList> table = books::cashReportTable(r);
     if (!csv.isEmpty())
         writeCsv(args, csv, table);
@@ -110,7 +113,7 @@ int cashReportCommand(const Args& args) {
             say(line.join(u'\t'));
     else if (csv != QLatin1String("-"))  // standard output holds the CSV alone
         say(QStringLiteral("收款日報 %1：%2 筆，合計 %3")
-                .arg(books::dayKey(*day), billing::dollars(qint64(r.payments.size())), billing::dollars(r.total)));
+                .arg(books::dayKey(day), billing::dollars(qint64(r.payments.size())), billing::dollars(r.total)));
     return 0;
 }
 
@@ -132,10 +135,7 @@ int handoverCommand(const Args& args) {
     }
     if (args.operands().isEmpty() || !args.has("--from") || !args.has("--to"))
         args.refuse(QStringLiteral("give --from MONTH --to MONTH and DIR"));
-    const auto from = billing::parseMonth(args.value("--from"));
-    const auto to = billing::parseMonth(args.value("--to"));
-    if (!from || !to)
-        args.refuse(QStringLiteral("--from and --to are months such as 115/01"));
+    const std::optional<calendar::Month> from = args.month("--from"), to = args.month("--to");
     auto db = openAlias(args.alias(1));
     const books::HandoverResult r = books::writeHandover(
         *db, *from, *to, args.operand(0), [&](const books::Statement& s, const QString& path) {

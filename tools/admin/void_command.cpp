@@ -6,8 +6,6 @@
 
 #include "billing/monthbills.h"
 #include "billing/voids.h"
-#include "data/tables.h"
-#include "engine/aliases.h"
 #include "engine/database.h"
 #include "engine/error.h"
 
