@@ -111,9 +111,14 @@ int cashReportCommand(const Args& args) {
     if (csv.isEmpty() && pdf.isEmpty())
         for (const QStringList& line : table)
             say(line.join(u'\t'));
-    else if (csv != QLatin1String("-"))  // standard output holds the CSV alone
-        say(QStringLiteral("收款日報 %1：%2 筆，合計 %3")
-                .arg(books::dayKey(day), billing::dollars(qint64(r.payments.size())), billing::dollars(r.total)));
+    else {
+        const QString summary = QStringLiteral("收款日報 %1：%2 筆，合計 %3")
+                                    .arg(books::dayKey(day), billing::dollars(qint64(r.payments.size())), billing::dollars(r.total));
+        if (csv == QLatin1String("-"))
+            warn(summary);  // standard output holds the CSV alone
+        else
+            say(summary);
+    }
     return 0;
 }
 
