@@ -8,10 +8,10 @@ namespace printing {
 namespace {
 
 constexpr double kMargin = 12;      // left and right, inside a half
-constexpr double kTop = 8;
+constexpr double kTop = 5;
 constexpr double kBottom = 5;
 constexpr double kRow = 5.5;        // height of a table or footer row
-constexpr double kTableTop = 42;    // below the title, the facts and the heading (two rows)
+constexpr double kTableTop = kTop + 34;  // below the title, the facts and the heading (two rows)
 constexpr double kTextPoints = 10;
 constexpr double kTablePoints = 9.5;
 

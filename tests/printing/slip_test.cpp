@@ -80,12 +80,12 @@ TEST_F(SlipTest, TheBarcodesReadBackAsMeantTheAccountIsBesideThemAndOverTheLimit
 }
 
 // An ordinary bill with how to pay, the stub and the whole slip still takes half a page: a
-// 4-item bill with a month still owed and a 6-item bill go two to one page, nothing continued,
+// 4-item bill and a 6-item bill with a month still owed go two to one page, nothing continued,
 // and all six barcodes read back.
 TEST_F(SlipTest, BillsOfUpToSixItemsWithTheSlipFitTwoToAPage) {
     community.unit(kWang);
     community.unit(kLin);
-    community.bill(4, kWang, {{114, 12, "管理費", "114年12月管理費", 2000}});  // still owed: a line under the totals
+    community.bill(4, kLin, {{114, 12, "管理費", "114年12月管理費", 2000}});  // still owed: a line under the totals
     const auto items = [](int n) {
         std::vector<Item> v;
         for (int i = 1; i <= n; ++i)
@@ -110,10 +110,10 @@ TEST_F(SlipTest, BillsOfUpToSixItemsWithTheSlipFitTwoToAPage) {
     const QString text = pdfText(pdf());
     EXPECT_FALSE(text.contains(QStringLiteral("（續）"))) << text.toStdString();
     for (const char* expected : {"B1-4", "B1-6", "前期未繳明細", "匯款銀行：臺灣銀行松山分行", "電話：02-2345-6789",
-                                 "超商代收（應繳 2,400 元）", "超商代收（應繳 600 元）"})
+                                 "超商代收（應繳 400 元）", "超商代收（應繳 2,600 元）"})
         EXPECT_THAT(text.toStdString(), ::testing::HasSubstr(expected));
     // Both bills' first barcode is the same (the due day and the store's item): zbarimg reports it once.
-    EXPECT_EQ(barcodesOn(pdf(), 1, tdb.dir()), (QStringList{"013111000002400", "01313X000000600", "1234500000000005",
+    EXPECT_EQ(barcodesOn(pdf(), 1, tdb.dir()), (QStringList{"01311Y000000400", "013132000002600", "1234500000000005",
                                                             "1234500000000006", "150131A1B"}));
 }
 
