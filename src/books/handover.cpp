@@ -42,9 +42,11 @@ QString monthName(billing::Month m) { return QStringLiteral("%1-%2").arg(m.year,
 // Every file under the folder, relative, sorted; the list itself left out.
 QStringList filesUnder(const QString& dir) {
     QStringList out;
-    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    // Paths relative to the folder however it was named (relative, with "./" or a trailing "/").
+    const QDir base(QFileInfo(dir).absoluteFilePath());
+    QDirIterator it(base.absolutePath(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        const QString rel = QDir(dir).relativeFilePath(it.next());
+        const QString rel = base.relativeFilePath(it.next());
         if (rel != kDigestList)
             out << rel;
     }

@@ -4,6 +4,8 @@
 
 #include "calendar/roc.h"
 
+#include <algorithm>
+
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -224,6 +226,12 @@ TEST(AdminBilling, VoidABillOrAMonthAndBillAgain) {
     r = home.run({"check"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.contains(QStringLiteral("帳單：單據 %1 項次 1：應收金額 K010").arg(last))) << r.out.toStdString();
+    // The summary counts every line listed under it, the audits' lines included.
+    const QStringList said = r.out.split(u'\n', Qt::SkipEmptyParts);
+    const qsizetype listed = std::count_if(said.begin(), said.end(), [](const QString& l) { return l.startsWith("  "); });
+    EXPECT_GT(listed, 0);
+    EXPECT_TRUE(said.front().endsWith(QStringLiteral(": %1 finding%2").arg(listed).arg(listed == 1 ? "" : "s")))
+        << r.out.toStdString();
 }
 
 }  // namespace

@@ -180,6 +180,15 @@ TEST(AdminBooks, TheHandOverPackAndItsList) {
     EXPECT_EQ(sum.exitCode(), 0) << sum.readAllStandardOutput().toStdString();
     expectRun(r = home.run(QStringList{"handover", "--verify", pack}));
     EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("皆與清單相符"));
+    // The folder named as one sees it from its parent: the same files, none added, none missing.
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(home.path(QString())));
+    for (const char* named : {"移交", "./移交", "移交/"}) {
+        r = home.run(QStringList{"handover", "--verify", QString::fromUtf8(named)});
+        EXPECT_EQ(r.exitCode, 0) << named << ": " << r.out.toStdString() << r.err.toStdString();
+        EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("皆與清單相符")) << named;
+    }
+    QDir::setCurrent(cwd);
 
     // A changed ledger, a removed statement and a file slipped in are each named.
     QFile ledger(pack + QStringLiteral("/ledgers/entries.csv"));

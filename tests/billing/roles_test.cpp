@@ -131,7 +131,10 @@ TEST_F(Roles, EveryRoleDoesExactlyItsWorkAndTheServerRefusesTheRest) {
              }}},
             {"take a payment", {e.pay, [&] { billing::pay(db, 1, cash("10")); }}},
             {"undo another desk's payment", {e.undoOthers, [&] { billing::unpay(db, 2); }}},
-            {"change billing settings", {e.settings, [&] { billing::setSetting(db, "per_unit", "120"); }}},
+            // A value of its own for each role: storing the value already there writes nothing.
+            {"change billing settings", {e.settings, [&] {
+                 billing::setSetting(db, "per_unit", QString::number(120 + n));
+             }}},
             {"issue bills", {e.bills, [&] {
                  // A month of its own for each role: one no role has billed yet.
                  const QString month = QStringLiteral("115/%1").arg(n + 1, 2, 10, QLatin1Char('0'));

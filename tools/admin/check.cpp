@@ -54,26 +54,27 @@ int checkCommand(const Args& args) {
         for (const data::Finding& f : changed)
             say(QStringLiteral("  ") + data::describe(f));
     }
+    // Every audit runs before the summary, so that its count is every line listed below it.
     const std::vector<data::Finding> findings = data::checkConsistency(*db);
-    say(QStringLiteral("Checked %1 (%2): %3").arg(alias, where.path, counted(qint64(findings.size()), "finding", "findings")));
+    QStringList lines;
     for (const data::Finding& f : findings)
-        say((f.repairable ? QStringLiteral("  [repairable] ") : QStringLiteral("  ")) + data::describe(f));
+        lines << (f.repairable ? QStringLiteral("  [repairable] ") : QStringLiteral("  ")) + data::describe(f);
     const QStringList stray = db->schema().changeLog() ? engine::changelog::strayEntries(*db) : QStringList();
     for (const QString& line : stray)
-        say(QStringLiteral("  ") + line);
+        lines << QStringLiteral("  ") + line;
     // The committee's books: balances against their movements, statement lines against sources.
-    const QStringList books = books::auditBooks(*db);
-    for (const QString& line : books)
-        say(QStringLiteral("  帳務：") + line);
+    for (const QString& line : books::auditBooks(*db))
+        lines << QStringLiteral("  帳務：") + line;
     // The units' credit: every movement whole, no lot drawn beyond it, in = out + balance.
-    const QStringList credit = billing::auditCredit(*db);
-    for (const QString& line : credit)
-        say(QStringLiteral("  預收款：") + line);
+    for (const QString& line : billing::auditCredit(*db))
+        lines << QStringLiteral("  預收款：") + line;
     // The bills: every item's amounts and mark, its payments, its receipt and its source record.
-    const QStringList money = billing::auditMoney(*db);
-    for (const QString& line : money)
-        say(QStringLiteral("  帳單：") + line);
-    return findings.empty() && stray.isEmpty() && books.isEmpty() && credit.isEmpty() && money.isEmpty() ? 0 : 1;
+    for (const QString& line : billing::auditMoney(*db))
+        lines << QStringLiteral("  帳單：") + line;
+    say(QStringLiteral("Checked %1 (%2): %3").arg(alias, where.path, counted(qint64(lines.size()), "finding", "findings")));
+    for (const QString& line : lines)
+        say(line);
+    return lines.isEmpty() ? 0 : 1;
 }
 
 }  // namespace admin
