@@ -140,6 +140,12 @@ TEST(AdminBooks, TheDaysCashReport) {
     EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("匯款\t林出納\t1\t1,500"));
     EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("現金\t陳會計\t1\t2,000"));
     EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("合計\t\t2\t3,500"));
+    // As CSV on standard output: the rows alone there, the summary on standard error.
+    const admin_test::Run csv = home.run({"cash-report", "115/01/10", "--csv", "-"});
+    expectRun(csv);
+    EXPECT_TRUE(csv.out.startsWith(u'"') && csv.out.trimmed().split(u'\n').last().contains("3500")) << csv.out.toStdString();
+    EXPECT_FALSE(csv.out.contains(QStringLiteral("收款日報"))) << csv.out.toStdString();
+    EXPECT_THAT(csv.err.toStdString(), ::testing::HasSubstr("收款日報 115/01/10：2 筆，合計 3,500"));
     const QString pdf = home.path(QStringLiteral("day.pdf"));
     expectRun(home.run(QStringList{"cash-report", "115/01/10", "--pdf", pdf}));
     const QString paper = pdfText(pdf);

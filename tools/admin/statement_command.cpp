@@ -109,9 +109,14 @@ int cashReportCommand(const Args& args) {
     }
     if (csv.isEmpty() && pdf.isEmpty())
         sayTable(table, {2, 3});  // 筆數, 金額
-    else if (csv != QLatin1String("-"))  // standard output holds the CSV alone
-        say(QStringLiteral("收款日報 %1：%2 筆，合計 %3")
-                .arg(books::dayKey(day), billing::dollars(qint64(r.payments.size())), billing::dollars(r.total)));
+    else {
+        const QString summary = QStringLiteral("收款日報 %1：%2 筆，合計 %3")
+                                    .arg(books::dayKey(day), billing::dollars(qint64(r.payments.size())), billing::dollars(r.total));
+        if (csv == QLatin1String("-"))
+            warn(summary);  // standard output holds the CSV alone
+        else
+            say(summary);
+    }
     return 0;
 }
 
