@@ -218,17 +218,7 @@ int arrearsCommand(const Args& args) {
                                                               billing::dollars(list.total), csv));
         return 0;
     }
-    // On the terminal the amounts are read by a person: with separators (the CSV keeps plain
-    // numbers for the spreadsheet).
-    for (QStringList line : table) {
-        for (int money : {4, 8, 9}) {
-            bool number = false;
-            const qint64 amount = line.value(money).toLongLong(&number);
-            if (number)
-                line[money] = billing::dollars(amount);
-        }
-        say(line.join(u'\t'));
-    }
+    sayTable(table, {4, 8, 9});  // 欠費合計, 預收款, 淨欠
     return 0;
 }
 
