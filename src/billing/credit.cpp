@@ -44,7 +44,8 @@ void reckon(CreditAccount& a) {
         if (m.undone)
             continue;
         if (m.isLot()) {
-            a.in += m.amount;
+            if (m.kind != kCreditMovedIn)  // money received once, not again when it changes name
+                a.in += m.amount;
             lots[m.id] = CreditLot{m.id, m.owner, m.on, m.amount, m.amount};
             continue;
         }

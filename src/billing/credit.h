@@ -47,7 +47,8 @@ struct CreditAccount {
     QString unitKey;
     std::vector<CreditMove> moves;  // as stored, taken back ones included
     std::vector<CreditLot> lots;    // standing lots that still hold something, oldest first
-    // Totals of the standing movements: in = used + refunded + moved + balance.
+    // Totals of the standing movements: in = used + refunded + balance (moved: what passed
+    // from one owner's name to another's, still within the balance).
     qint64 in = 0, used = 0, refunded = 0, moved = 0;
     qint64 balance() const;
     qint64 balanceOf(const QString& owner) const;

@@ -1,6 +1,7 @@
 #include "books/common.h"
 
 #include "billing/month.h"
+#include "billing/typedtext.h"
 #include "calendar/roc.h"
 
 #include "engine/changelog.h"
@@ -47,12 +48,8 @@ qint64 typedAmount(const QString& text, const QString& label, const QString& fie
 }
 
 QString typedText(const QString& typed, int size, const QString& label, const QString& field) {
-    const QString text = typed.trimmed();
-    if (const auto bad = engine::cp950::firstUnfit(text))
-        engine::refuse(QStringLiteral("%1的「%2」無法存入（Big5 沒有這個字）").arg(label, *bad), kInputCaption, field);
-    if (engine::cp950::byteLength(text) > size)
-        engine::refuse(QStringLiteral("%1最多 %2 個位元組（中文字算 2 個）").arg(label).arg(size), kInputCaption, field);
-    return text;
+    // The money tables' rule for typed text: no control characters, Big5 only, the field's size.
+    return billing::checkedText(typed, size, label, field, kInputCaption);
 }
 
 QString typedFund(const QString& text) {

@@ -123,7 +123,11 @@ Entry checked(engine::Database& db, const QString& kind, const EntryInput& in) {
     db.upgradeSchema();
     Entry e;
     e.kind = kind;
-    e.day = dayKey(typedDay(in.day));
+    const QDate day = typedDay(in.day);
+    if (day > QDate::currentDate())
+        engine::refuse(QStringLiteral("日期 %1 晚於今天（%2），不能登錄").arg(dayKey(day), dayKey(QDate::currentDate())),
+                       kInputCaption, QStringLiteral("day"));
+    e.day = dayKey(day);
     if (kind != kTransfer) {
         const Category c = typedCategory(db, kind, in.category);
         e.category = c.name;

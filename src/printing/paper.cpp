@@ -8,10 +8,10 @@ namespace printing {
 namespace {
 
 constexpr double kMargin = 12;      // left and right, inside a half
-constexpr double kTop = 8;
-constexpr double kBottom = 8;
+constexpr double kTop = 5;
+constexpr double kBottom = 5;
 constexpr double kRow = 5.5;        // height of a table or footer row
-constexpr double kTableTop = 47;    // below the title, the facts and the heading
+constexpr double kTableTop = kTop + 34;  // below the title, the facts and the heading (two rows)
 constexpr double kTextPoints = 10;
 constexpr double kTablePoints = 9.5;
 
@@ -69,7 +69,7 @@ double innerWidth(const Sheet& sheet) { return sheet.halfWidth() - 2 * kMargin; 
 QString labelled(const QString& label, const QString& value) { return label + u'：' + value; }
 
 int rowsPerHalf(const Sheet& sheet, int footerRows, double footHeight) {
-    const double room = sheet.halfHeight() - kBottom - kTableTop - kRow /* titles */ - (footerRows + 0.5) * kRow - footHeight;
+    const double room = sheet.halfHeight() - kBottom - kTableTop - kRow /* titles */ - footerRows * kRow - 1 - footHeight;
     return std::max(1, int(room / kRow));
 }
 
@@ -92,7 +92,7 @@ int drawPaper(Sheet& s, const PaperShape& p) {
             tableRow(s, y, p.columns, p.rows[next], false);
         if (next >= p.rows.size()) {
             s.line(kMargin, y, kMargin + innerWidth(s), y);
-            const double below = spread(s, y + kRow / 2, p.footer, 3);
+            const double below = spread(s, y + 1, p.footer, 3);
             s.text(QRectF(kMargin, below, innerWidth(s), kRow), p.note, kTextPoints);
             if (p.drawFoot && p.footHeight > 0)
                 p.drawFoot(s, QRectF(kMargin, s.halfHeight() - kBottom - p.footHeight, innerWidth(s), p.footHeight));

@@ -9,9 +9,13 @@
 namespace printing {
 namespace {
 
-constexpr double kRow = 5.5;
-constexpr double kPoints = 9.5;
-constexpr double kCut = 5;         // the cut line and its words
+// The foot's lines (how to pay, the stub) are set closer than the items, so that with the slip
+// a bill of several items still takes half a page.
+constexpr double kRow = 4.5;
+constexpr double kFootRow = 5.5;   // the receipt's foot keeps the items' spacing
+constexpr double kPoints = 9;
+constexpr double kReceiptPoints = 9.5;
+constexpr double kCut = 4;         // the cut line and its words
 constexpr double kSignWidth = 46;  // the box to sign in, or for the seal
 constexpr double kSealHeight = 22;
 
@@ -100,7 +104,7 @@ void drawBillStub(Sheet& s, const QRectF& r, const Bill& bill) {
 double receiptFootHeight(const Receipt& receipt) {
     // The payments' titles and one row each, the capital numerals, then the seal box beside
     // the received-by line.
-    return kRow * (1 + double(receipt.payments.size())) + 1 + kRow + 1 + kSealHeight;
+    return kFootRow * (1 + double(receipt.payments.size())) + 1 + kFootRow + 1 + kSealHeight;
 }
 
 void drawReceiptFoot(Sheet& s, const QRectF& r, const Receipt& receipt) {
@@ -119,30 +123,30 @@ void drawReceiptFoot(Sheet& s, const QRectF& r, const Receipt& receipt) {
         double x = r.left();
         for (int c = 0; c < 7; ++c) {
             const double w = widths[c] > 0 ? widths[c] : rest;
-            s.text(QRectF(x + 1, y, w - 2, kRow), cells.value(c), kPoints, aligns[c], bold);
+            s.text(QRectF(x + 1, y, w - 2, kFootRow), cells.value(c), kReceiptPoints, aligns[c], bold);
             x += w;
         }
     };
     double y = r.top();
     row(y, titles, true);
-    s.line(r.left(), y + kRow, r.right(), y + kRow);
-    y += kRow;
+    s.line(r.left(), y + kFootRow, r.right(), y + kFootRow);
+    y += kFootRow;
     for (const ReceiptPayment& p : receipt.payments) {
         row(y, {p.sequence > 0 ? QString::number(p.sequence) : QString(), p.paidOn, p.method, p.collector, p.cheque, p.account, moneyText(p.amount)}, false);
-        y += kRow;
+        y += kFootRow;
     }
     s.line(r.left(), y, r.right(), y);
     y += 1;
-    s.text(QRectF(r.left(), y, r.width(), kRow),
+    s.text(QRectF(r.left(), y, r.width(), kFootRow),
            labelled(QStringLiteral("收款金額（大寫）"), calendar::capitalAmount(receipt.amount())) + QStringLiteral("　（")
                + dollars(receipt.amount()) + QStringLiteral("）"),
            10, Qt::AlignLeft, true);
-    y += kRow + 1;
+    y += kFootRow + 1;
     const QRectF seal(r.right() - kSignWidth, y, kSignWidth, kSealHeight);
     box(s, seal);
-    s.text(QRectF(seal.left() + 1, seal.top(), kSignWidth - 2, kRow), QStringLiteral("管理中心印鑑"), 7.5);
-    s.text(QRectF(r.left(), y + kSealHeight - kRow, r.width() - kSignWidth - 4, kRow),
-           labelled(QStringLiteral("經手人"), QString()) + QStringLiteral("＿＿＿＿＿＿＿＿"), kPoints);
+    s.text(QRectF(seal.left() + 1, seal.top(), kSignWidth - 2, kFootRow), QStringLiteral("管理中心印鑑"), 7.5);
+    s.text(QRectF(r.left(), y + kSealHeight - kFootRow, r.width() - kSignWidth - 4, kFootRow),
+           labelled(QStringLiteral("經手人"), QString()) + QStringLiteral("＿＿＿＿＿＿＿＿"), kReceiptPoints);
 }
 
 }  // namespace printing

@@ -7,11 +7,11 @@
 namespace printing {
 namespace {
 
-constexpr double kRow = 5.5;
+constexpr double kRow = 4.5;   // as the stub's lines above it
 constexpr double kBarHeight = 9;
 constexpr double kBarText = 3.5;
 constexpr double kQuiet = 10 * kBarModuleMm;  // the quiet zone each side of a barcode
-constexpr double kPoints = 9.5;
+constexpr double kPoints = 9;
 
 }  // namespace
 

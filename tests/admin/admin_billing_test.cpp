@@ -122,7 +122,7 @@ TEST(AdminBilling, BillDryRunThenBillThenArrears) {
     EXPECT_TRUE(r.out.contains("nothing written"));
     EXPECT_EQ(home.rows("SELECT count(*) FROM house10").front().front(), receipts);
 
-    r = home.run({"bill", "115/01"});
+    r = home.run({"bill", "115/01", "--issued", "115/01/05"});  // in its month: due on its last day
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("Written:")) << r.out.toStdString();
     const QString afterFirst = home.rows("SELECT count(*) FROM house11").front().front();
@@ -151,6 +151,40 @@ TEST(AdminBilling, BillDryRunThenBillThenArrears) {
     const QString total = r.out.section(u'\n', -2, -2).section(u'\t', -1);
     EXPECT_TRUE(total.contains(u',')) << r.out.toStdString();
     EXPECT_FALSE(text.section(QStringLiteral("\r\n"), -2, -2).section(u',', -1).contains(u','));
+}
+
+// A past month billed late is due on a later month's due day, not before it was issued, as
+// the window 開立帳單 proposes; or on the day given, never before the issue day.
+TEST(AdminBilling, BillTakesTheIssueAndDueDaysAndIsNeverDueBeforeItIsIssued) {
+    AdminHome home;
+    demo(home, 3);
+    ASSERT_EQ(home.run({"billing", "set", "per-unit", "1500"}).exitCode, 0);
+    ASSERT_EQ(home.run({"billing", "set", "due-day", "15"}).exitCode, 0);
+    const auto dates = [&](const char* month) {
+        return home.rows(QStringLiteral("SELECT DISTINCT J002, J014 FROM house10 WHERE J001 IN "
+                                        "(SELECT K001 FROM house11 WHERE K003 = 115 AND K004 = %1)").arg(month));
+    };
+    admin_test::Run r = home.run({"bill", "115/01", "--issued", "115/02/20", "--dry-run"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("開立日期 115年2月20日，繳費期限 115年3月15日"))) << r.out.toStdString();
+    ASSERT_EQ(home.run({"bill", "115/01", "--issued", "115/02/20"}).exitCode, 0);
+    EXPECT_EQ(dates("1"), (std::vector<QStringList>{{QStringLiteral("115年2月20日"), QStringLiteral("115年3月15日")}}));
+    // Issued before the month's due day: due on it.
+    ASSERT_EQ(home.run({"bill", "115/02", "--issued", "115/02/01"}).exitCode, 0);
+    EXPECT_EQ(dates("2"), (std::vector<QStringList>{{QStringLiteral("115年2月1日"), QStringLiteral("115年2月15日")}}));
+    // A due day before the issue day, or a day that does not exist: refused, nothing written.
+    r = home.run({"bill", "115/03", "--issued", "115/03/20", "--due", "115/03/19"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("繳費期限 115年3月19日 早於開立日期 115年3月20日"))) << r.err.toStdString();
+    for (const char* bad : {"115/02/30", "115/3", "abc"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(home.run({"bill", "115/03", "--due", bad}).exitCode, 2);
+    }
+    EXPECT_EQ(home.run({"bill", "115/03", "--issued"}).exitCode, 2);
+    EXPECT_TRUE(dates("3").empty());
+    // The day given, the same as the issue day at the least.
+    ASSERT_EQ(home.run({"bill", "115/03", "--issued", "115/03/20", "--due", "115/03/20"}).exitCode, 0);
+    EXPECT_EQ(dates("3"), (std::vector<QStringList>{{QStringLiteral("115年3月20日"), QStringLiteral("115年3月20日")}}));
 }
 
 TEST(AdminBilling, TwoDesksBillingOneMonthAtOnceBillEveryUnitOnce) {

@@ -82,6 +82,7 @@ TEST(AdminBooks, EntriesFromAScriptAndTheStatementTheyMake) {
     // The year, on standard output.
     expectRun(r = home.run({"statement", "115"}));
     EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("115年度 年度決算"));
+    EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("期初餘額\t\t公共基金\t200,000\n"));  // read by a person
     // check finds the books in order, their change-log entries included.
     expectRun(r = home.run({"check"}));
     EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("0 findings"));
@@ -136,9 +137,9 @@ TEST(AdminBooks, TheDaysCashReport) {
     januaryBooks(home);
     const admin_test::Run r = home.run({"cash-report", "115/01/10"});
     expectRun(r);
-    EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("匯款\t林出納\t1\t1500"));
-    EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("現金\t陳會計\t1\t2000"));
-    EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("合計\t\t2\t3500"));
+    EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("匯款\t林出納\t1\t1,500"));
+    EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("現金\t陳會計\t1\t2,000"));
+    EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("合計\t\t2\t3,500"));
     // As CSV on standard output: the rows alone there, the summary on standard error.
     const admin_test::Run csv = home.run({"cash-report", "115/01/10", "--csv", "-"});
     expectRun(csv);

@@ -52,6 +52,11 @@ TEST(AdminCredit, PaysOverSeveralBillsKeepsCreditRefundsAndTakesBack) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("A-1: credit 200 (in 300, used 0, refunded 100, moved 0)"));
     EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("115年3月25日 退款 100 王小明 原因：溢繳退還"));
+    // Credit moves only to the unit's current owner: another name is refused and nothing moves.
+    r = home.run({"credit", "move", "A-1", "王大明"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_THAT(r.err.toStdString(), ::testing::HasSubstr("王大明 不是 A-1 現在的所有權人（王小明）"));
+    EXPECT_THAT(home.run({"credit", "A-1"}).out.toStdString(), ::testing::HasSubstr("A-1: credit 200 (in 300, used 0, refunded 100, moved 0)"));
     // Taken back last first: the refund, then the payment over both bills.
     ASSERT_EQ(home.run({"unpay", "--unit", "A-1"}).exitCode, 0);
     r = home.run({"unpay", "--unit", "A-1"});

@@ -133,10 +133,10 @@ TEST(Credit, PaymentCasesSettleKeepCreditAndAreTakenBackExactly) {
             ASSERT_EQ(k3.lots.size(), 1u);
             EXPECT_EQ(k3.lots[0].owner, QString::fromUtf8(c.owner3));
         }
-        // What the audit holds: in = used + refunded + moved + balance.
+        // Money received is counted once, a move between names not again: in = used + refunded + balance.
         for (const char* unit : {"k1", "k3"}) {
             const billing::CreditAccount a = billing::creditOf(t.db(), QString::fromLatin1(unit));
-            EXPECT_EQ(a.in, a.used + a.refunded + a.moved + a.balance());
+            EXPECT_EQ(a.in, a.used + a.refunded + a.balance());
         }
         c.undo(w);
         EXPECT_EQ(w.state(), before);

@@ -85,7 +85,28 @@ TEST_F(Entries, RefusalsWriteNothing) {
     badPayee.payee = QStringLiteral("王😀");
     books::EntryInput longNote = entry("115/01/05", "清潔", "100", "現金");
     longNote.note = tooLong;
+    // Control characters in any typed text, as payments refuse them.
+    const auto withText = [&](const std::string& kind, const QString& payee, const QString& note) {
+        books::EntryInput in = kind == "轉帳" ? books_test::transfer("115/01/05", "1", "現金", "公基專戶")
+                                              : entry("115/01/05", kind == "收入" ? "利息" : "清潔", "100", "現金");
+        in.payee = payee;
+        in.note = note;
+        return [this, in, kind] {
+            if (kind == "轉帳")
+                books::addTransfer(db(), in);
+            else if (kind == "收入")
+                books::addIncome(db(), in);
+            else
+                books::addExpense(db(), in);
+        };
+    };
+    const QString tomorrow = books::dayKey(QDate::currentDate().addDays(1));
     const std::vector<Case> cases{
+        {"note with a newline", withText("支出", {}, QStringLiteral("a\nb")), "note"},
+        {"note with an escape", withText("支出", {}, QStringLiteral("a\x1b[31mb")), "note"},
+        {"payee with a tab", withText("收入", QStringLiteral("王\t明"), {}), "payee"},
+        {"transfer note with a carriage return", withText("轉帳", {}, QStringLiteral("a\rb")), "note"},
+        {"day after today", expense(entry(tomorrow.toUtf8().constData(), "清潔", "100", "現金")), "day"},
         {"amount 0", expense(entry("115/01/05", "清潔", "0", "現金")), "amount"},
         {"amount negative", expense(entry("115/01/05", "清潔", "-5", "現金")), "amount"},
         {"amount with cents", expense(entry("115/01/05", "清潔", "12.5", "現金")), "amount"},

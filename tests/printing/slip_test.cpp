@@ -3,6 +3,7 @@
 #include "print_fixture.h"
 
 #include "billing/accounts.h"
+#include "billing/papersettings.h"
 #include "billing/settings.h"
 #include "printdata/papersource.h"
 #include "printing/papers.h"
@@ -76,6 +77,44 @@ TEST_F(SlipTest, TheBarcodesReadBackAsMeantTheAccountIsBesideThemAndOverTheLimit
     // The settled bill asks for nothing: no slip.
     EXPECT_THAT(text.toStdString(), ::testing::Not(::testing::HasSubstr("1234500000000030")));
     EXPECT_EQ(barcodesOn(pdf(), 2, tdb.dir()), QStringList());
+}
+
+// An ordinary bill with how to pay, the stub and the whole slip still takes half a page: a
+// 4-item bill and a 6-item bill with a month still owed go two to one page, nothing continued,
+// and all six barcodes read back.
+TEST_F(SlipTest, BillsOfUpToSixItemsWithTheSlipFitTwoToAPage) {
+    community.unit(kWang);
+    community.unit(kLin);
+    community.bill(4, kLin, {{114, 12, "管理費", "114年12月管理費", 2000}});  // still owed: a line under the totals
+    const auto items = [](int n) {
+        std::vector<Item> v;
+        for (int i = 1; i <= n; ++i)
+            v.push_back({115, 1, "車位管理費", QStringLiteral("115年1月車位管理費 B1-%1").arg(i), 100});
+        return v;
+    };
+    community.bill(5, kWang, items(4));
+    community.bill(6, kLin, items(6));
+    for (const auto& [key, value] : {std::pair{"va-code", "12345"}, {"va-check", "mod11"}, {"store-item", "A1B"},
+                                     {"store-customer", "12345"}})
+        billing::setSetting(tdb.db(), QString::fromLatin1(key), QString::fromLatin1(value));
+    for (const auto& [key, value] : {std::pair{"bank", "臺灣銀行松山分行"}, {"account-name", "松山花園社區管理委員會"},
+                                     {"account-number", "012345678901"}, {"office-hours", "週一至週五 9:00-18:00"},
+                                     {"telephone", "02-2345-6789"}})
+        billing::setPaperSetting(tdb.db(), QString::fromLatin1(key), QString::fromUtf8(value));
+    billing::assignUnitNumbers(tdb.db());
+    EXPECT_EQ(printBills(), QStringList());
+    if (const QByteArray keep = qgetenv("DALOU_KEEP_PDF"); !keep.isEmpty())
+        QFile::copy(pdf(), QString::fromLocal8Bit(keep));
+
+    EXPECT_EQ(pdfPages(pdf()), 1);
+    const QString text = pdfText(pdf());
+    EXPECT_FALSE(text.contains(QStringLiteral("（續）"))) << text.toStdString();
+    for (const char* expected : {"B1-4", "B1-6", "前期未繳明細", "匯款銀行：臺灣銀行松山分行", "電話：02-2345-6789",
+                                 "超商代收（應繳 400 元）", "超商代收（應繳 2,600 元）"})
+        EXPECT_THAT(text.toStdString(), ::testing::HasSubstr(expected));
+    // Both bills' first barcode is the same (the due day and the store's item): zbarimg reports it once.
+    EXPECT_EQ(barcodesOn(pdf(), 1, tdb.dir()), (QStringList{"01311Y000000400", "013132000002600", "1234500000000005",
+                                                            "1234500000000006", "150131A1B"}));
 }
 
 TEST_F(SlipTest, WithTheChannelsOffTheBillHasNoSlip) {

@@ -78,7 +78,11 @@ const char kBillHelp[] =
     "an item new since goes on the unit's bill of the month while nothing was paid\n"
     "on it, else on a receipt of its own. A month more than one month ahead of this\n"
     "one or twelve behind is refused unless --force is given. With --dry-run only\n"
-    "the report is printed and nothing is written.\n";
+    "the report is printed and nothing is written.\n"
+    "The bills are issued today (--issued DAY for another day) and due on the\n"
+    "month's due day, or, when that is before the issue day, on the first later\n"
+    "month's, as the window 開立帳單 proposes (--due DAY to choose; a due day before\n"
+    "the issue day is refused).\n";
 
 const char kArrearsHelp[] =
     "Lists the units with outstanding items (未收金額 above 0, not marked 沖 or 廢)\n"
@@ -158,17 +162,24 @@ int billCommand(const Args& args) {
     const std::optional<billing::Month> month = args.monthOperand(0, "MONTH");
     if (const auto far = billing::monthOutOfRange(*month); far && !args.flag("--force"))
         throw engine::Error(*far + QStringLiteral("；確定要開立請加 --force"));
+    const QDate issuedOn = args.day("--issued").value_or(QDate::currentDate());
+    const std::optional<QDate> dueGiven = args.day("--due");
     auto db = openAlias(args.alias(1));
     const billing::Preview preview = billing::previewMonth(*db, *month);
+    // The due day as the window 開立帳單 proposes it, and never before the issue day.
+    const QDate dueOn = dueGiven.value_or(billing::defaultDueDate(*month, preview.settings.dueDay, issuedOn));
+    if (dueOn < issuedOn)
+        args.refuse(QStringLiteral("繳費期限 %1 早於開立日期 %2").arg(billing::rocDateText(dueOn), billing::rocDateText(issuedOn)));
     for (const QString& line : billing::previewReport(preview))
         say(line);
+    say(QStringLiteral("開立日期 %1，繳費期限 %2").arg(billing::rocDateText(issuedOn), billing::rocDateText(dueOn)));
     if (dryRun) {
         say(QStringLiteral("--dry-run: nothing written"));
         return 0;
     }
     ProgressBar bar(QStringLiteral("bills"));
-    const auto issued = billing::issueMonth(*db, *month, QDate::currentDate(),
-                                            [&bar](int done, int total) { bar.update(done, total); return true; });
+    const auto issued = billing::issueMonth(
+        *db, *month, issuedOn, [&bar](int done, int total) { bar.update(done, total); return true; }, dueOn);
     bar.finish();
     if (!issued || (issued->receipts == 0 && issued->added == 0)) {
         say(QStringLiteral("Nothing to bill: no receipt written"));
@@ -207,17 +218,7 @@ int arrearsCommand(const Args& args) {
                                                               billing::dollars(list.total), csv));
         return 0;
     }
-    // On the terminal the amounts are read by a person: with separators (the CSV keeps plain
-    // numbers for the spreadsheet).
-    for (QStringList line : table) {
-        for (int money : {4, 8, 9}) {
-            bool number = false;
-            const qint64 amount = line.value(money).toLongLong(&number);
-            if (number)
-                line[money] = billing::dollars(amount);
-        }
-        say(line.join(u'\t'));
-    }
+    sayTable(table, {4, 8, 9});  // 欠費合計, 預收款, 淨欠
     return 0;
 }
 

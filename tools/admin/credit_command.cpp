@@ -81,6 +81,13 @@ int creditCommand(const Args& args) {
             args.refuse(QStringLiteral("move: give the unit number and the new owner"));
         auto db = openAlias(args.alias(3));
         const QString key = billing::unitKeyOf(*db, operands[1]);
+        // The bills use only the current owner's credit: a move to any other name strands it.
+        const QString owner = billing::currentOwner(*db, key);
+        if (operands[2].trimmed() != owner)
+            engine::refuse(owner.isEmpty() ? QStringLiteral("%1 沒有所有權人：預收款無處可移轉").arg(operands[1])
+                                           : QStringLiteral("%1 不是 %2 現在的所有權人（%3）：預收款只能移轉給現在的所有權人")
+                                                 .arg(operands[2].trimmed(), operands[1], owner),
+                           QStringLiteral("預收款"));
         const billing::CreditTaken done = billing::moveCredit(*db, key, operands[2], day);
         say(QStringLiteral("%1: %2 moved to %3").arg(operands[1], billing::dollars(done.amount), operands[2]));
         return 0;

@@ -27,6 +27,20 @@ void warn(const QString& message) {
     std::fflush(stderr);
 }
 
+void sayTable(const QList<QStringList>& table, std::initializer_list<int> numbers) {
+    QStringList lines;
+    for (QStringList row : table) {
+        for (int column : numbers) {
+            bool whole = false;
+            const qint64 n = row.value(column).toLongLong(&whole);
+            if (whole)
+                row[column] = calendar::moneyText(n);
+        }
+        lines << row.join(u'\t');
+    }
+    say(lines);
+}
+
 QString counted(qint64 n, const char* one, const char* many) {
     return calendar::moneyText(n) + u' ' + QLatin1String(n == 1 ? one : many);
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 
 namespace admin {
 
@@ -15,6 +16,10 @@ void say(const QStringList& lines);
 void warn(const QString& message);
 // Text as it stands (already ending in a newline) on standard output.
 void sayText(const QString& text);
+// A table (the rows a command also writes as CSV) for a person: a line a row, its cells
+// separated by tabs, and the whole numbers of the columns `numbers` with thousands separators
+// (the CSV keeps plain numbers for the spreadsheet; headings and empty cells stay as they are).
+void sayTable(const QList<QStringList>& table, std::initializer_list<int> numbers);
 // A count as people read it, with thousands separators and the word in the right number:
 // counted(1, "row", "rows") is "1 row", counted(12345, ...) "12,345 rows".
 QString counted(qint64 n, const char* one, const char* many);

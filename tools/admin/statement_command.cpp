@@ -85,8 +85,7 @@ int statementCommand(const Args& args) {
         say(QStringLiteral("Wrote %1 to %2").arg(s.title, pdf));
     }
     if (csv.isEmpty() && pdf.isEmpty())
-        for (const QStringList& line : table)
-            say(line.join(u'\t'));
+        sayTable(table, {3});  // 金額
     if (s.reconciliation != 0) {
         warn(QStringLiteral("核對差額 %1 元不為 0").arg(billing::dollars(s.reconciliation)));
         return 1;
@@ -109,8 +108,7 @@ int cashReportCommand(const Args& args) {
         writePdf(args, pdf, QStringLiteral("收款日報"), [&](printing::Sheet& sheet) { printing::drawCashReport(sheet, r, community); });
     }
     if (csv.isEmpty() && pdf.isEmpty())
-        for (const QStringList& line : table)
-            say(line.join(u'\t'));
+        sayTable(table, {2, 3});  // 筆數, 金額
     else {
         const QString summary = QStringLiteral("收款日報 %1：%2 筆，合計 %3")
                                     .arg(books::dayKey(day), billing::dollars(qint64(r.payments.size())), billing::dollars(r.total));
