@@ -29,7 +29,7 @@ Tharrears::Tharrears(engine::Session& session, QWidget* parent)
     db_.upgradeSchema();
     ui::applyWorkWindowLook(this);
 
-    const MonthRow row = addMonthRow(this, QStringLiteral("計算到（民國年/月，空白為全部）"), 210, QStringLiteral("editAsOf"),
+    const MonthRow row = addMonthRow(this, QStringLiteral("計算到（年/月或年/月/日，空白為今天）"), 250, QStringLiteral("editAsOf"),
                                      QStringLiteral("查詢"), QStringLiteral("btnQuery"), [this] { btnQueryClick(); });
     editAsOf = row.month;
     btnQuery = row.button;

@@ -407,7 +407,7 @@ TEST_F(BillingWindows, ArrearsWindowResizesShowsWholeAmountsAndLeavesTheTotalsLi
         EXPECT_GE(w.gridArrears->columnWidth(4), w.gridArrears->fontMetrics().horizontalAdvance(amount) + 6) << amount.toStdString();
     }
     EXPECT_EQ(w.gridArrears->item(2, 4)->text(), "16,912,246");
-    EXPECT_EQ(w.editAsOf->accessibleName(), "計算到（民國年/月，空白為全部）");
+    EXPECT_EQ(w.editAsOf->accessibleName(), "計算到（年/月或年/月/日，空白為今天）");
     shot(&w, "harrears-wide");
 }
 
