@@ -170,7 +170,9 @@ TEST_F(LoginWindows, AnAuditorSeesEveryWindowReadOnly) {
         show(&w);
         EXPECT_FALSE(w.btnPay->isEnabled());
         EXPECT_FALSE(w.btnUnpay->isEnabled());
+        EXPECT_FALSE(w.btnVoid->isEnabled());
         EXPECT_THAT(w.btnPay->toolTip().toStdString(), testing::HasSubstr(titled(kCounter).toStdString()));
+        EXPECT_THAT(w.btnVoid->toolTip().toStdString(), testing::HasSubstr(titled(kFinance).toStdString()));
     }
     {
         // The books are read, not written.
@@ -197,6 +199,7 @@ TEST_F(LoginWindows, ACounterTakesPaymentsButHasNoBillingSettingsRights) {
     show(&w);
     EXPECT_TRUE(w.btnPay->isEnabled());
     EXPECT_TRUE(w.btnUnpay->isEnabled());
+    EXPECT_FALSE(w.btnVoid->isEnabled());  // voiding a bill is the treasurer's
 }
 
 TEST_F(LoginWindows, AStoreTheServerRefusesAfterARightWasTakenBackKeepsTheTyping) {
