@@ -1,4 +1,5 @@
 #include "books/audit.h"
+#include "calendar/roc.h"
 
 #include "books/common.h"
 #include "books/entries.h"
@@ -136,7 +137,7 @@ QStringList auditBooks(engine::Database& db) {
     }
 
     // The statement up to the last day anything happened, against what was counted.
-    const Statement s = monthStatement(db, {last.year() - 1911, last.month()});
+    const Statement s = monthStatement(db, calendar::monthOf(last));
     for (const PlaceLine& l : s.places)
         if (l.closing != counted.value(l.name))
             out << QStringLiteral("帳戶 %1：月收支表的餘額 %2 與逐筆收支 %3 不符").arg(l.name, money(l.closing), money(counted.value(l.name)));

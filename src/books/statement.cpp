@@ -1,4 +1,5 @@
 #include "books/statement.h"
+#include "calendar/roc.h"
 
 #include "books/common.h"
 #include "books/entries.h"
@@ -131,7 +132,7 @@ Statement reckon(engine::Database& db, billing::Month first, billing::Month last
         if (place == placeLines.end())
             s.unplaced += m.amount;
         if (m.day >= chartFrom && m.kind != Move::Opening && m.kind != Move::Transfer) {
-            MonthBar& bar = s.chart[size_t(billing::Month{m.day.year() - 1911, m.day.month()}.index() - chartFirst.index())];
+            MonthBar& bar = s.chart[size_t(calendar::monthOf(m.day).index() - chartFirst.index())];
             (m.amount < 0 ? bar.spending : bar.income) += m.amount < 0 ? -m.amount : m.amount;
         }
         if (m.day < s.from) {

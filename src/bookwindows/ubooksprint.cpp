@@ -1,4 +1,5 @@
 #include "bookwindows/ubooksprint.h"
+#include "calendar/roc.h"
 
 #include "books/cashreport.h"
 #include "books/common.h"
@@ -38,7 +39,7 @@ Thbooksprint::Thbooksprint(engine::Session& session, BooksPaper paper, QWidget* 
     const QDate today = QDate::currentDate();
     if (statement) {
         const QDate last = today.addMonths(-1);
-        EditPeriod->setText(QStringLiteral("%1/%2").arg(last.year() - 1911).arg(last.month(), 2, 10, QLatin1Char('0')));
+        EditPeriod->setText(calendar::monthOf(last).slashText());
         EditPeriod->setPlaceholderText(QStringLiteral("月份 115/01，或年度 115"));
         form->addRow(QStringLiteral("月份或年度"), EditPeriod);
     } else {

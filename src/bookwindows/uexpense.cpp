@@ -1,4 +1,5 @@
 #include "bookwindows/uexpense.h"
+#include "calendar/roc.h"
 #include "data/rights.h"
 #include "ui/rightgate.h"
 
@@ -47,8 +48,7 @@ QComboBox* combo(const QString& name, QWidget* parent, bool editable = false) {
 }
 
 QString thisMonth() {
-    const QDate today = QDate::currentDate();
-    return QStringLiteral("%1/%2").arg(today.year() - 1911).arg(today.month(), 2, 10, QLatin1Char('0'));
+    return calendar::thisMonth().slashText();
 }
 
 const QStringList kColumns{QStringLiteral("傳票號碼"), QStringLiteral("日期"), QStringLiteral("收支"), QStringLiteral("類別"),
@@ -269,7 +269,7 @@ void Thexpense::btnQueryClick() {
         qint64 spent = 0, received = 0;
         for (books::Entry& e : books::entries(db_)) {
             const auto day = books::dayOfKey(e.day);
-            if (e.kind == books::kTransfer || !day || day->year() - 1911 != month->year || day->month() != month->month)
+            if (e.kind == books::kTransfer || !day || calendar::monthOf(*day) != *month)
                 continue;
             if (!e.voided())
                 (e.kind == books::kExpense ? spent : received) += e.amount;
