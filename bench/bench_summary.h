@@ -114,6 +114,25 @@ inline std::string runName(const char* what, const char* side, int size) {
     return std::string(what) + "/" + side + "/" + std::to_string(size);
 }
 
+// The growth line of an action recorded as WHAT/ours/SIZE and WHAT/raw/SIZE, from the smallest to
+// the largest size run.
+inline bool printRunGrowth(const char* what, const std::vector<int>& sizes) {
+    if (sizes.size() < 2)
+        return false;
+    const int from = sizes.front(), to = sizes.back();
+    return printGrowth(what, from, to, bestWallMs(runName(what, "ours", from)), bestWallMs(runName(what, "ours", to)),
+                       bestWallMs(runName(what, "raw", from)), bestWallMs(runName(what, "raw", to)));
+}
+
+// The memory line of a window opened at `units` (kilobytes, as read from /proc).
+inline void printWindowMemory(const char* window, int units, long withWindowKb, long beforeKb) {
+    if (withWindowKb <= 0)
+        return;
+    std::printf("resident memory with the %s window open at %d units: %.1f MB (%.1f MB with the data module only) "
+                "(target 100 MB): %s\n",
+                window, units, withWindowKb / 1024.0, beforeKb / 1024.0, withWindowKb < 100 * 1024 ? "met" : "missed");
+}
+
 inline double smallest(const std::vector<double>& v) {
     return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
 }

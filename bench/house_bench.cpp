@@ -242,18 +242,9 @@ void printSummary(const std::map<std::string, double>&) {
         bench::printFigure("store_unit raw with the change log", units, bench::bestWallMs(bench::runName("store_unit", "raw", units)),
                            bench::bestWallMs(bench::runName("store_unit", "rawnolog", units)), 1.25, "without it");
     }
-    if (kSizes.size() > 1)
-        for (const char* what : {"next_unit", "store_unit", "resident_picker"}) {
-            const int from = kSizes.front(), to = kSizes.back();
-            bench::printGrowth(what, from, to, bench::bestWallMs(bench::runName(what, "ours", from)),
-                               bench::bestWallMs(bench::runName(what, "ours", to)),
-                               bench::bestWallMs(bench::runName(what, "raw", from)),
-                               bench::bestWallMs(bench::runName(what, "raw", to)));
-        }
-    if (rssWithWindow > 0)
-        std::printf("resident memory with the house window open at %d units: %.1f MB (%.1f MB with the data module only) "
-                    "(target 100 MB): %s\n",
-                    kSizes.back(), rssWithWindow / 1024.0, rssBeforeWindow / 1024.0, rssWithWindow < 100 * 1024 ? "met" : "missed");
+    for (const char* what : {"next_unit", "store_unit", "resident_picker"})
+        bench::printRunGrowth(what, kSizes);
+    bench::printWindowMemory("house", kSizes.back(), rssWithWindow, rssBeforeWindow);
 }
 
 benchmark::internal::Benchmark* add(const char* name, void (*fn)(benchmark::State&), int units) {

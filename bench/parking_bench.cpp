@@ -186,18 +186,9 @@ void printSummary(const std::map<std::string, double>&) {
             bench::printWindowFigure(what, units, bench::bestWallMs(ours), bench::bestWallMs(bench::runName(what, "raw", units)),
                                      3.0, bench::bestWallMs(ours), bench::bestCpuMs(ours));
         }
-    if (kSizes.size() > 1)
-        for (const char* what : {"unit_sort", "unit_filter"}) {
-            const int from = kSizes.front(), to = kSizes.back();
-            bench::printGrowth(what, from, to, bench::bestWallMs(bench::runName(what, "ours", from)),
-                               bench::bestWallMs(bench::runName(what, "ours", to)),
-                               bench::bestWallMs(bench::runName(what, "raw", from)),
-                               bench::bestWallMs(bench::runName(what, "raw", to)));
-        }
-    if (rssWithWindow > 0)
-        std::printf("resident memory with the parking window open at %d units: %.1f MB (%.1f MB with the data module only) "
-                    "(target 100 MB): %s\n",
-                    kSizes.back(), rssWithWindow / 1024.0, rssBeforeWindow / 1024.0, rssWithWindow < 100 * 1024 ? "met" : "missed");
+    for (const char* what : {"unit_sort", "unit_filter"})
+        bench::printRunGrowth(what, kSizes);
+    bench::printWindowMemory("parking", kSizes.back(), rssWithWindow, rssBeforeWindow);
 }
 
 benchmark::internal::Benchmark* add(const char* name, void (*fn)(benchmark::State&), int units) {

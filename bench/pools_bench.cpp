@@ -118,12 +118,7 @@ void printSummary(const std::map<std::string, double>&) {
                                  bench::bestWallMs(bench::runName("picker_activation", "raw", numbers)), 3.0,
                                  bench::bestWallMs(ours), bench::bestCpuMs(ours));
     }
-    if (kSizes.size() > 1)
-        bench::printGrowth("picker_activation", kSizes.front(), kSizes.back(),
-                           bench::bestWallMs(bench::runName("picker_activation", "ours", kSizes.front())),
-                           bench::bestWallMs(bench::runName("picker_activation", "ours", kSizes.back())),
-                           bench::bestWallMs(bench::runName("picker_activation", "raw", kSizes.front())),
-                           bench::bestWallMs(bench::runName("picker_activation", "raw", kSizes.back())));
+    bench::printRunGrowth("picker_activation", kSizes);
 }
 
 void add(const char* name, void (*fn)(benchmark::State&), int numbers) {

@@ -169,11 +169,7 @@ void printSummary(const std::map<std::string, double>&) {
             bench::printWindowFigure(c.what, units, bench::bestWallMs(ours), bench::bestWallMs(bench::runName(c.what, "raw", units)),
                                      c.target, bench::bestWallMs(ours), bench::bestCpuMs(ours));
         }
-        if (kSizes.size() > 1)
-            bench::printGrowth(c.what, kSizes.front(), kSizes.back(), bench::bestWallMs(bench::runName(c.what, "ours", kSizes.front())),
-                               bench::bestWallMs(bench::runName(c.what, "ours", kSizes.back())),
-                               bench::bestWallMs(bench::runName(c.what, "raw", kSizes.front())),
-                               bench::bestWallMs(bench::runName(c.what, "raw", kSizes.back())));
+        bench::printRunGrowth(c.what, kSizes);
     }
 }
 
