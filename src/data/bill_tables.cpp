@@ -1,4 +1,5 @@
 #include "data/bill_tables.h"
+#include "data/own_fields.h"
 
 #include "engine/database.h"
 #include "engine/dialect.h"
@@ -12,16 +13,8 @@ namespace {
 
 using engine::FieldDef;
 using engine::FieldKind;
-
-FieldDef text(const char* name, int size, const char* label, FieldDef::LogKey key = FieldDef::LogKey::None) {
-    FieldDef f{QString::fromLatin1(name), FieldKind::Text, size, QString::fromUtf8(label), 0, FieldDef::Index::None};
-    f.logKey = key;
-    return f;
-}
-
-FieldDef integer(const char* name, const char* label, FieldDef::Index index = FieldDef::Index::None) {
-    return FieldDef{QString::fromLatin1(name), FieldKind::Integer, 0, QString::fromUtf8(label), 0, index};
-}
+using own::integer;
+using own::text;
 
 // The kinds as billing names them, with the settings' code field of each (see billing/settings).
 struct KindCode {

@@ -1,4 +1,5 @@
 #include "data/books_tables.h"
+#include "data/own_fields.h"
 
 #include "engine/database.h"
 #include "engine/fieldvalue.h"
@@ -10,19 +11,8 @@ namespace {
 
 using engine::FieldDef;
 using engine::FieldKind;
-
-FieldDef text(const char* name, int size, const char* label, FieldDef::LogKey key = FieldDef::LogKey::None) {
-    FieldDef f{QString::fromLatin1(name), FieldKind::Text, size, QString::fromUtf8(label), 0, FieldDef::Index::None};
-    f.logKey = key;
-    return f;
-}
-
-FieldDef integer(const char* name, const char* label, FieldDef::Index index = FieldDef::Index::None,
-                 FieldDef::LogKey key = FieldDef::LogKey::None) {
-    FieldDef f{QString::fromLatin1(name), FieldKind::Integer, 0, QString::fromUtf8(label), 0, index};
-    f.logKey = key;
-    return f;
-}
+using own::integer;
+using own::text;
 
 void insert(engine::Database& db, const QString& table, const QHash<QString, QString>& values) {
     const engine::TableDef& def = *db.schema().find(table);

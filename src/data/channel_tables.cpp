@@ -1,4 +1,5 @@
 #include "data/channel_tables.h"
+#include "data/own_fields.h"
 
 #include "engine/database.h"
 #include "engine/fieldvalue.h"
@@ -8,13 +9,8 @@ namespace {
 
 using engine::FieldDef;
 using engine::FieldKind;
-
-FieldDef text(const char* name, int size, const char* label, FieldDef::Index index = FieldDef::Index::None) {
-    return FieldDef{QString::fromLatin1(name), FieldKind::Text, size, QString::fromUtf8(label), 0, index};
-}
-FieldDef integer(const char* name, const char* label, FieldDef::Index index = FieldDef::Index::None) {
-    return FieldDef{QString::fromLatin1(name), FieldKind::Integer, 0, QString::fromUtf8(label), 0, index};
-}
+using own::integer;
+using own::text;
 
 // One row, kept as text and checked by the billing rules (billing/channels.h). Empty codes
 // keep a channel off.

@@ -1,4 +1,5 @@
 #include "data/own_tables.h"
+#include "data/own_fields.h"
 
 #include "data/books_tables.h"
 #include "data/bill_tables.h"
@@ -16,10 +17,8 @@ namespace {
 
 using engine::FieldDef;
 using engine::FieldKind;
-
-FieldDef text(const char* name, int size, const char* label) {
-    return FieldDef{QString::fromLatin1(name), FieldKind::Text, size, QString::fromUtf8(label), 0, FieldDef::Index::None};
-}
+using own::integer;
+using own::text;
 
 // Every setting is kept as text and checked by the billing rules, which name the setting in
 // their refusals. Fields are wider than the values allowed, so that an over-long value reaches
@@ -47,10 +46,6 @@ engine::TableDef billingSettings() {
         text("interest_rate", 40, "欠費年利率"),   // percent a year, at most 2 decimal places
         text("demand_days", 40, "催告期限天數"),   // days from a demand's date to its deadline
     }};
-}
-
-FieldDef integer(const char* name, const char* label, FieldDef::Index index = FieldDef::Index::None) {
-    return FieldDef{QString::fromLatin1(name), FieldKind::Integer, 0, QString::fromUtf8(label), 0, index};
 }
 
 // One row per payment taken on a bill: what was received, how, by whom and at which desk, and

@@ -1,4 +1,5 @@
 #include "data/paper_tables.h"
+#include "data/own_fields.h"
 
 #include "engine/database.h"
 #include "engine/fieldvalue.h"
@@ -8,13 +9,8 @@ namespace {
 
 using engine::FieldDef;
 using engine::FieldKind;
-
-FieldDef text(const char* name, int size, const char* label) {
-    return FieldDef{QString::fromLatin1(name), FieldKind::Text, size, QString::fromUtf8(label), 0, FieldDef::Index::None};
-}
-FieldDef integer(const char* name, const char* label, FieldDef::Index index = FieldDef::Index::None) {
-    return FieldDef{QString::fromLatin1(name), FieldKind::Integer, 0, QString::fromUtf8(label), 0, index};
-}
+using own::integer;
+using own::text;
 
 // One row, kept as text and checked by the billing rules (billing/papersettings.h). Empty
 // texts print nothing.
