@@ -6,6 +6,7 @@
 #include "books_fixture.h"
 
 #include "support/scripted_dialogs.h"
+#include "support/window_picture.h"
 
 #include "app/umain.h"
 #include "bookwindows/ubooksprint.h"
@@ -31,10 +32,7 @@ namespace {
 using testing_support::ScriptedDialogs;
 using testing_support::TempDatabase;
 
-void shoot(QWidget* w, const char* name) {
-    if (const QString shots = qEnvironmentVariable("DALOU_SHOTS"); !shots.isEmpty())
-        w->grab().save(shots + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
-}
+void shoot(QWidget* w, const char* name) { testing_support::keepPicture(w, QString::fromLatin1(name)); }
 
 class ExpenseWindow : public ::testing::Test {
 protected:

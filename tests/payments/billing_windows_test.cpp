@@ -1,6 +1,7 @@
 // The three billing windows and the main menu that opens them.
 #include "billing/billing_fixture.h"
 #include "support/scripted_dialogs.h"
+#include "support/window_picture.h"
 
 #include "app/umain.h"
 #include "billing/monthbills.h"
@@ -52,13 +53,7 @@ protected:
         QApplication::processEvents();
     }
     // Saves a picture of the window when DALOU_SHOT_DIR names a folder.
-    void shot(QWidget* w, const QString& name) {
-        const QString dir = qEnvironmentVariable("DALOU_SHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(dir);
-        EXPECT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
-    }
+    void shot(QWidget* w, const QString& name) { EXPECT_TRUE(testing_support::keepPicture(w, name)); }
     int count(const char* table) { return t.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
 
     testing_support::TempDatabase t;

@@ -2,6 +2,7 @@
 // written, the typing kept), another desk's payment meanwhile, and taking the last payment back.
 #include "printing/print_fixture.h"
 #include "support/scripted_dialogs.h"
+#include "support/window_picture.h"
 
 #include "app/umain.h"
 #include "billing/payments.h"
@@ -32,10 +33,7 @@ using testing_support::ScriptedDialogs;
 
 const Unit kWang{"20240101090000", "A-01-1", "A棟", "台北市松山區八德路四段100號3樓", "王大明"};
 
-void shoot(QWidget* w, const char* name) {
-    if (const QString shots = qEnvironmentVariable("DALOU_SHOTS"); !shots.isEmpty())
-        w->grab().save(shots + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
-}
+void shoot(QWidget* w, const char* name) { testing_support::keepPicture(w, QString::fromLatin1(name)); }
 
 class CollectTest : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // its real controls; a malformed line stops the file until the bad lines are skipped.
 #include "printing/print_fixture.h"
 #include "support/scripted_dialogs.h"
+#include "support/window_picture.h"
 
 #include "app/umain.h"
 #include "billing/accounts.h"
@@ -32,10 +33,7 @@ using testing_support::ScriptedDialogs;
 
 const Unit kWang{"20240101090000", "A-01-1", "A棟", "台北市松山區八德路四段100號3樓", "王大明"};
 
-void shoot(QWidget* w, const char* name) {
-    if (const QString shots = qEnvironmentVariable("DALOU_SHOTS"); !shots.isEmpty())
-        w->grab().save(shots + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
-}
+void shoot(QWidget* w, const char* name) { testing_support::keepPicture(w, QString::fromLatin1(name)); }
 
 class ReconcileWindowTest : public ::testing::Test {
 protected:
