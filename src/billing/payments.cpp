@@ -47,22 +47,12 @@ CheckedPayment check(const Payment& p, const BillState& bill, const QDate& today
         engine::refuse(QStringLiteral("收款金額請寫整數（元）"), kInputCaption, QStringLiteral("amount"));
     if (c.amount <= 0)
         engine::refuse(QStringLiteral("收款金額必須大於 0"), kInputCaption, QStringLiteral("amount"));
-    if (!p.date.isValid() || p.date.year() <= 1911)
-        engine::refuse(QStringLiteral("收款日期請寫成 115/01/20"), kInputCaption, QStringLiteral("date"));
-    checkDate(p.date, bill, today);
+    const PaymentFields f = checkPaymentFields(p, &bill, today);
     c.date = rocDateText(p.date);
-    c.method = p.method.trimmed();
-    if (!paymentMethods().contains(c.method) && c.method != kStoreMethod)
-        engine::refuse(QStringLiteral("繳款方式請選現金、支票或匯款"), kInputCaption, QStringLiteral("method"));
-    c.collector = checkedText(p.collector, 20, QStringLiteral("收款人"), QStringLiteral("collector"));
-    if (c.method == kCheque) {
-        c.cheque = checkedText(p.cheque, 12, QStringLiteral("支票號碼"), QStringLiteral("cheque"));
-        c.account = checkedText(p.account, 30, QStringLiteral("支票帳號"), QStringLiteral("account"));
-        if (c.cheque.isEmpty())
-            engine::refuse(QStringLiteral("支票請填寫支票號碼"), kInputCaption, QStringLiteral("cheque"));
-        if (c.account.isEmpty())
-            engine::refuse(QStringLiteral("支票請填寫支票帳號"), kInputCaption, QStringLiteral("account"));
-    }
+    c.method = f.method;
+    c.collector = f.collector;
+    c.cheque = f.cheque;
+    c.account = f.account;
     c.desk = engine::cp950::truncate(p.desk.isEmpty() ? thisDesk() : p.desk, 60);
     const qint64 outstanding = bill.outstanding();
     if (outstanding <= 0)
@@ -109,6 +99,27 @@ QString paymentDateFault(const QDate& date, const BillState& bill, const QDate& 
     if (const auto month = bill.month(); month && date < month->firstDay())
         return QStringLiteral("收款日期 %1 早於單據 %2 的帳單月份 %3").arg(day).arg(bill.serial).arg(month->text());
     return QString();
+}
+
+PaymentFields checkPaymentFields(const Payment& p, const BillState* bill, const QDate& today) {
+    PaymentFields f;
+    if (!p.date.isValid() || p.date.year() <= 1911)
+        engine::refuse(QStringLiteral("收款日期請寫成 115/01/20"), kInputCaption, QStringLiteral("date"));
+    if (bill)
+        checkDate(p.date, *bill, today);
+    f.method = p.method.trimmed();
+    if (!paymentMethods().contains(f.method) && f.method != kStoreMethod)
+        engine::refuse(QStringLiteral("繳款方式請選現金、支票或匯款"), kInputCaption, QStringLiteral("method"));
+    f.collector = checkedText(p.collector, 20, QStringLiteral("收款人"), QStringLiteral("collector"));
+    if (f.method == kCheque) {
+        f.cheque = checkedText(p.cheque, 12, QStringLiteral("支票號碼"), QStringLiteral("cheque"));
+        f.account = checkedText(p.account, 30, QStringLiteral("支票帳號"), QStringLiteral("account"));
+        if (f.cheque.isEmpty())
+            engine::refuse(QStringLiteral("支票請填寫支票號碼"), kInputCaption, QStringLiteral("cheque"));
+        if (f.account.isEmpty())
+            engine::refuse(QStringLiteral("支票請填寫支票帳號"), kInputCaption, QStringLiteral("account"));
+    }
+    return f;
 }
 
 const QStringList& paymentMethods() {

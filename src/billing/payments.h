@@ -54,6 +54,16 @@ struct PaymentTaken {
     int settled() const;
 };
 
+// A payment's fields other than its amount, checked as pay() checks them: the date written as
+// a date (and, with `bill`, against the bill's dates and `today`: paymentDateFault), the method,
+// the collector and, for a cheque, its number and account. Refusals as pay()'s (engine::Refusal,
+// caption 輸入錯誤, naming the field). Gives the texts trimmed; cheque and account only for a
+// cheque.
+struct PaymentFields {
+    QString method, collector, cheque, account;
+};
+PaymentFields checkPaymentFields(const Payment& p, const BillState* bill = nullptr, const QDate& today = QDate());
+
 // Takes a payment on the bill `serial`. `seen` is the bill as the operator saw it when typing
 // the payment (its rows must still hold that); without it the bill is read in the payment's
 // transaction. Refusals (engine::Refusal, caption 輸入錯誤, naming the field: amount, date,

@@ -29,33 +29,6 @@ qint64 amountOf(const Payment& p) {
     return amount;
 }
 
-// The fields of a payment that no bill checks (all of it taken as credit), checked as a bill
-// payment checks them.
-void checkFields(const Payment& p) {
-    if (!p.date.isValid() || p.date.year() <= 1911)
-        engine::refuse(QStringLiteral("收款日期請寫成 115/01/20"), kInputCaption, QStringLiteral("date"));
-    if (!paymentMethods().contains(p.method.trimmed()) && p.method.trimmed() != kStoreMethod)
-        engine::refuse(QStringLiteral("繳款方式請選現金、支票或匯款"), kInputCaption, QStringLiteral("method"));
-    const auto text = [](const QString& typed, int size, const QString& label, const QString& field) {
-        const QString t = typed.trimmed();
-        if (const auto bad = engine::cp950::firstUnfit(t))
-            engine::refuse(QStringLiteral("%1的「%2」無法存入（Big5 沒有這個字）").arg(label, *bad), kInputCaption, field);
-        if (engine::cp950::byteLength(t) > size)
-            engine::refuse(QStringLiteral("%1最多 %2 個位元組（中文字算 2 個）").arg(label).arg(size), kInputCaption, field);
-        for (const QChar c : t)
-            if (c.category() == QChar::Other_Control)
-                engine::refuse(QStringLiteral("%1不可有控制字元").arg(label), kInputCaption, field);
-        return t;
-    };
-    text(p.collector, 20, QStringLiteral("收款人"), QStringLiteral("collector"));
-    if (p.method.trimmed() == kCheque) {
-        if (text(p.cheque, 12, QStringLiteral("支票號碼"), QStringLiteral("cheque")).isEmpty())
-            engine::refuse(QStringLiteral("支票請填寫支票號碼"), kInputCaption, QStringLiteral("cheque"));
-        if (text(p.account, 30, QStringLiteral("支票帳號"), QStringLiteral("account")).isEmpty())
-            engine::refuse(QStringLiteral("支票請填寫支票帳號"), kInputCaption, QStringLiteral("account"));
-    }
-}
-
 qint64 owedOn(const std::vector<BillState>& bills) {
     qint64 sum = 0;
     for (const BillState& b : bills)
@@ -84,7 +57,7 @@ UnitPaymentTaken take(engine::Database& db, const QString& unitKey, const std::v
                        QStringLiteral("amount"));
     }
     if (amount > owed)
-        checkFields(payment);  // the bill payments check them; the credit part needs them too
+        checkPaymentFields(payment);  // the bill payments check them; the credit part needs them too
     const QString owner = currentOwner(db, unitKey);
     const QString on = rocDateText(payment.date);
     UnitPaymentTaken out;
