@@ -52,11 +52,8 @@ QString scalar(engine::Database& db, const QString& sql, const QVariantList& val
 // version table, and any table a line of the grants names by the start of its name.
 QStringList existingTables(engine::Database& db) {
     QSet<QString> known{kVersionTable};
-    for (const engine::TableDef& t : db.schema().tables())
-        known.insert(t.name().toLower());
-    for (const engine::SchemaStep& step : db.schema().steps())
-        for (const engine::TableDef& t : step.tables)
-            known.insert(t.name().toLower());
+    for (const engine::TableDef* t : db.schema().allTables())
+        known.insert(t->name().toLower());
     engine::Statement& q = db.statement(QStringLiteral(
         "SELECT c.relname FROM pg_catalog.pg_class c WHERE c.relkind IN ('r', 'p') AND c.relnamespace = "
         "(SELECT oid FROM pg_catalog.pg_namespace WHERE nspname = pg_catalog.current_schema()) ORDER BY c.relname"));
