@@ -157,14 +157,14 @@ int main(int argc, char** argv) {
             ours = ours < 0 ? ms : std::min(ours, ms);
             closing = s.funds[0].closing + s.funds[1].closing;
             if (round == 0) {
-                // Where the time goes: the payments' sums and the arrears list, each alone.
+                // Where the time goes: the payments' sums and the arrears total, each alone.
                 QElapsedTimer part;
                 part.start();
                 billing::takenByDay(*db);
                 const double taken = double(part.nsecsElapsed()) / 1e6;
                 part.restart();
-                billing::arrears(*db, QDate(2026, 7, 1));
-                std::printf("parts: payments summed %.1f ms, arrears list %.1f ms\n", taken, double(part.nsecsElapsed()) / 1e6);
+                billing::arrearsTotal(*db, QDate(2026, 7, 1));
+                std::printf("parts: payments summed %.1f ms, arrears total %.1f ms\n", taken, double(part.nsecsElapsed()) / 1e6);
             }
             if (round == 0)
                 std::printf("115/06: closing %lld, arrears %lld, reconciliation %lld\n", (long long)closing,

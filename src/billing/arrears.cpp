@@ -62,32 +62,8 @@ QDate lastDay(int monthIndex) {
     return first.addDays(first.daysInMonth() - 1);
 }
 
-}  // namespace
-
-QString ArrearsRow::monthsText() const {
-    QStringList parts;
-    for (const MonthOwed& m : months)
-        parts << (m.month ? m.month->slashText() : QStringLiteral("未註明月份")) + u' ' + dollars(m.amount);
-    return parts.join(QStringLiteral("、"));
-}
-
-std::optional<QDate> parseAsOf(const QString& text) {
-    if (const auto day = calendar::parseDay(text))
-        return day;
-    if (const auto month = calendar::parseMonth(text)) {
-        const QDate first = month->firstDay();
-        return first.addDays(first.daysInMonth() - 1);
-    }
-    return std::nullopt;
-}
-
-Arrears arrears(engine::Database& db, const QDate& asOfDay) {
-    db.upgradeSchema();
-    Arrears out;
-    out.asOf = asOfDay.isValid() ? asOfDay : QDate::currentDate();
-    // The items with something outstanding; the rule judges their marks.
-    const std::vector<OpenItem> open = openItems(db);
-    // Their bills, the first receipt of a serial (one written twice by hand counts once).
+// The bills of the open items, by serial.
+QHash<qint64, DueBill> billsOf(engine::Database& db, const std::vector<OpenItem>& open) {
     QHash<qint64, DueBill> bills;
     for (const OpenItem& i : open)
         bills.insert(i.serial, {});
@@ -118,25 +94,67 @@ Arrears arrears(engine::Database& db, const QDate& asOfDay) {
         }
         st.finish();
     }
-    // The due bills' items, per unit and month.
+    return bills;
+}
+
+// The open items whose bill was due before `asOf` (a bill without a readable due date is due at
+// the end of its item's month), each with its bill.
+std::vector<std::pair<const OpenItem*, const DueBill*>> dueBefore(const std::vector<OpenItem>& open,
+                                                                   const QHash<qint64, DueBill>& bills, const QDate& asOf) {
+    std::vector<std::pair<const OpenItem*, const DueBill*>> due;
     QHash<QString, QDate> dueDays;  // due date texts are few: one per month billed
-    QHash<QString, size_t> rowOf;
-    std::vector<std::vector<std::pair<int, qint64>>> owed;
-    std::vector<std::vector<const OpenItem*>> kinds;
-    std::vector<Heading> stored;
     for (const OpenItem& i : open) {
-        const DueBill& bill = bills[i.serial];
-        QDate due;
+        const DueBill& bill = *bills.find(i.serial);
+        QDate day;
         if (!bill.dueOn.isEmpty()) {
             auto d = dueDays.find(bill.dueOn);
             if (d == dueDays.end())
                 d = dueDays.insert(bill.dueOn, parseRocDate(bill.dueOn).value_or(QDate()));
-            due = *d;
+            day = *d;
         }
-        if (!due.isValid() && i.monthIndex >= 0)
-            due = lastDay(i.monthIndex);
-        if (due.isValid() && due >= out.asOf)
+        if (!day.isValid() && i.monthIndex >= 0)
+            day = lastDay(i.monthIndex);
+        if (day.isValid() && day >= asOf)
             continue;
+        due.push_back({&i, &bill});
+    }
+    return due;
+}
+
+}  // namespace
+
+QString ArrearsRow::monthsText() const {
+    QStringList parts;
+    for (const MonthOwed& m : months)
+        parts << (m.month ? m.month->slashText() : QStringLiteral("未註明月份")) + u' ' + dollars(m.amount);
+    return parts.join(QStringLiteral("、"));
+}
+
+std::optional<QDate> parseAsOf(const QString& text) {
+    if (const auto day = calendar::parseDay(text))
+        return day;
+    if (const auto month = calendar::parseMonth(text)) {
+        const QDate first = month->firstDay();
+        return first.addDays(first.daysInMonth() - 1);
+    }
+    return std::nullopt;
+}
+
+Arrears arrears(engine::Database& db, const QDate& asOfDay) {
+    db.upgradeSchema();
+    Arrears out;
+    out.asOf = asOfDay.isValid() ? asOfDay : QDate::currentDate();
+    // The items with something outstanding; the rule judges their marks.
+    const std::vector<OpenItem> open = openItems(db);
+    const QHash<qint64, DueBill> bills = billsOf(db, open);
+    // The due bills' items, per unit and month.
+    QHash<QString, size_t> rowOf;
+    std::vector<std::vector<std::pair<int, qint64>>> owed;
+    std::vector<std::vector<const OpenItem*>> kinds;
+    std::vector<Heading> stored;
+    for (const auto& [item, billOf] : dueBefore(open, bills, out.asOf)) {
+        const OpenItem& i = *item;
+        const DueBill& bill = *billOf;
         const QString key = i.unitKey.isEmpty() ? bill.unitKey : i.unitKey;
         auto r = rowOf.find(key);
         if (r == rowOf.end()) {
@@ -195,6 +213,16 @@ Arrears arrears(engine::Database& db, const QDate& asOfDay) {
         return c != 0 ? c < 0 : a.unitKey < b.unitKey;
     });
     return out;
+}
+
+qint64 arrearsTotal(engine::Database& db, const QDate& asOfDay) {
+    db.upgradeSchema();
+    const std::vector<OpenItem> open = openItems(db);
+    const QHash<qint64, DueBill> bills = billsOf(db, open);
+    qint64 total = 0;
+    for (const auto& due : dueBefore(open, bills, asOfDay.isValid() ? asOfDay : QDate::currentDate()))
+        total += due.first->amount;
+    return total;
 }
 
 QHash<QString, std::vector<MonthOwed>> owedBefore(engine::Database& db, Month month) {

@@ -54,6 +54,10 @@ struct Arrears {
 // an item without a month either is always counted.
 Arrears arrears(engine::Database& db, const QDate& asOf = QDate());
 
+// What `arrears(db, asOf).total` says, without reading the units' headings or grouping rows:
+// for a statement's one line.
+qint64 arrearsTotal(engine::Database& db, const QDate& asOf = QDate());
+
 // What each unit (its key) still owes on open items of months before `month`, by month, oldest
 // first: the bills' 前期未繳. Items without a month are left out (nobody can say they are earlier).
 QHash<QString, std::vector<MonthOwed>> owedBefore(engine::Database& db, Month month);

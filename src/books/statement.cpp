@@ -191,7 +191,7 @@ Statement reckon(engine::Database& db, billing::Month first, billing::Month last
     }
     s.reconciliation = fundsClosing - placesClosing;
     // What is owed at the period's end: the bills due on or before its last day.
-    s.arrears += billing::arrears(db, s.to.addDays(1)).total;
+    s.arrears += billing::arrearsTotal(db, s.to.addDays(1));
     return s;
 }
 
