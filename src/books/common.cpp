@@ -4,11 +4,9 @@
 #include "billing/typedtext.h"
 #include "calendar/roc.h"
 
-#include "engine/changelog.h"
 #include "engine/cp950.h"
 #include "engine/desk.h"
 #include "engine/error.h"
-#include "engine/fieldvalue.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -64,50 +62,6 @@ QString now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyy
 QString thisDesk() {
     const engine::Desk desk = engine::Desk::local();
     return engine::cp950::truncate(desk.user + u'@' + desk.host, 60);
-}
-
-qint64 insertRow(engine::Database& db, const QString& table, const QHash<QString, QString>& values) {
-    const engine::TableDef& def = db.table(table);
-    engine::Statement& st = db.statement(db.dialect().insertRow(def));
-    QVector<QString> row(def.fieldCount());
-    for (int i = 0; i < def.fieldCount(); ++i) {
-        row[i] = values.value(def.field(i).name);
-        st.bind(i, engine::storageValue(def.field(i), row[i]));
-    }
-    db.exec(st, &def);
-    const qint64 id = st.insertedRowId();
-    st.finish();
-    db.changeLog().inserted(def, id, row);
-    return id;
-}
-
-void updateRow(engine::Database& db, const QString& table, qint64 row,
-               const QList<QPair<QString, QPair<QString, QString>>>& changes) {
-    const engine::TableDef& def = db.table(table);
-    std::vector<int> fields;
-    QVector<QString> was(def.fieldCount()), now(def.fieldCount());
-    for (const auto& [name, values] : changes) {
-        const int f = def.require(name);
-        was[f] = values.first;
-        now[f] = values.second;
-        if (values.first != values.second)
-            fields.push_back(f);
-    }
-    if (fields.empty())
-        return;
-    engine::Statement& st = db.statement(db.dialect().updateFields(def, fields));
-    int p = 0;
-    for (int f : fields)
-        st.bind(p++, engine::storageValue(def.field(f), now[f]));
-    st.bind(p++, row);
-    for (int f : fields)
-        st.bind(p++, was[f]);
-    db.exec(st, &def);
-    const bool written = st.rowsAffected() > 0;
-    st.finish();
-    if (!written)
-        engine::changedElsewhere(def.name());
-    db.changeLog().updated(def, row, was, now, fields);
 }
 
 }  // namespace books

@@ -1,6 +1,6 @@
 #pragma once
 // What every rule of the books shares: the two funds, the kinds of entry, days as the books keep
-// them, the checks of what the operator typed, and writing one row with its change-log entry.
+// them and the checks of what the operator typed. Rows are written through engine/rowwriter.h.
 //
 // Refusals are engine::Refusal with the caption 輸入錯誤 and the field at fault, as everywhere:
 // the rule writes nothing, the caller shows the text.
@@ -48,13 +48,5 @@ QString typedFund(const QString& text);
 QString now();
 // The computer and user writing: user@host, as a row records it.
 QString thisDesk();
-
-// Inserts a row (field -> text; the others empty) with its change-log entry; gives its row id.
-qint64 insertRow(engine::Database& db, const QString& table, const QHash<QString, QString>& values);
-// Sets fields of one row only while each still holds what it held when read (field -> {before,
-// after}); another desk's change meanwhile is an engine::Conflict. The change log gets the row's
-// changes.
-void updateRow(engine::Database& db, const QString& table, qint64 row,
-               const QList<QPair<QString, QPair<QString, QString>>>& changes);
 
 }  // namespace books

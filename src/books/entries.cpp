@@ -5,6 +5,7 @@
 
 #include "engine/error.h"
 #include "engine/outputfile.h"
+#include "engine/rowwriter.h"
 #include "engine/tableread.h"
 
 #include <QCryptographicHash>
@@ -56,9 +57,9 @@ int nextVoucher(engine::Database& db) {
         id = r.rowId();
         value = r.integer(r.column("value"));
     }
-    updateRow(db, QStringLiteral("books_counters"), id,
-              {{"name", {QStringLiteral("voucher"), QStringLiteral("voucher")}},
-               {"value", {QString::number(value), QString::number(value + 1)}}});
+    engine::rows::update(db, db.table(u"books_counters"), id,
+                         {{"name", QStringLiteral("voucher"), QStringLiteral("voucher")},
+                          {"value", QString::number(value), QString::number(value + 1)}});
     return int(value + 1);
 }
 
@@ -103,7 +104,7 @@ Entry write(engine::Database& db, Entry e, const QString& sourceFile) {
         e.file = kept.name;
         e.fileSha256 = kept.sha256;
         e.enteredAt = now();
-        e.id = insertRow(db, kEntries,
+        e.id = engine::rows::insert(db, db.table(kEntries),
                          {{"voucher", QString::number(e.voucher)}, {"kind", e.kind}, {"day", e.day},
                           {"category", e.category}, {"code", QString::number(e.code)}, {"payee", e.payee},
                           {"note", e.note}, {"amount", QString::number(e.amount)}, {"place", e.place},
@@ -190,9 +191,9 @@ Entry voidEntry(engine::Database& db, int voucher, const QString& reason, const 
                        QStringLiteral("voucher"));
     const QString at = now();
     const QString by = desk.isEmpty() ? thisDesk() : typedText(desk, 60, QStringLiteral("作廢電腦"), QStringLiteral("desk"));
-    updateRow(db, kEntries, e->id,
-              {{"voucher", {QString::number(voucher), QString::number(voucher)}}, {"day", {e->day, e->day}},
-               {"voided_at", {QString(), at}}, {"voided_by", {QString(), by}}, {"void_reason", {QString(), why}}});
+    engine::rows::update(db, db.table(kEntries), e->id,
+                         {{"voucher", QString::number(voucher), QString::number(voucher)}, {"day", e->day, e->day},
+                          {"voided_at", QString(), at}, {"voided_by", QString(), by}, {"void_reason", QString(), why}});
     tx.commit();
     e->voidedAt = at;
     e->voidedBy = by;

@@ -3,6 +3,7 @@
 #include "books/common.h"
 
 #include "engine/error.h"
+#include "engine/rowwriter.h"
 #include "engine/tableread.h"
 
 namespace books {
@@ -76,9 +77,9 @@ Place addPlace(engine::Database& db, const QString& name, const QString& kind, c
     db.lockForNewKeys(u"books_places");
     if (findPlace(db, p.name))
         engine::refuse(QStringLiteral("已有名為「%1」的帳戶").arg(p.name), kInputCaption, QStringLiteral("name"));
-    p.id = insertRow(db, QStringLiteral("books_places"),
-                     {{"name", p.name}, {"kind", p.kind}, {"fund", p.fund},
-                      {"opening", QString::number(p.opening)}, {"opening_on", p.openingOn}});
+    p.id = engine::rows::insert(db, db.table(u"books_places"),
+                               {{"name", p.name}, {"kind", p.kind}, {"fund", p.fund},
+                                {"opening", QString::number(p.opening)}, {"opening_on", p.openingOn}});
     tx.commit();
     return p;
 }
@@ -113,7 +114,7 @@ void addCategory(engine::Database& db, const QString& name, const QString& kind,
     for (const Category& other : categories(db, kind))
         if (other.name == n)
             engine::refuse(QStringLiteral("已有「%1」這個類別").arg(n), kInputCaption, QStringLiteral("name"));
-    insertRow(db, QStringLiteral("books_categories"), {{"name", n}, {"kind", kind}, {"code", QString::number(c)}});
+    engine::rows::insert(db, db.table(u"books_categories"), {{"name", n}, {"kind", kind}, {"code", QString::number(c)}});
     tx.commit();
 }
 
@@ -144,10 +145,10 @@ void setFundOfCode(engine::Database& db, const QString& code, const QString& fun
         }
     }
     if (id) {
-        updateRow(db, QStringLiteral("books_fund_codes"), id,
-                  {{"code", {QString::number(c), QString::number(c)}}, {"fund", {before, f}}});
+        engine::rows::update(db, db.table(u"books_fund_codes"), id,
+                             {{"code", QString::number(c), QString::number(c)}, {"fund", before, f}});
     } else {
-        insertRow(db, QStringLiteral("books_fund_codes"), {{"code", QString::number(c)}, {"fund", f}});
+        engine::rows::insert(db, db.table(u"books_fund_codes"), {{"code", QString::number(c)}, {"fund", f}});
     }
     tx.commit();
 }
@@ -198,9 +199,9 @@ void setMethodPlace(engine::Database& db, const QString& method, const QString& 
         }
     }
     if (id) {
-        updateRow(db, QStringLiteral("books_method_places"), id, {{"method", {m, m}}, {"place", {before, p.name}}});
+        engine::rows::update(db, db.table(u"books_method_places"), id, {{"method", m, m}, {"place", before, p.name}});
     } else {
-        insertRow(db, QStringLiteral("books_method_places"), {{"method", m}, {"place", p.name}});
+        engine::rows::insert(db, db.table(u"books_method_places"), {{"method", m}, {"place", p.name}});
     }
     tx.commit();
 }

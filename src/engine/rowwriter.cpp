@@ -62,6 +62,14 @@ void update(Database& db, const TableDef& def, qint64 row, const std::vector<Fie
     for (int i = 0; i < def.fieldCount(); ++i)
         if (def.field(i).logKey == FieldDef::LogKey::Unit)
             was[i] = now[i] = unitKey;
+    // A log key named but not changed still names the row in its log entry.
+    for (const FieldChange& c : changes) {
+        if (c.before != c.after)
+            continue;
+        const int f = def.require(c.field);
+        if (def.field(f).logKey != FieldDef::LogKey::None && was[f].isEmpty())
+            was[f] = now[f] = c.before;
+    }
     for (size_t i = 0; i < fields.size(); ++i) {
         was[fields[i]] = before[qsizetype(i)];
         now[fields[i]] = after[qsizetype(i)];

@@ -29,7 +29,8 @@ qint64 insert(Database& db, const TableDef& def, const QHash<QString, QString>& 
               bool logged = true);
 
 // Writes the fields of row `row` that change (before != after), only while each still holds
-// `before`; nothing when none changes.
+// `before`; nothing when none changes. A log key named with before == after is not written but
+// names the row in its log entry (a unit key given as `unitKey` stays as given).
 void update(Database& db, const TableDef& def, qint64 row, const std::vector<FieldChange>& changes,
             const QString& unitKey = QString());
 
