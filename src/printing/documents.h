@@ -92,7 +92,7 @@ struct Receipt {
     UnitHeading heading;
     std::vector<BillItem> items;  // the items settled, wholly or in part
     std::vector<ReceiptPayment> payments;  // first to last
-    QString printedOn;  // 開立日期 (ROC text)
+    QString printedOn;  // 列印日期: the day it is printed (ROC text)
     qint64 amount() const;  // the payments' sum (without payments: received on the items)
 };
 
