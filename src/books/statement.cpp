@@ -13,7 +13,9 @@
 #include "billing/takings.h"
 
 #include <QHash>
+#include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace books {
 namespace {
@@ -136,6 +138,12 @@ Statement reckon(engine::Database& db, billing::Month first, billing::Month last
             break;
         }
     }
+    // Lines by fund (管理費 first), then account code and name, whatever order storage gave.
+    for (std::vector<AmountLine>* lines : {&s.billed, &s.reversed, &s.other, &s.expenses})
+        std::stable_sort(lines->begin(), lines->end(), [](const AmountLine& a, const AmountLine& b) {
+            const auto rank = [](const QString& fund) { return funds().contains(fund) ? funds().indexOf(fund) : funds().size(); };
+            return std::tuple(rank(a.fund), a.code, a.name) < std::tuple(rank(b.fund), b.code, b.name);
+        });
     qint64 fundsClosing = 0;
     for (auto& [name, f] : fundLines) {
         f.closing = f.opening + f.openings + f.income - f.expenses + f.transfersIn - f.transfersOut;
