@@ -7,6 +7,7 @@
 #include "billing/month.h"
 #include "billing/monthbills.h"
 #include "billing/payments.h"
+#include "billing/unitpay.h"
 #include "billing/voids.h"
 #include "books/entries.h"
 #include "books/places.h"
@@ -159,7 +160,14 @@ TEST_F(Roles, EveryRoleDoesExactlyItsWorkAndTheServerRefusesTheRest) {
                 EXPECT_EQ(why.toStdString(), "");
             else
                 EXPECT_THAT(why.toStdString(), testing::HasSubstr("資料庫伺服器拒絕"));
+            // The server's own sentence, on one line: not its report of where it was raised.
+            for (const char* never : {"\n", "CONTEXT", "ERROR:", "PL/pgSQL"})
+                EXPECT_THAT(why.toStdString(), testing::Not(testing::HasSubstr(never)));
         }
+        if (e.role == kCounter)
+            EXPECT_THAT(refusal([&] { billing::unpay(db, 2); }).toStdString(),
+                        testing::HasSubstr("（這筆收款是登入 " + login(QStringLiteral("other")).toStdString() +
+                                          " 收的，只有它或財務（dalou_finance）能取消）"));
         // Undoing one's own payment is the counter's too; the others may not pay at all.
         if (e.pay)
             EXPECT_EQ(refusal([&] { billing::unpay(db, 1); }).toStdString(), "");
@@ -219,6 +227,12 @@ private:
 
 TEST_F(Roles, APlainConnectionHasTheSameLimits) {
     const QString undo = QStringLiteral("UPDATE billing_payments SET undone_at = '2026-01-01 00:00:00' WHERE rid = %1").arg(otherPayment_);
+    // A unit owing nothing, prepaid by the other counter: a payment on the unit with no bill
+    // payment in it, taken back by its own row only.
+    billing_test::addUnits(t_->db(), {billing_test::plainUnit("u3", "A-0103")});
+    billing::payUnit(*as(QStringLiteral("other")), QStringLiteral("u3"), cash("500"), true);
+    const QString undoUnit = QStringLiteral("UPDATE billing_unit_payments SET undone_at = '2026-01-01 00:00:00' WHERE rid = %1")
+                                 .arg(t_->scalar(QStringLiteral("SELECT max(rid) FROM billing_unit_payments")));
     for (const Expected& e : kExpected) {
         SCOPED_TRACE(e.role.toStdString());
         Plain c(location(e.role));
@@ -229,6 +243,7 @@ TEST_F(Roles, APlainConnectionHasTheSameLimits) {
             {QStringLiteral("INSERT INTO billing_payments (serial, sequence, amount) VALUES (1, 9, 1)"), e.pay},
             {QStringLiteral("UPDATE house11 SET k012 = k012 + 1"), e.pay || e.bills},
             {undo, e.undoOthers},
+            {undoUnit, e.undoOthers},
             {QStringLiteral("UPDATE billing_settings SET per_unit = '1'"), e.settings},
             {QStringLiteral("INSERT INTO house10 (j001) VALUES (999)"), e.bills},
             {QStringLiteral("UPDATE house10 SET j002 = 'x'"), e.bills},
@@ -240,6 +255,7 @@ TEST_F(Roles, APlainConnectionHasTheSameLimits) {
             {QStringLiteral("UPDATE change_log SET action = 'x'"), false},
             {QStringLiteral("TRUNCATE change_log"), false},
             {QStringLiteral("DELETE FROM billing_payment_logins"), false},
+            {QStringLiteral("UPDATE billing_unit_payment_logins SET login = session_user"), false},
             {QStringLiteral("UPDATE dalou_schema_version SET version = 1"), false},
         };
         for (const auto& [sql, allowed] : statements) {
@@ -294,7 +310,7 @@ TEST_F(Roles, NoDeskGetsAroundTheLogOrThePaymentCheck) {
         }
     }
     // The functions the triggers run are the owner's, with their search path fixed.
-    for (const char* function : {"change_log_append_only", "billing_payments_desk"}) {
+    for (const char* function : {"change_log_append_only", "billing_payments_desk", "billing_unit_payments_desk"}) {
         SCOPED_TRACE(function);
         EXPECT_EQ(t_->scalar(QStringLiteral("SELECT p.prosecdef::text || ' ' || pg_get_userbyid(p.proowner) || ' ' || "
                                             "array_to_string(p.proconfig, ';') FROM pg_proc p WHERE p.proname = '%1' "
