@@ -1,6 +1,7 @@
 #include "data/server_roles.h"
 
 #include "data/rights.h"
+#include "data/server_money.h"
 
 #include "engine/changelog.h"
 #include "engine/dialect.h"
@@ -203,6 +204,13 @@ QStringList setupStatements(engine::Database& db) {
     for (const DeskChecked& d : kDeskChecked)
         if (tables.contains(QString::fromLatin1(d.table)))
             out += deskCheck(schema, d);
+    // Items, receipts, payments and credit change only as the payment rules change them.
+    bool money = tables.contains(engine::changelog::kTable);
+    for (const char* t : {"house10", "house11", "billing_payments", "billing_payment_items", "billing_credit",
+                          "billing_unit_payments", "billing_unit_payment_bills", "billing_voids"})
+        money = money && tables.contains(QString::fromLatin1(t));
+    if (money)
+        out += server_money::setupStatements(db, schema);
     // Every function of the schema belongs to the owning role (the order function, the
     // triggers' functions).
     out << QStringLiteral("DO $body$ DECLARE f record; BEGIN FOR f IN SELECT p.oid::regprocedure AS sig, p.prokind "

@@ -80,11 +80,8 @@ void Dataset::load() {
             bindSelection(q, p);
             db_.exec(q, &def);
             const int n = def.fieldCount();
-            QVector<QString> row(n);
             while (q.next()) {
-                for (int i = 0; i < n; ++i)
-                    row[i] = q.text(i + 1);
-                if (filter(Record(def, row))) {
+                if (filter(Record(def, q, 1))) {
                     const qint64 id = q.integer(0);
                     accepted.append(id);
                     if (cache.size() < kCacheLimit)

@@ -72,8 +72,9 @@ public:
         else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
             sqlite3_bind_int64(stmt_, i, value.toLongLong());
         else {
-            // Bound as UTF-8, the file's own encoding, and held here until bound again: SQLite
-            // neither copies it nor converts it when it writes the row.
+            // As UTF-8, the file's own encoding (SQLite would otherwise convert a UTF-16 value
+            // itself, character by character), held here until bound again: SQLite neither
+            // copies it nor converts it.
             QByteArray utf8 = value.toString().toUtf8();
             sqlite3_bind_text(stmt_, i, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
             if (bound_.size() <= size_t(index))
