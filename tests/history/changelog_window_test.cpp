@@ -124,7 +124,8 @@ TEST_F(ChangeLogWindow, EachColumnHasTheRoomItsTextNeeds) {
     const QHeaderView* header = grid->horizontalHeader();
     EXPECT_GE(grid->columnWidth(3), grid->fontMetrics().horizontalAdvance(cell(w, 0, 3)) + 6);
     EXPECT_EQ(header->logicalIndex(header->count() - 1), history::LogModel::kChangesColumn);
-    EXPECT_GE(grid->columnWidth(history::LogModel::kChangesColumn), 200);
+    // What the others leave in a window of 1,000 pixels (less on a server, with 登入 shown).
+    EXPECT_GE(grid->columnWidth(history::LogModel::kChangesColumn), t.db().location().isFile() ? 250 : 150);
     EXPECT_EQ(grid->isColumnHidden(history::LogModel::kLoginColumn), t.db().location().isFile());
     EXPECT_EQ(header->visualIndex(history::LogModel::kLoginColumn) + 1, header->visualIndex(history::LogModel::kChangesColumn));
     testing_support::keepPicture(&w, QStringLiteral("changelog"));
