@@ -11,6 +11,9 @@
 // statement giving the same sums with the unit, owner and due date, over the index of open items. Wall time, best of the repetitions.
 //
 //   build-bench/bench/billing_bench --benchmark_repetitions=3 --benchmark_display_aggregates_only=true
+//
+// With DALOU_BENCH_FIXTURES=DIR the communities and the billed year are kept in DIR and reused
+// by later runs (billing twelve months of 100k units takes minutes).
 
 #include "bench_summary.h"
 #include "proc_status.h"
@@ -24,6 +27,7 @@
 #include "engine/database.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -36,9 +40,37 @@ namespace {
 
 const engine::Location at(const QString& path) { return {engine::Location::Backend::Sqlite, path}; }
 
-QTemporaryDir& folder() {
+QTemporaryDir& scratch() {
     static QTemporaryDir dir;
     return dir;
+}
+
+// With DALOU_BENCH_FIXTURES=DIR the communities and the billed years are kept there, built the
+// first time and reused by later runs (twelve months of 100k units take minutes to bill); the
+// number in their names changes when what they hold changes. Copies for single runs always go
+// to a temporary folder.
+constexpr int kFixtureVersion = 1;
+
+QString kept(const QString& name) {
+    const QString dir = qEnvironmentVariable("DALOU_BENCH_FIXTURES");
+    if (dir.isEmpty())
+        return scratch().filePath(name);
+    QDir().mkpath(dir);
+    return QStringLiteral("%1/billing-v%2-%3").arg(dir).arg(kFixtureVersion).arg(name);
+}
+
+// Where a fixture is made before it is kept: a fresh name, without the files of an earlier one.
+QString makingPath() {
+    const QString path = scratch().filePath(QStringLiteral("making.sqlite"));
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+    return path;
+}
+
+// Moves a fixture made at `made` to where it is kept (a run stopped halfway leaves no fixture).
+void keep(const QString& made, const QString& path) {
+    if (made != path)
+        QFile::rename(made, path);
 }
 
 // A community of `units` units, made once per size and copied for every run.
@@ -46,8 +78,12 @@ QString community(int units) {
     static std::map<int, QString> made;
     if (auto it = made.find(units); it != made.end())
         return it->second;
-    const QString path = folder().filePath(QStringLiteral("community-%1.sqlite").arg(units));
-    engine::Database::create(at(path), data::schema(), [units](engine::Database& db) {
+    const QString path = kept(QStringLiteral("community-%1.sqlite").arg(units));
+    made[units] = path;
+    if (QFile::exists(path))
+        return path;
+    const QString making = makingPath();
+    engine::Database::create(at(making), data::schema(), [units](engine::Database& db) {
         data::RowWriter w(db);
         auto s = [](const char* t) { return QString::fromUtf8(t); };
         for (int i = 0; i < units; ++i) {
@@ -63,10 +99,12 @@ QString community(int units) {
                           i % 4 == 0 ? s("承租") : s("私有"), s("500"), s("3000"), "", "", "", s("2005/06/19"), s("6"), ""});
         }
     });
-    auto db = engine::Database::open(at(path), data::schema());
-    billing::setSetting(*db, "rate-per-ping", "60");
-    billing::setSetting(*db, "per-unit", "1500");
-    made[units] = path;
+    {
+        auto db = engine::Database::open(at(making), data::schema());
+        billing::setSetting(*db, "rate-per-ping", "60");
+        billing::setSetting(*db, "per-unit", "1500");
+    }
+    keep(making, path);
     return path;
 }
 
@@ -76,23 +114,29 @@ QString communityWithCredit(int units) {
     static std::map<int, QString> made;
     if (auto it = made.find(units); it != made.end())
         return it->second;
-    const QString path = folder().filePath(QStringLiteral("credit-%1.sqlite").arg(units));
-    QFile::copy(community(units), path);
-    auto db = engine::Database::open(at(path), data::schema());
-    engine::Transaction tx(*db);
-    for (int i = 0; i < units; i += 10)
-        db->exec(QStringLiteral("INSERT INTO billing_credit (unit, owner, kind, amount, lot, moved_on, payment, operation, serial) "
-                                "VALUES ('2005%1', '陳大明', '預收', 6000, 0, '114年12月20日', 0, 0, 0)")
-                     .arg(i, 10, 10, QLatin1Char('0')));
-    tx.commit();
+    const QString path = kept(QStringLiteral("credit-%1.sqlite").arg(units));
     made[units] = path;
+    if (QFile::exists(path))
+        return path;
+    const QString making = makingPath();
+    QFile::copy(community(units), making);
+    {
+        auto db = engine::Database::open(at(making), data::schema());
+        engine::Transaction tx(*db);
+        for (int i = 0; i < units; i += 10)
+            db->exec(QStringLiteral("INSERT INTO billing_credit (unit, owner, kind, amount, lot, moved_on, payment, operation, serial) "
+                                    "VALUES ('2005%1', '陳大明', '預收', 6000, 0, '114年12月20日', 0, 0, 0)")
+                         .arg(i, 10, 10, QLatin1Char('0')));
+        tx.commit();
+    }
+    keep(making, path);
     return path;
 }
 
 // A fresh copy of the community (with credit: `credit`), its time not measured.
 QString freshCopy(benchmark::State& state, int units, bool credit = false) {
     state.PauseTiming();
-    const QString copy = folder().filePath(QStringLiteral("run.sqlite"));
+    const QString copy = scratch().filePath(QStringLiteral("run.sqlite"));
     for (const char* suffix : {"", "-wal", "-shm"})
         QFile::remove(copy + QLatin1String(suffix));
     QFile::copy(credit ? communityWithCredit(units) : community(units), copy);
@@ -106,7 +150,7 @@ const bench::Recording& billStatements(int units, bool credit = false) {
     if (auto it = made.find({units, credit}); it != made.end())
         return it->second;
     const QString source = credit ? communityWithCredit(units) : community(units);
-    const QString path = folder().filePath(QStringLiteral("billed.sqlite"));
+    const QString path = scratch().filePath(QStringLiteral("billed.sqlite"));
     for (const char* suffix : {"", "-wal", "-shm"})
         QFile::remove(path + QLatin1String(suffix));
     QFile::copy(source, path);
@@ -169,11 +213,17 @@ QString yearBilled() {
     static QString path;
     if (!path.isEmpty())
         return path;
-    path = folder().filePath(QStringLiteral("year.sqlite"));
-    QFile::copy(community(100000), path);
-    auto db = engine::Database::open(at(path), data::schema());
-    for (int month = 1; month <= 12; ++month)
-        billing::issueMonth(*db, {115, month}, QDate(2026, month, 5));
+    path = kept(QStringLiteral("year.sqlite"));
+    if (QFile::exists(path))
+        return path;
+    const QString making = makingPath();
+    QFile::copy(community(100000), making);
+    {
+        auto db = engine::Database::open(at(making), data::schema());
+        for (int month = 1; month <= 12; ++month)
+            billing::issueMonth(*db, {115, month}, QDate(2026, month, 5));
+    }
+    keep(making, path);
     return path;
 }
 
@@ -183,15 +233,19 @@ QString yearFivePercent() {
     static QString path;
     if (!path.isEmpty())
         return path;
-    path = folder().filePath(QStringLiteral("year-5.sqlite"));
-    QFile::copy(yearBilled(), path);
+    path = kept(QStringLiteral("year-5.sqlite"));
+    if (QFile::exists(path))
+        return path;
+    const QString making = makingPath();
+    QFile::copy(yearBilled(), making);
     sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_open(making.toUtf8().constData(), &db);
     sqlite3_exec(db,
                  "UPDATE house11 SET K012 = K010, K013 = 0, K014 = '沖' "
                  "WHERE CAST(substr(K015, 5) AS INTEGER) % 20 <> 0 OR K004 < 11",
                  nullptr, nullptr, nullptr);
     sqlite3_close(db);
+    keep(making, path);
     return path;
 }
 
@@ -253,7 +307,7 @@ void printSummary(const std::map<std::string, double>&) {
         bench::printGrowth("a month's bills", 20000, 100000, small, large, bench::bestWallMs("bill/raw/20000"),
                            bench::bestWallMs("bill/raw/100000"));
     // The peak resident memory of a fresh process billing 100k units.
-    const QString copy = folder().filePath(QStringLiteral("memory.sqlite"));
+    const QString copy = scratch().filePath(QStringLiteral("memory.sqlite"));
     QFile::remove(copy);
     QFile::copy(community(100000), copy);
     QProcess child;

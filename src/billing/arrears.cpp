@@ -17,6 +17,44 @@ namespace {
 // beyond, one pass over the whole table is quicker.
 constexpr qsizetype kKeyedUpTo = 20000;
 
+// A text column whose values repeat from row to row (a unit's key over its bill's items, the few
+// account names and due dates): a value with the same bytes as one of the last few read is
+// handed back as that value, shared, instead of being decoded and copied again. A list of a
+// million items then holds a few thousand strings, not millions.
+class RepeatedText {
+public:
+    struct Value {
+        QString text;
+        quint64 id = 0;  // a new one each time a value is decoded anew
+    };
+    explicit RepeatedText(int keep) : keep_(size_t(keep)) { recent_.reserve(keep_); }
+    const Value& read(const engine::Statement& st, int column) {
+        bytes_.resize(0);  // keeps its capacity: no allocation per row
+        st.appendUtf8(column, bytes_);
+        for (const Entry& e : recent_)
+            if (e.bytes == bytes_)
+                return e.value;
+        if (recent_.size() < keep_)
+            recent_.emplace_back();
+        Entry& e = recent_[next_++ % recent_.size()];
+        e.bytes = bytes_;
+        e.bytes.detach();
+        e.value = {QString::fromUtf8(bytes_), ++decoded_};
+        return e.value;
+    }
+
+private:
+    struct Entry {
+        QByteArray bytes;
+        Value value;
+    };
+    size_t keep_;
+    size_t next_ = 0;
+    quint64 decoded_ = 0;
+    std::vector<Entry> recent_;
+    QByteArray bytes_;
+};
+
 struct OpenItem {
     qint64 serial = 0;
     int monthIndex = -1;  // -1: no year and month
@@ -35,6 +73,9 @@ std::vector<OpenItem> openItems(engine::Database& db) {
                 items.require(u"K014"), items.require(u"K015"), items.require(u"K007"), items.require(u"K002")},
         items.require(u"K013")));
     db.exec(st, &items);
+    RepeatedText units(4), accounts(16);
+    quint64 lastAccount = 0;
+    QString trimmed;  // the last account read, trimmed
     while (st.next()) {
         const qint64 amount = st.integer(3);
         if (!isOpen(amount, st.text(4)))
@@ -45,16 +86,33 @@ std::vector<OpenItem> openItems(engine::Database& db) {
             if (m.year > 0 && m.month >= 1 && m.month <= 12)
                 index = m.index();
         }
-        open.push_back({st.integer(0), index, amount, st.text(5), st.text(6).trimmed(), int(st.integer(7))});
+        const RepeatedText::Value& account = accounts.read(st, 6);
+        if (account.id != lastAccount) {
+            lastAccount = account.id;
+            trimmed = account.text.trimmed();
+        }
+        open.push_back({st.integer(0), index, amount, units.read(st, 5).text, trimmed, int(st.integer(7))});
     }
     st.finish();
     return open;
 }
 
-// What arrears need of a bill: when it is due and what it carries for its heading.
+// What arrears need of a bill: when it is due, and the unit its receipt names (J015, kept only
+// for a bill with an item that names no unit of its own).
 struct DueBill {
-    QString dueOn, unitKey;
-    Heading stored;
+    QDate due;              // J014 read as a day; invalid when empty or unreadable
+    QString unitKey;
+    bool wantsUnit = false;
+};
+
+// The bills of the open items, found by serial in a sorted list (a million bills are looked up
+// quicker so than in a hash, and take a fraction of the memory).
+struct DueBills {
+    std::vector<qint64> serials;  // ascending, each once
+    std::vector<DueBill> bills;   // the bill of each serial; a serial without a receipt keeps the defaults
+    const DueBill& of(qint64 serial) const {
+        return bills[size_t(std::lower_bound(serials.begin(), serials.end(), serial) - serials.begin())];
+    }
 };
 
 QDate lastDay(int monthIndex) {
@@ -62,56 +120,96 @@ QDate lastDay(int monthIndex) {
     return first.addDays(first.daysInMonth() - 1);
 }
 
-// The bills of the open items, by serial.
-QHash<qint64, DueBill> billsOf(engine::Database& db, const std::vector<OpenItem>& open) {
-    QHash<qint64, DueBill> bills;
-    for (const OpenItem& i : open)
-        bills.insert(i.serial, {});
-    // The receipts of the open items: a few in one statement the index of open items serves,
-    // many in one pass over the receipts; the first receipt of a serial counts (one written
-    // twice by hand counts once).
-    {
-        const engine::TableDef& receipts = db.table(QStringLiteral("house10"));
-        const engine::TableDef& items = db.table(QStringLiteral("house11"));
-        std::vector<int> fields;
-        for (const char16_t* f : {u"J001", u"J014", u"J015", u"J003", u"J008", u"J004", u"J006", u"J007", u"J009"})
-            fields.push_back(receipts.require(f));
-        engine::Statement& st = db.statement(
-            bills.size() > kKeyedUpTo ? db.dialect().selectFields(receipts, fields)
-                                      : db.dialect().selectKeyedByAboveZero(receipts, fields, receipts.require(u"J001"), items,
-                                                                            items.require(u"K001"), items.require(u"K013")));
-        db.exec(st, &receipts);
-        QSet<qint64> found;
+// How a few receipts are read: through the index of open items (the receipts of every open
+// item), or one statement per serial. Many are read in one pass over the receipts either way.
+enum class Read { OpenItems, EachSerial };
+
+// The first receipt of each of the bills `serials` (sorted; one written twice by hand counts
+// once), handed to `each(index in serials, statement)` with its columns J001 then `fields`.
+template <typename Each>
+void readReceipts(engine::Database& db, const std::vector<qint64>& serials, Read few,
+                  const std::vector<const char16_t*>& fields, Each&& each) {
+    const engine::TableDef& receipts = db.table(QStringLiteral("house10"));
+    const engine::TableDef& items = db.table(QStringLiteral("house11"));
+    const int serial = receipts.require(u"J001");
+    std::vector<int> columns{serial};
+    for (const char16_t* f : fields)
+        columns.push_back(receipts.require(f));
+    std::vector<bool> found(serials.size());
+    const auto take = [&](engine::Statement& st) {
         while (st.next()) {
-            const qint64 serial = st.integer(0);
-            const auto it = bills.find(serial);
-            if (it == bills.end() || found.contains(serial))
+            const auto it = std::lower_bound(serials.begin(), serials.end(), st.integer(0));
+            if (it == serials.end() || *it != st.integer(0))
                 continue;
-            found.insert(serial);
-            it->dueOn = st.text(1);
-            it->unitKey = st.text(2);
-            it->stored = {st.text(6), st.text(7), st.text(4).isEmpty() ? st.text(3) : st.text(4), st.text(8), st.text(5)};
+            const size_t index = size_t(it - serials.begin());
+            if (found[index])
+                continue;
+            found[index] = true;
+            each(index, st);
         }
         st.finish();
+    };
+    const bool many = qsizetype(serials.size()) > kKeyedUpTo;
+    if (!many && few == Read::EachSerial) {
+        engine::Statement& st = db.statement(db.dialect().selectFields(receipts, columns, {serial}, true));
+        for (qint64 s : serials) {
+            st.bind(0, s);
+            db.exec(st, &receipts);
+            take(st);
+        }
+        return;
     }
-    return bills;
+    engine::Statement& st = db.statement(
+        many ? db.dialect().selectFields(receipts, columns)
+             : db.dialect().selectKeyedByAboveZero(receipts, columns, serial, items, items.require(u"K001"),
+                                                   items.require(u"K013")));
+    db.exec(st, &receipts);
+    take(st);
+}
+
+// The bills of the open items.
+DueBills billsOf(engine::Database& db, const std::vector<OpenItem>& open) {
+    DueBills out;
+    out.serials.reserve(open.size());
+    for (const OpenItem& i : open)
+        out.serials.push_back(i.serial);
+    std::sort(out.serials.begin(), out.serials.end());
+    out.serials.erase(std::unique(out.serials.begin(), out.serials.end()), out.serials.end());
+    out.bills.resize(out.serials.size());
+    for (const OpenItem& i : open)
+        if (i.unitKey.isEmpty())
+            out.bills[size_t(std::lower_bound(out.serials.begin(), out.serials.end(), i.serial) - out.serials.begin())]
+                .wantsUnit = true;
+    RepeatedText dueTexts(8);
+    QHash<QString, QDate> dueDays;  // due date texts are few: one per month billed
+    quint64 lastText = 0;
+    QDate lastDue;
+    readReceipts(db, out.serials, Read::OpenItems, {u"J014", u"J015"}, [&](size_t index, engine::Statement& st) {
+        DueBill& bill = out.bills[index];
+        const RepeatedText::Value& text = dueTexts.read(st, 1);
+        if (text.id != lastText) {
+            lastText = text.id;
+            auto d = dueDays.find(text.text);
+            if (d == dueDays.end())
+                d = dueDays.insert(text.text, text.text.isEmpty() ? QDate() : parseRocDate(text.text).value_or(QDate()));
+            lastDue = *d;
+        }
+        bill.due = lastDue;
+        if (bill.wantsUnit)
+            bill.unitKey = st.text(2);
+    });
+    return out;
 }
 
 // The open items whose bill was due before `asOf` (a bill without a readable due date is due at
 // the end of its item's month), each with its bill.
-std::vector<std::pair<const OpenItem*, const DueBill*>> dueBefore(const std::vector<OpenItem>& open,
-                                                                   const QHash<qint64, DueBill>& bills, const QDate& asOf) {
+std::vector<std::pair<const OpenItem*, const DueBill*>> dueBefore(const std::vector<OpenItem>& open, const DueBills& bills,
+                                                                   const QDate& asOf) {
     std::vector<std::pair<const OpenItem*, const DueBill*>> due;
-    QHash<QString, QDate> dueDays;  // due date texts are few: one per month billed
+    due.reserve(open.size());
     for (const OpenItem& i : open) {
-        const DueBill& bill = *bills.find(i.serial);
-        QDate day;
-        if (!bill.dueOn.isEmpty()) {
-            auto d = dueDays.find(bill.dueOn);
-            if (d == dueDays.end())
-                d = dueDays.insert(bill.dueOn, parseRocDate(bill.dueOn).value_or(QDate()));
-            day = *d;
-        }
+        const DueBill& bill = bills.of(i.serial);
+        QDate day = bill.due;
         if (!day.isValid() && i.monthIndex >= 0)
             day = lastDay(i.monthIndex);
         if (day.isValid() && day >= asOf)
@@ -119,6 +217,18 @@ std::vector<std::pair<const OpenItem*, const DueBill*>> dueBefore(const std::vec
         due.push_back({&i, &bill});
     }
     return due;
+}
+
+// What the receipts of these bills carry for their heading (J006, J007, J008 else J003, J009,
+// J004), by serial; a serial without a receipt carries nothing.
+std::vector<Heading> storedHeadings(engine::Database& db, const std::vector<qint64>& serials) {
+    std::vector<Heading> out(serials.size());
+    readReceipts(db, serials, Read::EachSerial, {u"J003", u"J008", u"J004", u"J006", u"J007", u"J009"},
+                 [&](size_t index, engine::Statement& st) {
+                     out[index] = {st.text(4), st.text(5), st.text(2).isEmpty() ? st.text(1) : st.text(2), st.text(6),
+                                   st.text(3)};
+                 });
+    return out;
 }
 
 }  // namespace
@@ -146,26 +256,28 @@ Arrears arrears(engine::Database& db, const QDate& asOfDay) {
     out.asOf = asOfDay.isValid() ? asOfDay : QDate::currentDate();
     // The items with something outstanding; the rule judges their marks.
     const std::vector<OpenItem> open = openItems(db);
-    const QHash<qint64, DueBill> bills = billsOf(db, open);
-    // The due bills' items, per unit and month.
+    const DueBills bills = billsOf(db, open);
+    // The due bills' items, per unit; each unit's row with the bill of its first item met.
     QHash<QString, size_t> rowOf;
-    std::vector<std::vector<std::pair<int, qint64>>> owed;
     std::vector<std::vector<const OpenItem*>> kinds;
-    std::vector<Heading> stored;
+    std::vector<qint64> firstBill;
+    const QString* lastKey = nullptr;
+    size_t lastRow = 0;
     for (const auto& [item, billOf] : dueBefore(open, bills, out.asOf)) {
         const OpenItem& i = *item;
-        const DueBill& bill = *billOf;
-        const QString key = i.unitKey.isEmpty() ? bill.unitKey : i.unitKey;
-        auto r = rowOf.find(key);
-        if (r == rowOf.end()) {
-            r = rowOf.insert(key, out.rows.size());
-            out.rows.push_back({{}, {}, {}, key, {}, {}, {}, 0});
-            owed.emplace_back();
-            kinds.emplace_back();
-            stored.push_back(bill.stored);
+        const QString& key = i.unitKey.isEmpty() ? billOf->unitKey : i.unitKey;
+        if (!lastKey || key != *lastKey) {  // a bill's items come together, mostly
+            auto r = rowOf.find(key);
+            if (r == rowOf.end()) {
+                r = rowOf.insert(key, out.rows.size());
+                out.rows.push_back({{}, {}, {}, key, {}, {}, {}, 0});
+                kinds.emplace_back();
+                firstBill.push_back(i.serial);
+            }
+            lastKey = &key;
+            lastRow = *r;
         }
-        owed[*r].push_back({i.monthIndex, i.amount});
-        kinds[*r].push_back(&i);
+        kinds[lastRow].push_back(&i);
     }
     HeadingReader headings(db);
     QSet<QString> keys;
@@ -175,32 +287,46 @@ Arrears arrears(engine::Database& db, const QDate& asOfDay) {
         headings.preload(keys);
     else
         headings.preloadOwing(keys);
+    // What a bill carries for its heading shows only where the unit is gone or lacks a field:
+    // read only for those rows.
+    std::vector<qint64> showing;
+    for (size_t r = 0; r < out.rows.size(); ++r)
+        if (headings.showsStored(out.rows[r].unitKey))
+            showing.push_back(firstBill[r]);
+    std::sort(showing.begin(), showing.end());
+    showing.erase(std::unique(showing.begin(), showing.end()), showing.end());
+    const std::vector<Heading> stored = storedHeadings(db, showing);
     for (size_t r = 0; r < out.rows.size(); ++r) {
         ArrearsRow& row = out.rows[r];
-        row.heading = headings.of(row.unitKey, stored[r]);
+        const auto s = std::lower_bound(showing.begin(), showing.end(), firstBill[r]);
+        row.heading = headings.of(row.unitKey, s != showing.end() && *s == firstBill[r] ? stored[size_t(s - showing.begin())]
+                                                                                         : Heading());
         row.unitNumber = row.heading.unitNumber;
         row.building = row.heading.building;
         row.owner = row.heading.owner;
-        auto& months = owed[r];
-        std::sort(months.begin(), months.end());
-        for (const auto& [index, amount] : months) {
-            const bool sameMonth = !row.months.empty() && (row.months.back().month ? row.months.back().month->index() : -1) == index;
-            if (sameMonth)
-                row.months.back().amount += amount;
-            else
-                row.months.push_back({index < 0 ? std::nullopt : std::optional<Month>(Month{index / 12, index % 12 + 1}), amount});
-            row.total += amount;
-        }
-        // Each kind of item per month, summed (two parking spaces' fees make one line).
         auto& items = kinds[r];
         // By month, then in the bills' own order (storage may hand the items over in any order).
         std::stable_sort(items.begin(), items.end(), [](const OpenItem* a, const OpenItem* b) {
             return std::tie(a->monthIndex, a->serial, a->number) < std::tie(b->monthIndex, b->serial, b->number);
         });
         for (const OpenItem* i : items) {
+            const bool sameMonth = !row.months.empty() && (row.months.back().month ? row.months.back().month->index() : -1) == i->monthIndex;
+            if (sameMonth)
+                row.months.back().amount += i->amount;
+            else
+                row.months.push_back({i->monthIndex < 0 ? std::nullopt : std::optional<Month>(Month{i->monthIndex / 12, i->monthIndex % 12 + 1}),
+                                      i->amount});
+            row.total += i->amount;
+        }
+        // Each kind of item per month, summed (two parking spaces' fees make one line): the items
+        // come by month, so a kind is looked for among its month's lines only.
+        size_t monthStart = 0;
+        for (const OpenItem* i : items) {
             const std::optional<Month> month = i->monthIndex < 0 ? std::nullopt : std::optional<Month>(Month{i->monthIndex / 12, i->monthIndex % 12 + 1});
-            auto same = std::find_if(row.items.begin(), row.items.end(),
-                                     [&](const ItemOwed& o) { return o.month == month && o.account == i->account; });
+            if (monthStart < row.items.size() && row.items[monthStart].month != month)
+                monthStart = row.items.size();
+            auto same = std::find_if(row.items.begin() + qsizetype(monthStart), row.items.end(),
+                                     [&](const ItemOwed& o) { return o.account == i->account; });
             if (same != row.items.end())
                 same->amount += i->amount;
             else
@@ -218,7 +344,7 @@ Arrears arrears(engine::Database& db, const QDate& asOfDay) {
 qint64 arrearsTotal(engine::Database& db, const QDate& asOfDay) {
     db.upgradeSchema();
     const std::vector<OpenItem> open = openItems(db);
-    const QHash<qint64, DueBill> bills = billsOf(db, open);
+    const DueBills bills = billsOf(db, open);
     qint64 total = 0;
     for (const auto& due : dueBefore(open, bills, asOfDay.isValid() ? asOfDay : QDate::currentDate()))
         total += due.first->amount;

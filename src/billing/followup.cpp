@@ -5,8 +5,10 @@
 #include "billing/credit_rows.h"
 #include "billing/interest.h"
 #include "billing/month.h"
+#include "billing/payments.h"
 #include "billing/monthbills.h"
 #include "billing/settings.h"
+#include "billing/voids.h"
 
 #include "engine/tableread.h"
 
@@ -34,12 +36,6 @@ QDate lastDayOf(int year, int month) {
     const QDate first = Month{year, month}.firstDay();
     return first.isValid() ? first.addMonths(1).addDays(-1) : QDate();
 }
-
-QString dueOnOf(engine::Database& db, qint64 serial) {
-    engine::TableRead r(db, "house10", {"J001", qlonglong(serial)});
-    return r.next() ? r.text(r.column("J014")) : QString();
-}
-
 }  // namespace
 
 FollowUp followUp(engine::Database& db, const QDate& asOf) {
@@ -47,16 +43,19 @@ FollowUp followUp(engine::Database& db, const QDate& asOf) {
     FollowUp out;
     out.asOf = asOf.isValid() ? asOf : QDate::currentDate();
     const Arrears list = arrears(db, out.asOf);
-    QHash<QString, qint64> credit;
-    for (const CreditAccount& a : creditHeld(db))
-        credit.insert(a.unitKey, a.balance());
+    QHash<QString, CreditAccount> credit;
+    for (CreditAccount& a : creditHeld(db))
+        credit.insert(a.unitKey, std::move(a));
     const auto demands = lastDemands(db);
     for (const ArrearsRow& a : list.rows) {
         FollowUpRow row;
         row.arrears = a;
         row.periods = int(std::count_if(a.months.begin(), a.months.end(), [](const MonthOwed& m) { return m.amount > 0; }));
         row.lastDemand = demands.value(a.unitKey).second;
-        row.credit = credit.value(a.unitKey);
+        // Only what the unit's next bills would take: the credit of its current owner (as
+        // the month's bills settle it), and no more than it owes.
+        if (const auto held = credit.constFind(a.unitKey); held != credit.constEnd())
+            row.credit = std::min(a.total, held->balanceOf(currentOwner(db, a.unitKey)));
         out.total += a.total;
         out.credit += row.credit;
         out.net += row.net();
@@ -121,31 +120,67 @@ std::vector<DemandRecord> demandsOf(engine::Database& db, const QString& unitKey
     return out;
 }
 
+namespace {
+
+// The standing payments on each item of the bill, by item row id.
+QHash<qint64, std::vector<ItemPayment>> itemPayments(engine::Database& db, const BillState& bill) {
+    QHash<qint64, std::vector<ItemPayment>> out;
+    // Nothing received on it: no payments to read.
+    if (std::none_of(bill.items.begin(), bill.items.end(), [](const BillItemState& i) { return i.paid > 0; }))
+        return out;
+    for (const PaymentRecord& p : paymentsOf(db, bill.serial)) {
+        if (p.takenBack)
+            continue;
+        const QDate on = parseRocDate(p.paidOn).value_or(QDate());
+        for (const Settled& s : p.items)
+            out[s.item].push_back({on, s.amount});
+    }
+    return out;
+}
+
+}  // namespace
+
 Claim claimOf(engine::Database& db, const QString& unitKey, const QDate& to) {
     db.upgradeSchema();
     Claim c;
     c.unitKey = unitKey;
     c.to = to;
     c.rate = readSettings(db).interestRate;
-    for (const BillState& bill : openBills(db, unitKey)) {
-        const std::optional<QDate> stated = parseRocDate(dueOnOf(db, bill.serial));
+    for (const BillState& bill : billsOfUnit(db, unitKey)) {
+        if (bill.voided)
+            continue;
+        const std::optional<QDate> stated = parseRocDate(bill.dueOn);
+        QHash<qint64, std::vector<ItemPayment>> paid;
+        bool paidRead = false;
         for (const BillItemState& item : bill.items) {
-            if (!item.open())
+            // A voided item (廢) owes nothing, and never did.
+            if (item.mark.trimmed() == kVoidMark)
                 continue;
             ClaimLine line;
+            line.due = stated ? *stated : lastDayOf(item.year, item.month);
+            // A bill not yet due is not claimed; one without any date is.
+            if (line.due.isValid() && line.due >= to)
+                continue;
+            // Nothing ever received on it and nothing owed: nothing to claim.
+            if (!item.open() && item.paid == 0)
+                continue;
+            if (!paidRead) {
+                paid = itemPayments(db, bill);
+                paidRead = true;
+            }
+            line.spans = owedSpans(item.owed(), paid.value(item.row), line.due, to);
+            line.interest = interest(line.spans, c.rate);
+            // Paid in full: listed only for the interest its late days carry.
+            if (!item.open() && line.interest == 0 && line.spans.back().amount == 0)
+                continue;
             line.serial = bill.serial;
             line.number = item.number;
             line.year = item.year;
             line.month = item.month;
             line.account = item.account;
             line.description = item.description;
-            line.due = stated ? *stated : lastDayOf(item.year, item.month);
-            // A bill not yet due is not claimed; one without any date is.
-            if (line.due.isValid() && line.due >= to)
-                continue;
-            line.owed = item.outstanding;
+            line.owed = line.spans.back().amount;
             line.days = interestDays(line.due, to);
-            line.interest = interest(line.owed, line.due, to, c.rate);
             c.owed += line.owed;
             c.interest += line.interest;
             c.lines.push_back(std::move(line));
@@ -155,6 +190,23 @@ Claim claimOf(engine::Database& db, const QString& unitKey, const QDate& to) {
         return std::tie(a.year, a.month, a.serial, a.number) < std::tie(b.year, b.month, b.serial, b.number);
     });
     return c;
+}
+
+std::vector<ClaimRow> claimRows(const ClaimLine& line) {
+    std::vector<ClaimRow> rows;
+    if (line.spans.size() <= 1) {
+        rows.push_back({true, line.account, line.due.isValid() ? rocDateText(line.due) : QString(), line.owed, line.days, true});
+        return rows;
+    }
+    for (const OwedSpan& s : line.spans) {
+        if (rows.empty())
+            rows.push_back({true, line.account, line.due.isValid() ? rocDateText(line.due) : QString(), s.amount, s.days, false});
+        else
+            rows.push_back({false, QStringLiteral("%1繳 %2 元").arg(rocDateText(s.from), dollars(s.paid)), QString(), s.amount,
+                            s.days, false});
+    }
+    rows.back().last = true;
+    return rows;
 }
 
 }  // namespace billing

@@ -6,6 +6,7 @@
 // open items with the interest on each to a day (欠費明細), for a claim in court.
 
 #include "billing/arrears.h"
+#include "billing/interest.h"
 
 #include "engine/database.h"
 
@@ -23,16 +24,18 @@ struct FollowUpRow {
     ArrearsRow arrears;
     int periods = 0;      // months with something owed (items without a month count as one)
     QString lastDemand;   // the date of its last demand (ROC text), or empty
-    qint64 credit = 0;    // what the office holds for the unit
+    // The credit counted against what it owes: what its next bills would use (the credit
+    // held for its current owner; a former owner's waits for its refund), at most its total.
+    qint64 credit = 0;
     bool flagged() const { return periods >= kDemandPeriods; }
     // What it owes once its credit is counted against it.
-    qint64 net() const { return arrears.total > credit ? arrears.total - credit : 0; }
+    qint64 net() const { return arrears.total - credit; }
 };
 
 struct FollowUp {
     QDate asOf;
     std::vector<FollowUpRow> rows;  // in the arrears list's order
-    qint64 total = 0, credit = 0, net = 0;
+    qint64 total = 0, credit = 0, net = 0;  // total - credit = net
     int flagged = 0;
 };
 
@@ -66,8 +69,9 @@ struct ClaimLine {
     int year = 0, month = 0;
     QString account, description;
     QDate due;             // the bill's due date (J014), else its month's last day
-    qint64 owed = 0;
-    int days = 0;
+    qint64 owed = 0;       // what it owes now (0: paid in full, after its due date)
+    int days = 0;          // from the due date to the day interest runs to
+    std::vector<OwedSpan> spans;  // what it owed day by day over those days
     qint64 interest = 0;   // half up, once, for this item
 };
 
@@ -80,7 +84,22 @@ struct Claim {
     qint64 total() const { return owed + interest; }
 };
 // Every open item of the unit's bills due before `to`, with the interest on each to that day
-// at the setting interest-rate.
+// at the setting interest-rate, followed day by day from the bills' standing payments; and
+// every item paid in full after its due date that still carries interest (owed 0).
 Claim claimOf(engine::Database& db, const QString& unitKey, const QDate& to);
+
+// A claim line as it is shown, row by row (the statement, arrears --interest-to): the item
+// with its due date and what it owed then; then, for each payment after the due date, a row
+// "115年11月28日繳 1,000 元" with what it owed after it. Each row has the days that amount ran;
+// the item's interest is on its last row. An item whose amount never changed is one row.
+struct ClaimRow {
+    bool item = true;   // the item's own row; false: a payment's
+    QString text;       // the item's 科目, or the payment's words
+    QString due;        // the item's due date (ROC text), on its own row
+    qint64 owed = 0;
+    int days = 0;
+    bool last = false;  // the row that carries the interest
+};
+std::vector<ClaimRow> claimRows(const ClaimLine& line);
 
 }  // namespace billing

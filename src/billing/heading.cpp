@@ -117,6 +117,12 @@ const std::optional<Heading>& HeadingReader::unit(const QString& unitKey) {
     return last_;
 }
 
+bool HeadingReader::showsStored(const QString& unitKey) {
+    const std::optional<Heading>& u = unit(unitKey);
+    return !u || u->community.isEmpty() || u->building.isEmpty() || u->unitNumber.isEmpty() || u->address.isEmpty() ||
+           u->owner.isEmpty();
+}
+
 Heading HeadingReader::of(const QString& unitKey, const Heading& stored) {
     Heading h = stored;
     if (const std::optional<Heading>& u = unit(unitKey)) {

@@ -35,6 +35,9 @@ public:
     // Reads, in one statement each over house1 and house2, the units that have an item with
     // something outstanding (K013 above 0), for the keys given (the arrears list's units).
     void preloadOwing(const QSet<QString>& unitKeys);
+    // Whether of(unitKey, stored) shows anything of `stored`: the unit is not there, or one of
+    // its fields is empty.
+    bool showsStored(const QString& unitKey);
     // The community name (the first row of house6).
     const QString& community();
 

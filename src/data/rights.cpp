@@ -61,7 +61,8 @@ const std::vector<Grant>& grants() {
         {kFinance, QStringLiteral("billing_billed"), all, {}},
         {kFinance, QStringLiteral("billing_voids"), Insert | Update, {}},
         {kFinance, QStringLiteral("billing_credit"), all, {}},
-        {kFinance, QStringLiteral("billing_unit_payments"), Update, {"undone_at", "undone_desk"}},
+        // A refund or a move of credit is recorded as an operation on the unit.
+        {kFinance, QStringLiteral("billing_unit_payments"), Insert | Update, {"undone_at", "undone_desk"}},
         {kFinance, QStringLiteral("billing_demands"), all, {}},
         {kFinance, QStringLiteral("books_*"), all, {}},
         {kFinance, QStringLiteral("billing_channels"), all, {}},

@@ -1,6 +1,7 @@
 #include "data/server_roles.h"
 
 #include "data/rights.h"
+#include "data/server_money.h"
 
 #include "engine/changelog.h"
 #include "engine/dialect.h"
@@ -14,9 +15,24 @@ namespace {
 using namespace data::rights;
 
 const QString kVersionTable = QStringLiteral("dalou_schema_version");
-// Which login took each payment, written by the server itself (a desk cannot write it): the
-// counter may take back only its own payments.
-const QString kPaymentLogins = QStringLiteral("billing_payment_logins");
+// Which login took each payment, and each payment on a unit, written by the server itself (a
+// desk cannot write it): the counter may take back only its own.
+struct DeskChecked {
+    const char* table;   // the payments
+    const char* logins;  // their logins
+    const char* check;   // the trigger function (and the start of its triggers' names)
+};
+constexpr DeskChecked kDeskChecked[] = {
+    {"billing_payments", "billing_payment_logins", "billing_payments_desk"},
+    {"billing_unit_payments", "billing_unit_payment_logins", "billing_unit_payments_desk"},
+};
+
+bool isLoginsTable(const QString& name) {
+    for (const DeskChecked& d : kDeskChecked)
+        if (name == QLatin1String(d.logins))
+            return true;
+    return false;
+}
 
 void requireServer(engine::Database& db) {
     if (db.location().isFile())
@@ -64,7 +80,7 @@ QStringList existingTables(engine::Database& db) {
         bool ours = known.contains(name);
         for (const Grant& g : grants())
             ours = ours || names(g, name);
-        if (ours && name != kPaymentLogins)
+        if (ours && !isLoginsTable(name))
             out << name;
     }
     q.finish();
@@ -111,10 +127,10 @@ QStringList tableRights(const QString& schema, const QString& table) {
 // The server's check that a payment is taken back only by the login that took it or by
 // finance: the login is written beside each new payment by the server, in a table no desk
 // may write.
-QStringList paymentDeskCheck(const QString& schema) {
-    const QString logins = schema + u'.' + identifier(kPaymentLogins);
-    const QString function = schema + u'.' + identifier(QStringLiteral("billing_payments_desk"));
-    const QString payments = schema + u'.' + identifier(QStringLiteral("billing_payments"));
+QStringList deskCheck(const QString& schema, const DeskChecked& d) {
+    const QString logins = schema + u'.' + identifier(QString::fromLatin1(d.logins));
+    const QString function = schema + u'.' + identifier(QString::fromLatin1(d.check));
+    const QString payments = schema + u'.' + identifier(QString::fromLatin1(d.table));
     return {
         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (payment bigint PRIMARY KEY, login text NOT NULL)").arg(logins),
         QStringLiteral("ALTER TABLE %1 OWNER TO %2").arg(logins, identifier(kOwner)),
@@ -132,10 +148,10 @@ QStringList paymentDeskCheck(const QString& schema) {
             "USING ERRCODE = '42501'; END $body$")
             .arg(function, logins, kFinance),
         QStringLiteral("ALTER FUNCTION %1() OWNER TO %2").arg(function, identifier(kOwner)),
-        QStringLiteral("CREATE OR REPLACE TRIGGER billing_payments_desk_insert AFTER INSERT ON %1 "
-                       "FOR EACH ROW EXECUTE FUNCTION %2()").arg(payments, function),
-        QStringLiteral("CREATE OR REPLACE TRIGGER billing_payments_desk_update BEFORE UPDATE ON %1 "
-                       "FOR EACH ROW EXECUTE FUNCTION %2()").arg(payments, function),
+        QStringLiteral("CREATE OR REPLACE TRIGGER %1_insert AFTER INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %3()")
+            .arg(QString::fromLatin1(d.check), payments, function),
+        QStringLiteral("CREATE OR REPLACE TRIGGER %1_update BEFORE UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION %3()")
+            .arg(QString::fromLatin1(d.check), payments, function),
     };
 }
 
@@ -185,8 +201,16 @@ QStringList setupStatements(engine::Database& db) {
     if (tables.contains(engine::changelog::kTable))
         for (const QString& sql : db.dialect().appendOnly(*db.schema().changeLog()))
             out << sql;
-    if (tables.contains(QStringLiteral("billing_payments")))
-        out += paymentDeskCheck(schema);
+    for (const DeskChecked& d : kDeskChecked)
+        if (tables.contains(QString::fromLatin1(d.table)))
+            out += deskCheck(schema, d);
+    // Items, receipts, payments and credit change only as the payment rules change them.
+    bool money = tables.contains(engine::changelog::kTable);
+    for (const char* t : {"house10", "house11", "billing_payments", "billing_payment_items", "billing_credit",
+                          "billing_unit_payments", "billing_unit_payment_bills", "billing_voids"})
+        money = money && tables.contains(QString::fromLatin1(t));
+    if (money)
+        out += server_money::setupStatements(db, schema);
     // Every function of the schema belongs to the owning role (the order function, the
     // triggers' functions).
     out << QStringLiteral("DO $body$ DECLARE f record; BEGIN FOR f IN SELECT p.oid::regprocedure AS sig, p.prokind "

@@ -41,6 +41,7 @@
 #include "error.h"
 #include "record.h"
 #include "rowcache.h"
+#include "rowids.h"
 #include "signal.h"
 #include "tabledef.h"
 
@@ -241,7 +242,7 @@ private:
     // rollback) and holds its announcements until the end.
     struct State {
         bool loaded = false;
-        QVector<qint64> ids;
+        RowIds ids;
         bool sparse = false;
         int cur = 0;
         bool bof = true, eof = true;
@@ -290,7 +291,7 @@ private:
     // Rows read by one statement on a cache miss: looked up by row id, or as one stretch of row ids.
     static constexpr int kFetchBlock = 64;
     static constexpr int kStretchBlock = 256;
-    static constexpr qint64 kUnread = -1, kGone = -2;
+    static constexpr qint64 kUnread = RowIds::kUnread, kGone = -2;
     // The row id of a shown row, read with its stretch when it has not been read yet.
     qint64 idAt(int row) const {
         const qint64 id = ids_.at(row);
@@ -337,10 +338,11 @@ private:
     // Row ids of the shown rows, in view order; 0 marks a new row not yet stored, kUnread a row
     // whose id is read when it is first wanted (sparse_: while any is), kGone a place that storage
     // no longer filled when its stretch was read. While ids are unread, new rows sit only at the
-    // end, so that every other place is the row's place in storage's order. Only the ids
-    // are kept for every row: values are read on demand and a bounded number of rows is kept
-    // in the cache, so a view of 100,000 rows costs under a megabyte.
-    QVector<qint64> ids_;
+    // end, so that every other place is the row's place in storage's order. Only the ids read
+    // are kept (places not read yet cost nothing, rowids.h): values are read on demand and a
+    // bounded number of rows is kept in the cache, so opening a view of a million rows costs
+    // what opening one of a thousand does.
+    RowIds ids_;
     bool sparse_ = false;
     // Rows kept in a view's cache; a grid shows a few dozen, and a unit's detail lists fit whole.
     static constexpr int kCacheLimit = 4096;

@@ -121,7 +121,7 @@ void Dataset::post() {
     qint64 id = ids_.at(cur_);
     writeRow(id);
     if (id != ids_.at(cur_))
-        ids_[cur_] = id;  // a new row's id (writing detaches the list from the rollback copy)
+        ids_.set(cur_, id);  // a new row's id (writing detaches the list from the rollback copy)
     remember(id, buffer_);
     // A stored row that the view no longer accepts leaves it.
     const TableDef& def = table();

@@ -55,21 +55,23 @@ void Dataset::load() {
     const bool matchEmpty = sel.where >= 0 && sel.key.isEmpty();
     // Read into new lists and take them only when the whole read succeeded: a failed re-read
     // leaves the view as it was.
-    QVector<qint64> ids;
+    RowIds ids;
     RowCache cache(kCacheLimit);
     bool sparse = false;
     if (!filter) {
         // The first stretch of row ids; when there may be more, storage counts them, and the
         // rest are read as they are wanted.
-        ids = readIntegers(Sql::IdsPage, {kIdBlock, 0});
-        if (ids.size() == kIdBlock) {
+        const QVector<qint64> first = readIntegers(Sql::IdsPage, {kIdBlock, 0});
+        ids.append(first);
+        if (first.size() == kIdBlock) {
             const qint64 count = storedCount();
             if (count > kIdBlock) {
-                ids.resize(qsizetype(std::min<qint64>(count, std::numeric_limits<int>::max() - 1)), kUnread);
+                ids.appendUnread(qsizetype(std::min<qint64>(count, std::numeric_limits<int>::max() - 1)) - first.size());
                 sparse = true;
             }
         }
     } else {
+        QVector<qint64> accepted;
         // With an acceptance callback every row's values are read once to ask the callback,
         // and the accepted rows' values start the cache.
         engine::Statement& q = db_.statement(sql(Sql::Rows, sel.where, matchEmpty, sel.order, sel.trimmed));
@@ -78,13 +80,10 @@ void Dataset::load() {
             bindSelection(q, p);
             db_.exec(q, &def);
             const int n = def.fieldCount();
-            QVector<QString> row(n);
             while (q.next()) {
-                for (int i = 0; i < n; ++i)
-                    row[i] = q.text(i + 1);
-                if (filter(Record(def, row))) {
+                if (filter(Record(def, q, 1))) {
                     const qint64 id = q.integer(0);
-                    ids.append(id);
+                    accepted.append(id);
                     if (cache.size() < kCacheLimit)
                         cache.insert(id, RowCache::Row::pack(n, [&q](int i, QByteArray& out) { q.appendUtf8(i + 1, out); }));
                 }
@@ -94,6 +93,7 @@ void Dataset::load() {
             throw;
         }
         q.finish();
+        ids.append(accepted);
     }
     ids_.swap(ids);
     sparse_ = sparse;
@@ -131,11 +131,14 @@ qint64 Dataset::readIds(int row) {
     // Inside a transaction the view takes part in it, so that a rollback takes back ids read
     // while the transaction's own writes were visible.
     beginChange();
+    QVector<qint64> stretch(stop - start);
     for (int i = 0; i < stop - start; ++i) {
         const int at = backward ? stop - 1 - i : start + i;
-        if (ids_.at(at) == kUnread)
-            ids_[at] = i < read.size() ? read.at(i) : kGone;  // fewer rows than counted: gone since
+        const qint64 had = ids_.at(at);
+        // Fewer rows than counted: the places left are gone since.
+        stretch[at - start] = had != kUnread ? had : i < read.size() ? read.at(i) : kGone;
     }
+    ids_.replace(start, stretch);
     sparse_ = ids_.contains(kUnread);
     return ids_.at(row);
 }
@@ -148,18 +151,21 @@ void Dataset::readAllIds() {
     // storage now has between them, in order. A row read before is not taken twice, and one
     // gone since stays at its place (it shows empty).
     QHash<qint64, qsizetype> known;
-    for (qint64 id : std::as_const(ids_))
+    ids_.forEachRead([&known](qint64 id) {
         if (id > 0)
             known.insert(id, -1);
+    });
     for (qsizetype i = 0; i < all.size() && !known.isEmpty(); ++i) {
         auto it = known.find(all.at(i));
         if (it != known.end())
             *it = i;
     }
     beginChange();
+    QVector<qint64> placed(ids_.size());
     qsizetype next = 0;  // the next row of `all` to place
     for (qsizetype p = 0; p < ids_.size(); ++p) {
         const qint64 id = ids_.at(p);
+        placed[p] = id;
         if (id > 0) {
             const qsizetype at = known.value(id, -1);
             if (at >= 0)
@@ -167,9 +173,12 @@ void Dataset::readAllIds() {
         } else if (id == kUnread) {
             while (next < all.size() && known.contains(all.at(next)))
                 ++next;
-            ids_[p] = next < all.size() ? all.at(next++) : kGone;
+            placed[p] = next < all.size() ? all.at(next++) : kGone;
         }
     }
+    RowIds read;
+    read.append(placed);
+    ids_.swap(read);
     sparse_ = false;
 }
 

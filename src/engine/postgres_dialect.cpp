@@ -33,12 +33,26 @@ PGconn* handleOf(QSqlDatabase& db) {
     return *static_cast<PGconn* const*>(v.constData());
 }
 
+// The server's own sentence out of a whole error report ("ERROR:  text" followed by lines of
+// DETAIL, HINT and CONTEXT, the function and line it came from): the text only, one line.
+QString primaryMessage(const QString& report) {
+    QString text = report.trimmed();
+    for (const char* level : {"ERROR:", "FATAL:", "PANIC:"})
+        if (text.startsWith(QLatin1String(level)))
+            text = text.mid(qstrlen(level)).trimmed();
+    if (const qsizetype end = text.indexOf(u'\n'); end >= 0)
+        text = text.left(end).trimmed();
+    return text;
+}
+
 // "[SQLSTATE] message" of a failed result; a connection that is gone reads as lost.
 QString reasonOf(PGconn* conn, const PGresult* res) {
     QString state = res ? QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QString();
     if (PQstatus(conn) == CONNECTION_BAD)
         state = kConnectionLost;
-    QString text = res ? QString::fromUtf8(PQresultErrorMessage(res)).trimmed() : QString();
+    const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    QString text = primary ? QString::fromUtf8(primary).trimmed()
+                           : res ? QString::fromUtf8(PQresultErrorMessage(res)).trimmed() : QString();
     if (text.isEmpty())
         text = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
     return state.isEmpty() ? text : u'[' + state + QStringLiteral("] ") + text;
@@ -524,7 +538,7 @@ public:
     }
 
     QString errorText(const QSqlError& error) const override {
-        QString text = Dialect::errorText(error).trimmed();
+        QString text = primaryMessage(Dialect::errorText(error));
         if (error.databaseText().isEmpty() && !error.driverText().isEmpty())
             text = error.driverText().trimmed();
         const QString code = error.nativeErrorCode();

@@ -77,8 +77,6 @@ public:
     // Makes room for `rows` more rows, dropping the oldest.
     void makeRoom(int rows) {
         ++changes_;
-        if (rows_.isEmpty() && rows_.capacity() < limit_)
-            rows_.reserve(limit_);
         while (!order_.empty() && int(rows_.size()) + rows > limit_) {
             rows_.remove(order_.front());
             order_.pop_front();

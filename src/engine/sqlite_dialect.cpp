@@ -71,8 +71,10 @@ public:
         else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
             sqlite3_bind_int64(stmt_, i, value.toLongLong());
         else {
-            const QString text = value.toString();
-            sqlite3_bind_text16(stmt_, i, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+            // As UTF-8, the file's own encoding: SQLite would otherwise convert a UTF-16 value
+            // itself, character by character, before comparing it with what the file holds.
+            const QByteArray text = value.toString().toUtf8();
+            sqlite3_bind_text(stmt_, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         }
     }
 

@@ -58,8 +58,9 @@ PaperRun claimRun(engine::Database& db, const QString& unitKey, const QDate& to)
     st.to = billing::rocDateText(to);
     st.rate = rateText(claim.rate);
     for (const billing::ClaimLine& l : claim.lines)
-        st.lines.push_back({l.serial, billing::Month{l.year, l.month}, l.account,
-                            l.due.isValid() ? billing::rocDateText(l.due) : QString(), l.owed, l.days, l.interest});
+        for (const billing::ClaimRow& r : billing::claimRows(l))
+            st.lines.push_back({l.serial, billing::Month{l.year, l.month}, r.text, r.due, r.owed, r.days,
+                                r.last ? l.interest : 0, r.item, r.last});
     return {QStringLiteral("欠費明細表 %1").arg(st.heading.unitNumber), QStringLiteral("statement"),
             [st = std::move(st)](printing::Sheet& s) {
                 printing::drawClaimStatement(s, st);

@@ -3,6 +3,8 @@
 #include "printing/paper.h"
 #include "printing/sheet.h"
 
+#include <algorithm>
+
 namespace printing {
 namespace {
 
@@ -23,14 +25,14 @@ qint64 DemandLetter::total() const {
 qint64 ClaimStatement::owed() const {
     qint64 sum = 0;
     for (const ClaimLine& l : lines)
-        sum += l.owed;
+        sum += l.last ? l.owed : 0;
     return sum;
 }
 
 qint64 ClaimStatement::interest() const {
     qint64 sum = 0;
     for (const ClaimLine& l : lines)
-        sum += l.interest;
+        sum += l.last ? l.interest : 0;
     return sum;
 }
 
@@ -94,7 +96,8 @@ int drawClaimStatement(Sheet& sheet, const ClaimStatement& claim) {
     p.community = claim.heading.community;
     p.title = QStringLiteral("欠費明細表");
     p.facts = {labelled(QStringLiteral("利息計至"), claim.to), labelled(QStringLiteral("年利率"), claim.rate + u'%'),
-               labelled(QStringLiteral("項目數"), QString::number(claim.lines.size()))};
+               labelled(QStringLiteral("項目數"), QString::number(std::count_if(claim.lines.begin(), claim.lines.end(),
+                                                                             [](const ClaimLine& l) { return l.item; })))};
     p.heading = &claim.heading;
     const double inner = innerWidth(sheet);
     p.columns = {{QStringLiteral("單據"), 16, Qt::AlignHCenter},  {QStringLiteral("年月"), 20, Qt::AlignHCenter},
@@ -105,13 +108,19 @@ int drawClaimStatement(Sheet& sheet, const ClaimStatement& claim) {
     for (const Column& c : p.columns)
         used += c.width;
     p.columns[2].width = inner - used;
-    for (const ClaimLine& l : claim.lines)
-        p.rows.push_back({QString::number(l.serial), l.month.slashText(), l.account, l.dueOn, moneyText(l.owed),
-                          QString::number(l.days), moneyText(l.interest)});
+    for (const ClaimLine& l : claim.lines) {
+        const QString days = l.days > 0 || l.item ? QString::number(l.days) : QString();
+        const QString interest = l.last ? moneyText(l.interest) : QString();
+        if (l.item)
+            p.rows.push_back({QString::number(l.serial), l.month.slashText(), l.account, l.dueOn, moneyText(l.owed), days, interest});
+        else
+            p.rows.push_back({QString(), QString(), QStringLiteral("　") + l.account, QString(), moneyText(l.owed), days, interest});
+    }
     p.footer = {labelled(QStringLiteral("欠費合計"), dollars(claim.owed())),
                 labelled(QStringLiteral("利息合計"), dollars(claim.interest())),
                 labelled(QStringLiteral("請求總額"), dollars(claim.owed() + claim.interest()))};
-    p.note = QStringLiteral("利息以單利計算，自各項繳費期限翌日起至計息日止，一年以 365 日計，每項四捨五入至元。");
+    p.note = QStringLiteral("利息以單利計算，自各項繳費期限翌日起至計息日止，期間有繳款者自繳款日起按其後欠繳金額計算，"
+                            "一年以 365 日計，每項四捨五入至元。");
     return drawPaper(sheet, p);
 }
 

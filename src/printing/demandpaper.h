@@ -23,6 +23,9 @@ struct DemandLetter {
     qint64 total() const;
 };
 
+// A row of the statement: an item (serial, month, 科目, due date), or under it a payment made
+// after the due date ("115年11月28日繳 1,000 元" in place of the 科目), each with what was owed
+// from then and for how many days; the item's interest on its last row.
 struct ClaimLine {
     qint64 serial = 0;
     calendar::Month month;
@@ -31,6 +34,8 @@ struct ClaimLine {
     qint64 owed = 0;
     int days = 0;
     qint64 interest = 0;
+    bool item = true;     // false: a payment's row under its item
+    bool last = true;     // the item's last row: what it owes now and its interest
 };
 
 struct ClaimStatement {

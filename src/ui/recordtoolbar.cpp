@@ -190,7 +190,10 @@ void RecordToolbar::setbutton() {
         const QString refused = refusedBecause(action);
         b->setEnabled(refused.isEmpty() && applies(action));
         const QString name = hasCaption(action) ? QString() : recordActionName(action);
-        b->setToolTip(refused.isEmpty() ? name : (name.isEmpty() ? refused : name + u'（' + refused + u'）'));
+        const QString tip = refused.isEmpty() ? name : (name.isEmpty() ? refused : name + u'（' + refused + u'）');
+        // Qt announces every tooltip set, the same one too; the toolbar follows every row move.
+        if (b->toolTip() != tip)
+            b->setToolTip(tip);
     }
 }
 

@@ -5,9 +5,12 @@
 #include "schema_tables.h"
 #include "support/temp_database.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QProcessEnvironment>
 #include <QUuid>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using testing_support::TempDatabase;
@@ -132,6 +135,25 @@ TEST(AdminServer, RolesAreSetUpGrantedListedAndTakenBackOnAServerOnly) {
     EXPECT_EQ(admin(t, {"roles", "list", "--print"}).exitCode, 2);
     EXPECT_EQ(admin(t, {"roles", "revoke", login, "dalou_finance"}).exitCode, 0);
     EXPECT_FALSE(admin(t, {"roles", "list"}).out.contains(login));
+    // A counter is told it may not issue or void bills before anything is shown or asked.
+    ASSERT_EQ(admin(t, {"roles", "grant", login, "dalou_counter"}).exitCode, 0);
+    {
+        QFile conf(t.dir() + QStringLiteral("/config/dalou/aliases.conf"));
+        ASSERT_TRUE(conf.open(QIODevice::Append));
+        QString asCounter = t.location().path;
+        asCounter.replace(QRegularExpression(QStringLiteral("([?&])user=[^&]*")), QStringLiteral("\\1user=") + login);
+        conf.write((QStringLiteral("出納 = ") + asCounter + u'\n').toUtf8());
+    }
+    for (const QStringList& work : {QStringList{"bill", "115/01", "--force", "出納"},
+                                     QStringList{"void", "--month", "115/01", "--force", "--reason", "x", "--yes", "出納"}}) {
+        SCOPED_TRACE(work.join(u' ').toStdString());
+        r = admin(t, work);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out.toStdString(), "");
+        EXPECT_THAT(r.err.toStdString(), testing::HasSubstr("需要資料庫角色 dalou_finance（財務）"));
+    }
+    // A preview writes nothing and is the counter's to see.
+    EXPECT_EQ(admin(t, {"bill", "115/01", "--force", "--dry-run", "出納"}).exitCode, 0);
     TempDatabase::runOnServer(QStringLiteral("DROP ROLE ") + login);
 }
 

@@ -4,7 +4,9 @@
 
 #include "support/temp_database.h"
 
+#include "billing/credit.h"
 #include "billing/followup.h"
+#include "billing/payments.h"
 #include "billing/settings.h"
 #include "billing/unitpay.h"
 
@@ -111,6 +113,75 @@ TEST(FollowUp, TheClaimListsEachItemDueWithItsInterestRoundedOnce) {
     // With no rate set, no interest.
     billing::setSetting(w.t.db(), QStringLiteral("interest-rate"), QStringLiteral("0"));
     EXPECT_EQ(billing::claimOf(w.t.db(), QStringLiteral("k1"), QDate(2026, 3, 31)).interest, 0);
+}
+
+// Arrears net only the credit the unit's next bills would take: its current owner's, and no
+// more than it owes, so that the totals line adds up (total - credit = net).
+TEST(FollowUp, CreditNettedIsWhatTheBillsWouldUse) {
+    Owing w;
+    {
+        engine::Transaction tx(w.t.db());
+        billing::addCreditLot(w.t.db(), QStringLiteral("k2"), QStringLiteral("李四"), billing::kCreditIn, 2000,
+                              {QStringLiteral("115年3月1日")});
+        billing::addCreditLot(w.t.db(), QStringLiteral("k1"), QStringLiteral("前屋主"), billing::kCreditIn, 500,
+                              {QStringLiteral("115年3月1日")});
+        tx.commit();
+    }
+    const billing::FollowUp list = billing::followUp(w.t.db(), QDate(2026, 3, 10));
+    ASSERT_EQ(list.rows.size(), 3u);
+    const qint64 credit[] = {0, 1500, 300};  // a former owner's; A-2: 2,000 held, 1,500 owed
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(list.rows[i].credit, credit[i]) << i;
+        EXPECT_EQ(list.rows[i].net(), list.rows[i].arrears.total - credit[i]) << i;
+    }
+    EXPECT_EQ(list.credit, 1800);
+    EXPECT_EQ(list.net, 4500 - 1800);
+    EXPECT_EQ(billing::followUpTable(list).back().mid(4), (QStringList{"4500", "", "1 戶", "", "1800", "2700"}));
+}
+
+// A payment after the due date lowers what interest runs on from its day on; an item paid in
+// full late is claimed for its late days alone; a payment taken back counts for nothing.
+TEST(FollowUp, TheClaimFollowsWhatWasOwedDayByDay) {
+    Owing w;
+    billing::setSetting(w.t.db(), QStringLiteral("interest-rate"), QStringLiteral("10"));
+    const QDate today(2026, 3, 31);
+    const auto pay = [&](qint64 serial, const char* amount, QDate on) {
+        billing::Payment p;
+        p.amount = QString::fromLatin1(amount);
+        p.date = on;
+        billing::pay(w.t.db(), serial, p, nullptr, today);
+    };
+    pay(1, "400", QDate(2026, 2, 10));
+    pay(1, "100", QDate(2026, 3, 20));
+    billing::unpay(w.t.db(), 1);
+    pay(2, "1000", QDate(2026, 3, 10));
+    const billing::Claim c = billing::claimOf(w.t.db(), QStringLiteral("k1"), today);
+    ASSERT_EQ(c.lines.size(), 2u);
+    // Bill 1: 1,000 x 10 days + 600 x 49 days = 39,400 x 10 % / 365 = 10.79.
+    const billing::ClaimLine& part = c.lines[0];
+    EXPECT_EQ(part.owed, 600);
+    EXPECT_EQ(part.days, 59);
+    EXPECT_EQ(part.interest, 11);
+    const std::vector<billing::ClaimRow> rows = billing::claimRows(part);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].owed, 1000);
+    EXPECT_EQ(rows[0].days, 10);
+    EXPECT_EQ(rows[0].due, QStringLiteral("115年1月31日"));
+    EXPECT_FALSE(rows[0].last);
+    EXPECT_EQ(rows[1].text, QStringLiteral("115年2月10日繳 400 元"));
+    EXPECT_EQ(rows[1].owed, 600);
+    EXPECT_EQ(rows[1].days, 49);
+    EXPECT_TRUE(rows[1].last);
+    // Bill 2, paid in full 10 days late: 1,000 x 10 % x 10 / 365 = 2.74, nothing owed.
+    const billing::ClaimLine& late = c.lines[1];
+    EXPECT_EQ(late.serial, 2);
+    EXPECT_EQ(late.owed, 0);
+    EXPECT_EQ(late.interest, 3);
+    EXPECT_EQ(c.owed, 600);
+    EXPECT_EQ(c.interest, 14);
+    // Paid on time, nothing is claimed for it.
+    pay(4, "1000", QDate(2026, 1, 20));
+    EXPECT_TRUE(billing::claimOf(w.t.db(), QStringLiteral("k3"), today).lines.empty());
 }
 
 }  // namespace

@@ -34,6 +34,57 @@ TEST(Interest, TableOfDueDatesDaysAndRates) {
     }
 }
 
+// The amount owed followed day by day: a payment after the due date counts from its day on.
+TEST(Interest, TheAmountOwedIsFollowedFromPaymentToPayment) {
+    const QDate due(2026, 11, 15), to(2026, 12, 20);
+    struct Span {
+        int fromDay;  // day of the month the stretch starts on (11 or 12 from the month)
+        int month;
+        qint64 paid, amount;
+        int days;
+    };
+    struct {
+        const char* what;
+        qint64 owedNow;
+        std::vector<billing::ItemPayment> payments;
+        std::vector<Span> spans;
+        qint64 interest;
+    } cases[] = {
+        // 1,718 x 10 % x 13/365 + 718 x 10 % x 22/365 = 6.12 + 4.33 = 10.45
+        {"paid in part late", 718, {{{2026, 11, 28}, 1000}}, {{15, 11, 0, 1718, 13}, {28, 11, 1000, 718, 22}}, 10},
+        // 1,718 x 10 % x 13/365 = 6.12; nothing owed afterwards
+        {"paid in full late", 0, {{{2026, 11, 28}, 1718}}, {{15, 11, 0, 1718, 13}, {28, 11, 1718, 0, 0}}, 6},
+        // paid on or before the due date: never owed late
+        {"paid on time", 718, {{{2026, 11, 15}, 1000}, {{2026, 11, 1}, 0}}, {{15, 11, 0, 718, 35}}, 7},
+        // a payment after the day reckoned to: owed all the way to it
+        {"paid after the day", 0, {{{2026, 12, 24}, 1718}}, {{15, 11, 0, 1718, 35}}, 16},
+        // two payments the same day, one later, given out of order:
+        // (3,000 x 5 + 2,000 x 10 + 500 x 20) x 10 % / 365 = 12.33
+        {"several",
+         500,
+         {{{2026, 11, 30}, 1500}, {{2026, 11, 20}, 600}, {{2026, 11, 20}, 400}},
+         {{15, 11, 0, 3000, 5}, {20, 11, 1000, 2000, 10}, {30, 11, 1500, 500, 20}},
+         12},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<billing::OwedSpan> got = billing::owedSpans(c.owedNow, c.payments, due, to);
+        ASSERT_EQ(got.size(), c.spans.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].from, QDate(2026, c.spans[i].month, c.spans[i].fromDay)) << i;
+            EXPECT_EQ(got[i].paid, c.spans[i].paid) << i;
+            EXPECT_EQ(got[i].amount, c.spans[i].amount) << i;
+            EXPECT_EQ(got[i].days, c.spans[i].days) << i;
+        }
+        EXPECT_EQ(billing::interest(got, 1000), c.interest);
+    }
+    // Not yet due: one stretch without days.
+    const auto early = billing::owedSpans(1718, {}, due, due);
+    ASSERT_EQ(early.size(), 1u);
+    EXPECT_EQ(early[0].days, 0);
+    EXPECT_EQ(billing::interest(early, 1000), 0);
+}
+
 TEST(Interest, RatesAreReadAsPercentWithTwoDecimalsAtMost) {
     struct {
         const char* text;

@@ -5,8 +5,12 @@
 #include "billing_fixture.h"
 
 #include "billing/month.h"
+#include "billing/credit.h"
+#include "billing/credit_audit.h"
+#include "billing/money_audit.h"
 #include "billing/monthbills.h"
 #include "billing/payments.h"
+#include "billing/unitpay.h"
 #include "billing/voids.h"
 #include "books/entries.h"
 #include "books/places.h"
@@ -64,7 +68,8 @@ protected:
         otherPayment_ = t_->scalar(QStringLiteral("SELECT max(rid) FROM billing_payments"));
     }
     void TearDown() override {
-        if (!t_)
+        // Without the test's own prefix the pattern below would name every role on the server.
+        if (!t_ || prefix_.isEmpty())
             return;
         sessions_.clear();
         const QString names = t_->scalar(QStringLiteral("SELECT string_agg(quote_ident(rolname), ',') FROM pg_roles "
@@ -159,7 +164,14 @@ TEST_F(Roles, EveryRoleDoesExactlyItsWorkAndTheServerRefusesTheRest) {
                 EXPECT_EQ(why.toStdString(), "");
             else
                 EXPECT_THAT(why.toStdString(), testing::HasSubstr("資料庫伺服器拒絕"));
+            // The server's own sentence, on one line: not its report of where it was raised.
+            for (const char* never : {"\n", "CONTEXT", "ERROR:", "PL/pgSQL"})
+                EXPECT_THAT(why.toStdString(), testing::Not(testing::HasSubstr(never)));
         }
+        if (e.role == kCounter)
+            EXPECT_THAT(refusal([&] { billing::unpay(db, 2); }).toStdString(),
+                        testing::HasSubstr("（這筆收款是登入 " + login(QStringLiteral("other")).toStdString() +
+                                          " 收的，只有它或財務（dalou_finance）能取消）"));
         // Undoing one's own payment is the counter's too; the others may not pay at all.
         if (e.pay)
             EXPECT_EQ(refusal([&] { billing::unpay(db, 1); }).toStdString(), "");
@@ -183,6 +195,11 @@ TEST_F(Roles, EveryRoleDoesExactlyItsWorkAndTheServerRefusesTheRest) {
     }
     EXPECT_EQ(t_->scalar(QStringLiteral("SELECT login FROM change_log WHERE action = 'x'")),
               login(kCounter) + QStringLiteral(" (dalou_counter)"));
+    // Everything the desks did through the program keeps the money as check reads it, and the
+    // server found nothing the program had not logged itself.
+    EXPECT_EQ(billing::auditMoney(t_->db()), QStringList());
+    EXPECT_EQ(billing::auditCredit(t_->db()), QStringList());
+    EXPECT_EQ(t_->scalar(QStringLiteral("SELECT count(*) FROM change_log WHERE program = '資料庫伺服器'")), "0");
     // The server wrote who took each payment: the other counter's are its own.
     EXPECT_EQ(t_->scalar(QStringLiteral("SELECT count(*) FROM billing_payment_logins WHERE login = '%1'")
                              .arg(login(QStringLiteral("other")))), "6");
@@ -198,6 +215,16 @@ public:
     std::string state(const QString& sql) {
         run("BEGIN");
         const std::string s = run(sql.toUtf8().constData());
+        run("ROLLBACK");
+        return s;
+    }
+    // The SQL state of the statements' failure, or of their commit ("" when committed).
+    std::string committed(const QString& sql) {
+        run("BEGIN");
+        std::string s = run(sql.toUtf8().constData());
+        const std::string c = run("COMMIT");
+        if (s.empty())
+            s = c;
         run("ROLLBACK");
         return s;
     }
@@ -219,6 +246,12 @@ private:
 
 TEST_F(Roles, APlainConnectionHasTheSameLimits) {
     const QString undo = QStringLiteral("UPDATE billing_payments SET undone_at = '2026-01-01 00:00:00' WHERE rid = %1").arg(otherPayment_);
+    // A unit owing nothing, prepaid by the other counter: a payment on the unit with no bill
+    // payment in it, taken back by its own row only.
+    billing_test::addUnits(t_->db(), {billing_test::plainUnit("u3", "A-0103")});
+    billing::payUnit(*as(QStringLiteral("other")), QStringLiteral("u3"), cash("500"), true);
+    const QString undoUnit = QStringLiteral("UPDATE billing_unit_payments SET undone_at = '2026-01-01 00:00:00' WHERE rid = %1")
+                                 .arg(t_->scalar(QStringLiteral("SELECT max(rid) FROM billing_unit_payments")));
     for (const Expected& e : kExpected) {
         SCOPED_TRACE(e.role.toStdString());
         Plain c(location(e.role));
@@ -229,6 +262,7 @@ TEST_F(Roles, APlainConnectionHasTheSameLimits) {
             {QStringLiteral("INSERT INTO billing_payments (serial, sequence, amount) VALUES (1, 9, 1)"), e.pay},
             {QStringLiteral("UPDATE house11 SET k012 = k012 + 1"), e.pay || e.bills},
             {undo, e.undoOthers},
+            {undoUnit, e.undoOthers},
             {QStringLiteral("UPDATE billing_settings SET per_unit = '1'"), e.settings},
             {QStringLiteral("INSERT INTO house10 (j001) VALUES (999)"), e.bills},
             {QStringLiteral("UPDATE house10 SET j002 = 'x'"), e.bills},
@@ -240,6 +274,7 @@ TEST_F(Roles, APlainConnectionHasTheSameLimits) {
             {QStringLiteral("UPDATE change_log SET action = 'x'"), false},
             {QStringLiteral("TRUNCATE change_log"), false},
             {QStringLiteral("DELETE FROM billing_payment_logins"), false},
+            {QStringLiteral("UPDATE billing_unit_payment_logins SET login = session_user"), false},
             {QStringLiteral("UPDATE dalou_schema_version SET version = 1"), false},
         };
         for (const auto& [sql, allowed] : statements) {
@@ -247,6 +282,109 @@ TEST_F(Roles, APlainConnectionHasTheSameLimits) {
             EXPECT_EQ(c.state(sql), allowed ? "" : "42501");
         }
     }
+}
+
+// What a desk may write in items, receipts, payments and credit it may write only as a payment,
+// its taking back, a bill or a void writes it: a forgery is refused when the transaction
+// commits, and nothing of it stays.
+TEST_F(Roles, ItemsPaymentsAndCreditChangeOnlyAsThePaymentRulesChangeThem) {
+    billing_test::addUnits(t_->db(), {billing_test::plainUnit("u3", "A-0103")});
+    billing::payUnit(*as(QStringLiteral("other")), QStringLiteral("u3"), cash("500"), true);
+    const QString lot = t_->scalar(QStringLiteral("SELECT max(rid) FROM billing_credit"));
+    const QString item = t_->scalar(QStringLiteral("SELECT min(rid) FROM house11 WHERE k001 = 1"));
+    const QString payment = QStringLiteral(
+        "INSERT INTO billing_payments (serial, sequence, paid_at, paid_on, amount, method, collector, desk) "
+        "VALUES (1, 9, '2026-01-20 10:00:00', '115年1月20日', %1, '現金', '王秀琴', 'x'); ");
+    const QString line = QStringLiteral(
+        "INSERT INTO billing_payment_items (payment, item, item_number, amount, paid_before, outstanding_before, mark_after) "
+        "SELECT max(p.rid), %1, 1, %2, i.k012, i.k013, '' FROM billing_payments p, house11 i WHERE i.rid = %1 GROUP BY i.k012, i.k013; ")
+                             .arg(item);
+    const QString forgeries[] = {
+        QStringLiteral("UPDATE house11 SET k013 = 0, k014 = '沖' WHERE k001 = 1"),
+        QStringLiteral("UPDATE house11 SET k012 = k010 WHERE k001 = 1"),
+        QStringLiteral("UPDATE house11 SET k014 = '沖' WHERE k001 = 1"),
+        QStringLiteral("UPDATE house11 SET k005 = '115年1月9日' WHERE k001 = 1"),
+        QStringLiteral("UPDATE house11 SET k013 = 0, k014 = '廢' WHERE k001 = 1"),
+        QStringLiteral("UPDATE house10 SET j010 = '支票' WHERE j001 = 1"),
+        // A payment nobody took: alone, with a line but no item moved, with the item moved by
+        // more than the line.
+        payment.arg(50000),
+        payment.arg(10) + line.arg(10),
+        payment.arg(10) + line.arg(10) + QStringLiteral("UPDATE house11 SET k012 = k012 + 20, k013 = k013 - 20 WHERE rid = ") + item,
+        // The check cannot be made to run before the write it checks.
+        QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE; UPDATE house11 SET k012 = k010 WHERE k001 = 1"),
+        // Credit from nothing, and another's credit taken back without its payment.
+        QStringLiteral("INSERT INTO billing_credit (unit, owner, kind, amount, lot) VALUES ('u1', 'x', '預收', 500, 0)"),
+        QStringLiteral("INSERT INTO billing_credit (unit, owner, kind, amount, lot) VALUES ('u3', 'x', '退款', 500, %1)").arg(lot),
+        QStringLiteral("UPDATE billing_credit SET undone_at = '2026-01-21 00:00:00' WHERE rid = ") + lot,
+        QStringLiteral("DELETE FROM billing_payment_items"),
+    };
+    for (const QString& role : {kCounter, kFinance, kAdmin}) {
+        SCOPED_TRACE(role.toStdString());
+        Plain c(location(role));
+        ASSERT_TRUE(c.connected());
+        for (const QString& sql : forgeries) {
+            SCOPED_TRACE(sql.toStdString());
+            // Finance takes back any payment and the credit with it, and refunds credit.
+            if ((sql.startsWith(QLatin1String("UPDATE billing_credit")) || sql.contains(QStringLiteral("退款"))) && role != kCounter)
+                continue;
+            EXPECT_EQ(c.committed(sql), "42501");
+        }
+    }
+    EXPECT_EQ(billing::auditMoney(t_->db()), QStringList());
+    EXPECT_EQ(billing::auditCredit(t_->db()), QStringList());
+
+    // A payment written by hand the way the program writes one is taken, and the server logs
+    // what the program would have: under the counter's login.
+    Plain c(location(kCounter));
+    EXPECT_EQ(c.committed(payment.arg(10) + line.arg(10) +
+                          QStringLiteral("UPDATE house11 SET k012 = k012 + 10, k013 = k013 - 10 WHERE rid = ") + item +
+                          QStringLiteral("; UPDATE house10 SET j010 = '現金', j011 = '王秀琴' WHERE j001 = 1")),
+              "");
+    EXPECT_EQ(t_->scalar(QStringLiteral("SELECT string_agg(table_name || ' ' || action || ' ' || login, '; ' ORDER BY table_name) "
+                                        "FROM change_log WHERE program = '資料庫伺服器' AND login LIKE '%1%%'").arg(login(kCounter)))
+                  .toStdString(),
+              "billing_payments 新增 " + login(kCounter).toStdString() + " (dalou_counter); house10 修改 " +
+                  login(kCounter).toStdString() + " (dalou_counter); house11 修改 " + login(kCounter).toStdString() +
+                  " (dalou_counter)");
+    EXPECT_THAT(t_->scalar(QStringLiteral("SELECT changes FROM change_log WHERE program = '資料庫伺服器' AND table_name = 'house11'"))
+                    .toStdString(),
+                testing::HasSubstr("\"K012\", \"0\", \"10\""));
+    EXPECT_EQ(billing::auditMoney(t_->db()), QStringList());
+    // The program takes it back as any payment.
+    EXPECT_EQ(refusal([&] { billing::unpay(*as(kCounter), 1); }).toStdString(), "");
+}
+
+// The credit work of the desks through the program passes the server's check: a unit payment
+// keeping credit, a bill payment keeping the rest, a month's bills drawing on the credit, taking
+// those back, a refund and a move of credit; check then finds nothing.
+TEST_F(Roles, TheDesksCreditWorkPassesTheServersCheck) {
+    engine::Database& counter = *as(kCounter);
+    engine::Database& finance = *as(kFinance);
+    const auto work = [&](const char* what, const std::function<void()>& f) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(refusal(f).toStdString(), "");
+    };
+    work("unit payment with credit", [&] { billing::payUnit(counter, QStringLiteral("u1"), cash("5000"), true); });
+    work("bill payment keeping credit", [&] { billing::payBillKeepingCredit(counter, 2, cash("1000")); });
+    work("a month's bills drawing on credit", [&] {
+        ASSERT_TRUE(billing::issueMonth(finance, *billing::parseMonth("115/02"), QDate(2026, 2, 5)));
+    });
+    const qint64 drawn = t_->scalar(QStringLiteral("SELECT max(serial) FROM billing_payments WHERE method = '預收款扣抵'")).toLongLong();
+    ASSERT_GT(drawn, 0);
+    work("taking back a payment from credit", [&] { billing::unpay(finance, drawn); });
+    work("taking back one's own unit payment", [&] { billing::unpayUnit(counter, QStringLiteral("u2")); });
+    work("refund", [&] {
+        billing::refundCredit(finance, QStringLiteral("u1"), QStringLiteral("100"), QDate(2026, 2, 6), QStringLiteral("退戶"));
+    });
+    work("move", [&] { billing::moveCredit(finance, QStringLiteral("u1"), QStringLiteral("林志明"), QDate(2026, 2, 6)); });
+    // A counter refunds nothing, even through the program.
+    EXPECT_THAT(refusal([&] {
+                    billing::refundCredit(counter, QStringLiteral("u1"), QStringLiteral("100"), QDate(2026, 2, 6), QStringLiteral("x"));
+                }).toStdString(),
+                testing::HasSubstr("資料庫伺服器拒絕"));
+    EXPECT_EQ(billing::auditMoney(t_->db()), QStringList());
+    EXPECT_EQ(billing::auditCredit(t_->db()), QStringList());
 }
 
 TEST_F(Roles, NoDeskGetsAroundTheLogOrThePaymentCheck) {
@@ -294,7 +432,8 @@ TEST_F(Roles, NoDeskGetsAroundTheLogOrThePaymentCheck) {
         }
     }
     // The functions the triggers run are the owner's, with their search path fixed.
-    for (const char* function : {"change_log_append_only", "billing_payments_desk"}) {
+    for (const char* function : {"change_log_append_only", "billing_payments_desk", "billing_unit_payments_desk",
+                                 "dalou_money_touch", "dalou_money_check", "dalou_money_logged", "dalou_money_item"}) {
         SCOPED_TRACE(function);
         EXPECT_EQ(t_->scalar(QStringLiteral("SELECT p.prosecdef::text || ' ' || pg_get_userbyid(p.proowner) || ' ' || "
                                             "array_to_string(p.proconfig, ';') FROM pg_proc p WHERE p.proname = '%1' "

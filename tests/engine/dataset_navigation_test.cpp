@@ -172,6 +172,31 @@ TEST(DatasetFilter, NarrowingReadsOnlyTheUnitsRowsAndTheFilterStillDecides) {
     EXPECT_EQ(ds.recordCount(), 0);
 }
 
+TEST(DatasetFilter, NarrowedKeysOfAnyCharacterAreFoundAndTheFilterSeesEveryField) {
+    // Keys are bound as the file's UTF-8; a character outside the basic plane (which the
+    // program never stores, but a file written elsewhere may hold) is two UTF-16 units that must
+    // become one four-byte character. The callback reads fields as it asks for them.
+    TempDatabase t;
+    const QStringList keys{"K1", "甲棟-3", QString::fromUtf8("\xF0\xA0\x80\x8B") + "棟"};
+    for (const QString& k : keys)
+        for (const char* last : {"留", "去"})
+            t.sql(QStringLiteral("insert into house3 (C001, C002, C013) values ('%1', '%1住戶', '%2')")
+                      .arg(k, QString::fromUtf8(last)));
+    QString key;
+    Dataset ds(t.db(), "house3.db");
+    ds.setFilter([&](const engine::Record& r) { return r.text(0) == key && r.text("C013") == "留"; });
+    ds.setNarrowing("C001", [&] { return key; });
+    for (const QString& k : keys) {
+        SCOPED_TRACE(qPrintable(k));
+        key = k;
+        ds.close();
+        ds.open();
+        ASSERT_EQ(ds.recordCount(), 1);
+        EXPECT_EQ(ds.text("C002"), k + "住戶");
+        EXPECT_EQ(ds.text("C013"), "留");
+    }
+}
+
 TEST(DatasetViews, TrimmedNarrowingListsExactlyTheRowsWhoseTrimmedFieldIsTheKey) {
     // Storage must trim what QString::trimmed() trims, no less (a row the views' trimmed
     // comparison accepts would be lost) and no more: every white-space character at either end.

@@ -120,6 +120,11 @@ TEST(MoneyAgrees, ADeletedUnitsDebtsKeepTheNamesTheirBillCarries) {
     community.unit({kWang.key, "A-01-9", "C棟", "新地址", "新屋主"});
     const billing::Heading h = billing::arrears(tdb.db(), QDate(2026, 2, 1)).rows.front().heading;
     EXPECT_EQ(QStringList({h.unitNumber, h.building, h.owner, h.address}), (QStringList{"A-01-9", "C棟", "新屋主", "新地址"}));
+    // A field the unit leaves empty is the bill's.
+    tdb.sql("delete from house1");
+    tdb.sql("delete from house2");
+    community.unit({kWang.key, "A-01-9", "C棟", "", "新屋主"});
+    EXPECT_EQ(billing::arrears(tdb.db(), QDate(2026, 2, 1)).rows.front().heading.address, kWang.address);
 }
 
 }  // namespace

@@ -165,6 +165,8 @@ int billCommand(const Args& args) {
     const QDate issuedOn = args.day("--issued").value_or(QDate::currentDate());
     const std::optional<QDate> dueGiven = args.day("--due");
     auto db = openAlias(args.alias(1));
+    if (!dryRun)
+        requireRight(*db, data::rights::Work::IssueBills, QStringLiteral("開立帳單"));
     const billing::Preview preview = billing::previewMonth(*db, *month);
     // The due day as the window 開立帳單 proposes it, and never before the issue day.
     const QDate dueOn = dueGiven.value_or(billing::defaultDueDate(*month, preview.settings.dueDay, issuedOn));

@@ -104,11 +104,13 @@ int arrearsInterestCommand(const Args& args) {
     say(QStringLiteral("戶號\t單據\t年月\t科目\t繳費期限\t欠繳金額\t日數\t利息"));
     for (const billing::FollowUpRow& row : list.rows) {
         const billing::Claim claim = billing::claimOf(*db, row.arrears.unitKey, to);
+        // An item paid in part after its due date has a row for each such payment under it.
         for (const billing::ClaimLine& l : claim.lines)
-            say(QStringList{row.arrears.unitNumber, QString::number(l.serial), billing::Month{l.year, l.month}.slashText(),
-                            l.account, l.due.isValid() ? billing::rocDateText(l.due) : QString(), billing::dollars(l.owed),
-                            billing::dollars(l.days), billing::dollars(l.interest)}
-                    .join(u'\t'));
+            for (const billing::ClaimRow& r : billing::claimRows(l))
+                say(QStringList{row.arrears.unitNumber, QString::number(l.serial), billing::Month{l.year, l.month}.slashText(),
+                                r.text, r.due, billing::dollars(r.owed), r.days > 0 || r.item ? billing::dollars(r.days) : QString(),
+                                r.last ? billing::dollars(l.interest) : QString()}
+                        .join(u'\t'));
         if (!claim.lines.empty())
             say(QStringLiteral("%1\t小計\t\t\t\t%2\t\t%3")
                     .arg(row.arrears.unitNumber, billing::dollars(claim.owed), billing::dollars(claim.interest)));

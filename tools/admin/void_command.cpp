@@ -40,6 +40,7 @@ int voidCommand(const Args& args) {
     if (!month && args.operands().isEmpty())
         args.refuse(QStringLiteral("give the bill's serial number, or --month MONTH"));
     auto db = openAlias(args.alias(month ? 0 : 1));
+    requireRight(*db, data::rights::Work::VoidBills, QStringLiteral("作廢帳單"));
     billing::Voided done;
     if (month) {
         if (const auto far = billing::monthOutOfRange(*month); far && !args.flag("--force"))
