@@ -5,7 +5,7 @@
 // Ours: books::monthStatement (places, settings, every payment summed by day, method and
 // account, every entry read, the arrears list at the month's end), wall time.
 // Raw: the least SQLite needs for the same figures on its own connection: the payments summed
-// by day, method and account, the entries summed by kind, place, fund, category and day, the
+// by day (with the days they were stored and taken back), method and account, the entries summed by kind, place, fund, category and day, the
 // places' openings, and the outstanding items with their bills' due dates; the figures then added
 // up in C++.
 // Best of five rounds of each. Targets: under 100 ms, and within 2x raw.
@@ -42,7 +42,7 @@ void fill(engine::Database& db) {
         "VALUES (?, 1, 115, ?, 4101, '管理費', 2000, 2000, ?, ?, ?, ?, ?)"));
     engine::Statement& payment = db.statement(QStringLiteral(
         "INSERT INTO billing_payments (serial, sequence, paid_at, paid_on, amount, method, collector, desk, undone_at) "
-        "VALUES (?, 1, '2026-01-01 00:00:00', ?, 2000, ?, '陳', 'bench', '')"));
+        "VALUES (?, 1, ?, ?, 2000, ?, '陳', 'bench', '')"));
     engine::Statement& share = db.statement(QStringLiteral(
         "INSERT INTO billing_payment_items (payment, item, item_number, amount, paid_before, outstanding_before, mark_after) "
         "VALUES (?, ?, 1, 2000, 0, 2000, '沖')"));
@@ -71,8 +71,10 @@ void fill(engine::Database& db) {
             if (!paid)
                 continue;
             payment.bind(0, serial);
-            payment.bind(1, day);
-            payment.bind(2, unit % 3 ? QStringLiteral("現金") : QStringLiteral("匯款"));
+            // Stored on the day it was paid, as at the counter.
+            payment.bind(1, QDate(2026, month, 1 + unit % 28).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:00:00"));
+            payment.bind(2, day);
+            payment.bind(3, unit % 3 ? QStringLiteral("現金") : QStringLiteral("匯款"));
             db.exec(payment);
             const qint64 paymentId = payment.insertedRowId();
             payment.finish();
@@ -94,6 +96,7 @@ void fill(engine::Database& db) {
         in.amount = QString::number(100 + n % 900);
         in.place = n % 10 == 0 ? QStringLiteral("公基專戶") : QStringLiteral("台銀");
         in.desk = QStringLiteral("bench");
+        in.force = true;  // no balance question while filling
         books::addExpense(db, in);
     }
     tx.commit();
@@ -121,9 +124,11 @@ long long rawStatement(sqlite3* db) {
         }
         sqlite3_finalize(st);
     };
-    each("SELECT p.paid_on, p.method, h.K006, h.K003, h.K004, SUM(i.amount) FROM billing_payment_items i "
+    // The payments by the day they count on: their day, the days they were stored and taken back.
+    each("SELECT p.paid_on, substr(p.paid_at, 1, 10), substr(COALESCE(p.undone_at, ''), 1, 10), p.method, h.K006, h.K003, h.K004, "
+         "SUM(i.amount) FROM billing_payment_items i "
          "JOIN billing_payments p ON p.rid = i.payment JOIN house11 h ON h.rid = i.item "
-         "WHERE COALESCE(p.undone_at, '') = '' GROUP BY p.paid_on, p.method, h.K006, h.K003, h.K004", 6);
+         "GROUP BY p.paid_on, substr(p.paid_at, 1, 10), substr(COALESCE(p.undone_at, ''), 1, 10), p.method, h.K006, h.K003, h.K004", 8);
     each("SELECT kind, place, to_place, fund, category, day, SUM(amount) FROM books_entries WHERE COALESCE(voided_at, '') = '' "
          "GROUP BY kind, place, to_place, fund, category, day", 7);
     each("SELECT name, fund, opening_on, opening FROM books_places", 4);

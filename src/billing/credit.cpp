@@ -4,12 +4,14 @@
 #include "billing/month.h"
 #include "billing/monthbills.h"
 
+#include "engine/changelog_reader.h"
 #include "engine/cp950.h"
 #include "engine/error.h"
 #include "engine/tableread.h"
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <map>
 
@@ -153,6 +155,67 @@ QString unitKeyOf(engine::Database& db, const QString& unitNumber) {
     if (!unit.next())
         throw engine::Error(QStringLiteral("沒有戶號 %1 的住戶").arg(unitNumber.trimmed()));
     return unit.text(unit.column("A001"));
+}
+
+QString creditKeyOf(engine::Database& db, const QString& typed) {
+    db.upgradeSchema();
+    const QString wanted = typed.trimmed();
+    {
+        engine::TableRead unit(db, "house1", {"A005", wanted});
+        if (unit.next())
+            return unit.text(unit.column("A001"));
+    }
+    // A deleted unit's credit stays under its key: look among the keys credit was kept for
+    // whose unit is gone, by the key itself or the 戶號 their bills were issued to.
+    QSet<QString> keys;
+    {
+        engine::TableRead r(db, kTable);
+        const int unit = r.column("unit");
+        while (r.next())
+            keys.insert(r.text(unit));
+    }
+    // The units deleted under that number, as the change log kept them (a unit without bills).
+    QSet<QString> deletedAs;
+    if (db.schema().changeLog()) {
+        engine::changelog::Filter filter;
+        filter.tables = {QStringLiteral("house1")};
+        filter.text = wanted;
+        for (const engine::changelog::Entry& e : engine::changelog::read(db, filter)) {
+            if (e.action != engine::changelog::kDelete)
+                continue;
+            QString key, number;
+            for (const engine::changelog::Change& c : e.changes) {
+                if (c.field.compare(QLatin1String("A001"), Qt::CaseInsensitive) == 0)
+                    key = c.before;
+                else if (c.field.compare(QLatin1String("A005"), Qt::CaseInsensitive) == 0)
+                    number = c.before.trimmed();
+            }
+            if (number == wanted)
+                deletedAs.insert(key);
+        }
+    }
+    QStringList found;
+    for (const QString& key : std::as_const(keys)) {
+        if (engine::TableRead(db, "house1", {"A001", key}).next())
+            continue;
+        if (key == wanted) {
+            found = {key};
+            break;
+        }
+        bool named = deletedAs.contains(key);
+        engine::TableRead bills(db, "house10", {"J015", key});
+        const int number = bills.column("J008"), older = bills.column("J003");
+        while (!named && bills.next())
+            named = bills.text(number).trimmed() == wanted || bills.text(older).trimmed() == wanted;
+        if (named)
+            found << key;
+    }
+    if (found.size() > 1)
+        throw engine::Error(QStringLiteral("戶號 %1 有 %2 筆已刪除住戶的預收款（索引 %3）：請改寫索引")
+                                .arg(wanted).arg(found.size()).arg(found.join(QStringLiteral("、"))));
+    if (found.isEmpty())
+        throw engine::Error(QStringLiteral("沒有戶號 %1 的住戶").arg(wanted));
+    return found.front();
 }
 
 qint64 addCreditLot(engine::Database& db, const QString& unitKey, const QString& owner, const QString& kind,

@@ -109,4 +109,10 @@ CreditTaken moveCredit(engine::Database& db, const QString& unitKey, const QStri
 // The key (A001) of the unit with this unit number (A005); an engine::Error when there is none.
 QString unitKeyOf(engine::Database& db, const QString& unitNumber);
 
+// The key whose credit a command names: the unit with this unit number while it is there;
+// once the unit is deleted, the key its credit and bills still carry, found by the 戶號 on
+// its bills; or such a key given itself (A001, as the log shows it). An engine::Error when
+// there is none, or when two deleted units' bills carry the number (give the key then).
+QString creditKeyOf(engine::Database& db, const QString& unitNumberOrKey);
+
 }  // namespace billing

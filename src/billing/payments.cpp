@@ -149,7 +149,9 @@ std::vector<PaymentRecord> paymentsOf(engine::Database& db, qint64 serial) {
             p.cheque = r.text(r.column("cheque"));
             p.account = r.text(r.column("account"));
             p.desk = r.text(r.column("desk"));
-            p.takenBack = !r.text(r.column("undone_at")).isEmpty();
+            p.undoneAt = r.text(r.column("undone_at"));
+            p.undoneDesk = r.text(r.column("undone_desk"));
+            p.takenBack = !p.undoneAt.isEmpty();
             p.id = r.rowId();
             p.methodBefore = r.text(r.column("method_before"));
             p.collectorBefore = r.text(r.column("collector_before"));

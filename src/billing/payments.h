@@ -99,6 +99,7 @@ struct PaymentRecord {
     qint64 amount = 0;
     QString method, collector, cheque, account, desk;
     bool takenBack = false;
+    QString undoneAt, undoneDesk;  // when and at which desk it was taken back (empty while it stands)
     std::vector<Settled> items;
     qint64 id = 0;  // its row id
     QString methodBefore, collectorBefore, chequeBefore, accountBefore;  // J010 to J013 before it

@@ -65,7 +65,7 @@ public:
         r.occurrence = occurrence;
         r.digest = QCryptographicHash::hash(line.raw, QCryptographicHash::Sha256).toHex();
         if (!line.fault.isEmpty())
-            return with(r, LineClass::Malformed, QStringLiteral("第 %1 列格式錯誤：%2").arg(line.number).arg(line.fault));
+            return with(r, LineClass::Malformed, QStringLiteral("第 %1 列格式錯誤：%2%3").arg(line.number).arg(line.fault, kNotPostedMalformed));
         const bool taken = takenBefore(r.digest).contains(occurrence);
         if (const auto number = numberOfAccount(settings_, line.account); number && byNumber_.contains(*number)) {
             r.unitKey = byNumber_.value(*number);
@@ -88,11 +88,11 @@ public:
             if (taken)
                 return with(r, LineClass::Taken, QStringLiteral("這一列已經銷帳過"));
             if (!bill)
-                return with(r, LineClass::Unknown, QStringLiteral("查無單據 %1").arg(*serial));
+                return with(r, LineClass::Unknown, QStringLiteral("查無單據 %1%2").arg(*serial).arg(kNotPostedUnknown));
             if (line.reversal)
                 return with(r, LineClass::Reversal, QStringLiteral("沖正，請到櫃台處理"));
             if (bill->voided)
-                return with(r, LineClass::Closed, QStringLiteral("單據 %1 已作廢").arg(*serial));
+                return with(r, LineClass::Closed, QStringLiteral("單據 %1 已作廢%2").arg(*serial).arg(kNotPostedClosed));
             if (bill->owed <= 0)
                 return compare(r, 0, {});
             // What the bill asks for: its own items and the unit's older open bills it carries.
@@ -104,7 +104,7 @@ public:
         }
         if (taken)
             return with(r, LineClass::Taken, QStringLiteral("這一列已經銷帳過"));
-        return with(r, LineClass::Unknown, QStringLiteral("查無帳號 %1").arg(line.account));
+        return with(r, LineClass::Unknown, QStringLiteral("查無帳號 %1%2").arg(line.account, kNotPostedUnknown));
     }
 
     // What a taken line pays, bill by bill (oldest first for a unit), as it leaves them.
@@ -154,8 +154,8 @@ private:
                 return with(r, LineClass::Misdated, why + QStringLiteral("，沒有入帳，請到櫃台處理"));
         }
         if (owed <= 0)
-            return with(r, LineClass::Closed, r.store ? QStringLiteral("單據 %1 已繳清").arg(r.serial)
-                                                      : QStringLiteral("這一戶沒有未繳的帳單"));
+            return with(r, LineClass::Closed, (r.store ? QStringLiteral("單據 %1 已繳清").arg(r.serial)
+                                                       : QStringLiteral("這一戶沒有未繳的帳單")) + kNotPostedClosed);
         if (paid == owed)
             return with(r, LineClass::Matched, QStringLiteral("繳清 %1").arg(money(owed)));
         if (paid < owed)
@@ -306,10 +306,34 @@ QString lineClassName(LineClass c) {
     return QString::fromUtf8(names[int(c)]);
 }
 
+static bool receivedNotPosted(const ReconcileLine& l) {
+    switch (l.kind) {
+    case LineClass::PaidMore: return !l.toCredit;
+    case LineClass::Unknown:
+    case LineClass::Closed:
+    case LineClass::Misdated: return true;
+    default: return false;  // taken, taken before, a reversal (money out), a line that does not read
+    }
+}
+
+int ReconcilePreview::notPostedCount() const {
+    return int(std::count_if(lines.begin(), lines.end(), receivedNotPosted));
+}
+
+qint64 ReconcilePreview::notPostedTotal() const {
+    qint64 sum = 0;
+    for (const ReconcileLine& l : lines)
+        if (receivedNotPosted(l))
+            sum += l.line.amount;
+    return sum;
+}
+
 QStringList ReconcilePreview::summary() const {
     QStringList out;
     for (int i = 0; i < kLineClasses; ++i)
         out << QStringLiteral("%1：%2 筆，%3").arg(lineClassName(LineClass(i))).arg(count[i]).arg(money(total[i]));
+    if (const int n = notPostedCount())
+        out << QStringLiteral("已收到但未入帳：%1 筆，%2（不在帳務的銀行餘額內，請逐筆到櫃台處理）").arg(n).arg(money(notPostedTotal()));
     return out;
 }
 

@@ -36,6 +36,11 @@ constexpr int kLineClasses = 9;
 // 已配對, 少繳, 多繳, 查無帳號, 已作廢或已繳清, 已銷帳, 沖正, 格式錯誤, 日期不符.
 QString lineClassName(LineClass c);
 
+// What the note of a line not posted adds: what the office is to do with its money.
+inline const QString kNotPostedUnknown = QStringLiteral("，沒有入帳，請查明匯款人，到櫃台收款或退還");
+inline const QString kNotPostedClosed = QStringLiteral("，沒有入帳，請到櫃台處理（轉為預收款或退還）");
+inline const QString kNotPostedMalformed = QStringLiteral("，沒有入帳，請向銀行要正確的檔案，或到櫃台處理");
+
 struct ReconcileLine {
     FileLine line;
     LineClass kind = LineClass::Unknown;
@@ -66,7 +71,13 @@ struct ReconcilePreview {
     std::vector<std::vector<std::pair<qint64, qint64>>> parts;
     int countOf(LineClass c) const { return count[int(c)]; }
     qint64 totalOf(LineClass c) const { return total[int(c)]; }
-    // The report lines: a line for each class with its count and total.
+    // The lines of money that reached the bank or a store and is not posted (多繳 not kept as
+    // credit, 查無帳號, 已作廢或已繳清, 日期不符): how many and their total. Until the counter
+    // takes each, the books' bank balance is short of the bank's by that total.
+    int notPostedCount() const;
+    qint64 notPostedTotal() const;
+    // The report lines: a line for each class with its count and total, then (when there is
+    // any) the line of money received and not posted.
     QStringList summary() const;
 };
 

@@ -1,6 +1,7 @@
 #include "billing/takings.h"
 
 #include "billing/month.h"
+#include "calendar/roc.h"
 
 #include "engine/tableread.h"
 
@@ -8,16 +9,47 @@
 
 namespace billing {
 
+namespace {
+
+// The day of a kept time ("2026-11-02 10:00:00" or "2026-11-02"), or an invalid date.
+QDate dayOfTime(const QString& kept) {
+    return QDate::fromString(kept.trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+}  // namespace
+
+BookDays bookDays(const QDate& day, const QString& enteredAt, const QString& undoneAt) {
+    BookDays out;
+    if (!day.isValid())
+        return out;
+    out.counted = day;
+    const QDate entered = dayOfTime(enteredAt);
+    // Entered after its month was over: it counts on the day it was entered.
+    if (entered.isValid() && calendar::monthOf(entered) > calendar::monthOf(day))
+        out.counted = entered;
+    if (undoneAt.trimmed().isEmpty())
+        return out;
+    const QDate undone = dayOfTime(undoneAt);
+    if (!undone.isValid() || calendar::monthOf(undone) <= calendar::monthOf(out.counted)) {
+        out.counted = QDate();  // taken back within its month (or at a time that does not read)
+        return out;
+    }
+    out.reversed = undone;
+    return out;
+}
+
 std::vector<Taken> takenByDay(engine::Database& db) {
     db.upgradeSchema();
-    // Summed by storage: a year of payments reads as a few thousand groups.
+    // Summed by storage: a year of payments reads as a few thousand groups. The days a payment
+    // was stored and taken back are read to the day.
     engine::Statement& st = db.statement(QStringLiteral(
-        "SELECT p.paid_on, p.method, h.K006, h.K003, h.K004, SUM(i.amount)"
+        "SELECT p.paid_on, substr(p.paid_at, 1, 10), substr(COALESCE(p.undone_at, ''), 1, 10),"
+        " p.method, h.K006, h.K003, h.K004, SUM(i.amount)"
         " FROM billing_payment_items i"
         " JOIN billing_payments p ON p.rid = i.payment"
         " JOIN house11 h ON h.rid = i.item"
-        " WHERE COALESCE(p.undone_at, '') = ''"
-        " GROUP BY p.paid_on, p.method, h.K006, h.K003, h.K004"));
+        " GROUP BY p.paid_on, substr(p.paid_at, 1, 10), substr(COALESCE(p.undone_at, ''), 1, 10),"
+        " p.method, h.K006, h.K003, h.K004"));
     db.exec(st);
     std::vector<Taken> out;
     QHash<QString, QDate> days;  // each settling text parsed once
@@ -28,7 +60,11 @@ std::vector<Taken> takenByDay(engine::Database& db) {
             it = days.insert(text, parseRocDate(text).value_or(QDate()));
         if (!it->isValid())
             continue;
-        out.push_back({*it, st.text(1), int(st.integer(2)), int(st.integer(3)), int(st.integer(4)), st.integer(5)});
+        const BookDays book = bookDays(*it, st.text(1), st.text(2));
+        if (!book.counts())
+            continue;
+        out.push_back({book.counted, book.reversed, st.text(3), int(st.integer(4)), int(st.integer(5)), int(st.integer(6)),
+                       st.integer(7)});
     }
     st.finish();
     return out;
@@ -105,15 +141,25 @@ std::vector<CreditMovement> creditMovements(engine::Database& db) {
     std::vector<CreditMovement> out;
     engine::TableRead r(db, "billing_credit");
     const int unit = r.column("unit"), kind = r.column("kind"), amount = r.column("amount"), lot = r.column("lot"), on = r.column("moved_on"),
-              operation = r.column("operation"), undone = r.column("undone_at");
+              operation = r.column("operation"), at = r.column("moved_at"), desk = r.column("desk"),
+              undone = r.column("undone_at"), undoneDesk = r.column("undone_desk");
     while (r.next()) {
-        if (!r.text(undone).isEmpty())
-            continue;
         const auto day = parseRocDate(r.text(on));
         if (!day)
             continue;
-        out.push_back({r.text(unit), *day, r.text(kind), r.integer(amount), r.integer(lot) == 0,
-                       methodOf.value(r.integer(operation))});
+        CreditMovement c;
+        c.unitKey = r.text(unit);
+        c.day = *day;
+        c.kind = r.text(kind);
+        c.amount = r.integer(amount);
+        c.lot = r.integer(lot) == 0;
+        c.method = methodOf.value(r.integer(operation));
+        c.movedAt = r.text(at);
+        c.desk = r.text(desk);
+        c.undoneAt = r.text(undone);
+        c.undoneDesk = r.text(undoneDesk);
+        c.book = bookDays(c.day, c.movedAt, c.undoneAt);
+        out.push_back(std::move(c));
     }
     return out;
 }

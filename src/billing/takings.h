@@ -1,7 +1,12 @@
 #pragma once
-// What the payments brought in, for the committee's books: the standing payments (those not
-// taken back) summed by settling day, method and the account code, year and month of the items
-// they settled, and the payments of one day as they were taken.
+// What the payments brought in, for the committee's books: the payments summed by the day they
+// count on, method and the account code, year and month of the items they settled, and the
+// payments of one day as they were taken.
+//
+// A month's figures stay as they were once the month is over (bookDays): money counts on its
+// own day unless it was entered after that day's month was over, and a taking back after that
+// month counts as a reversal on the day it happened. Every reader of payments and credit
+// movements for the books goes through this one rule.
 
 #include "billing/payments.h"
 
@@ -13,17 +18,38 @@
 
 namespace billing {
 
+// The days an amount counts on in the books. `day` is its own day (a payment's settling date),
+// `enteredAt` when it was stored and `undoneAt` when it was taken back (empty while it stands),
+// both as kept (yyyy-MM-dd hh:mm:ss, local; the day alone will do).
+//  - It counts on its own day, or on the day it was entered when that came after the end of
+//    its own day's month (a payment entered late is not put into a month already published).
+//  - Taken back within the month it counts in, it counts nowhere. Taken back later, it still
+//    counts in its month, and its reversal counts on the day it was taken back.
+// A time that does not read is left out of the reckoning: entered on its own day; taken back
+// at an unknown time, it counts nowhere.
+struct BookDays {
+    QDate counted;   // invalid: counts nowhere
+    QDate reversed;  // valid when its taking back counts as a reversal on that day
+    bool counts() const { return counted.isValid(); }
+};
+BookDays bookDays(const QDate& day, const QString& enteredAt, const QString& undoneAt);
+
 struct Taken {
-    QDate day;           // the payment's settling date
+    QDate day;           // the day it counts on in the books (bookDays)
+    QDate reversed;      // the day its taking back counts on, or invalid
     QString method;      // 現金, 支票, 匯款 ...
     int code = 0;        // the item's income account (K006)
     int itemYear = 0;    // the item's ROC year and month (K003, K004); 0 when it has none
     int itemMonth = 0;
     qint64 amount = 0;
+    // Did it stand at the end of `day` (counted by then and not yet taken back)?
+    bool standingAt(const QDate& end) const { return day <= end && (!reversed.isValid() || reversed > end); }
+    bool standing() const { return !reversed.isValid(); }
 };
 
-// Every standing payment's amounts, summed per day, method and item account, year and month.
-// A payment whose settling date does not read is left out (check reports such rows).
+// Every payment's amounts that count in the books, summed per counting day, reversal day,
+// method and item account, year and month. A payment whose settling date does not read is left
+// out (check reports such rows), and so is one taken back within the month it counts in.
 std::vector<Taken> takenByDay(engine::Database& db);
 
 // The standing payments settled on a day, in the order they were taken.
@@ -41,18 +67,27 @@ std::vector<PaymentRecord> paymentsBetween(engine::Database& db, const QDate& fr
 
 namespace billing {
 
-// One standing movement of the units' credit (billing_credit), for the books: a lot (預收 from a
-// payment beyond what was owed, 移入 from a former owner) or a draw (扣抵, 退款, 移轉), with the
-// method of the payment or refund it went with (empty when none).
+// One movement of the units' credit (billing_credit), for the books: a lot (預收 from a payment
+// beyond what was owed, 移入 from a former owner) or a draw (扣抵, 退款, 移轉), with the method
+// of the payment or refund it went with (empty when none), and the days it counts on
+// (bookDays). Movements taken back are kept, marked.
 struct CreditMovement {
     QString unitKey;
-    QDate day;
+    QDate day;          // its own day (moved_on)
     QString kind;
     qint64 amount = 0;
     bool lot = false;
     QString method;
+    QString movedAt, desk;             // when and where it was stored
+    QString undoneAt, undoneDesk;      // when and where it was taken back, or empty
+    BookDays book;
+    bool takenBack() const { return !undoneAt.isEmpty(); }
+    // Held at the end of `end`: counted by then and not yet taken back.
+    bool standingAt(const QDate& end) const {
+        return book.counts() && book.counted <= end && (!book.reversed.isValid() || book.reversed > end);
+    }
 };
-// Every standing credit movement whose date reads, in the order stored.
+// Every credit movement whose date reads (those taken back too), in the order stored.
 std::vector<CreditMovement> creditMovements(engine::Database& db);
 
 }  // namespace billing

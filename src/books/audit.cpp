@@ -128,7 +128,9 @@ QStringList auditBooks(engine::Database& db) {
 
     // The units' credit received and refunded, in the place of its method.
     for (const billing::CreditMovement& c : billing::creditMovements(db)) {
-        last = std::max(last, c.day);
+        if (c.takenBack())
+            continue;
+        last = std::max(last, c.book.counted);
         const QString place = methods.placeOf(c.method.isEmpty() ? kCash : c.method);
         if (c.kind == billing::kCreditIn)
             counted[place] += c.amount;
@@ -144,7 +146,8 @@ QStringList auditBooks(engine::Database& db) {
     // The bills paid since the start, as the statement counts them (through the items settled).
     qint64 billedAll = 0;
     for (const billing::Taken& t : billing::takenByDay(db))
-        billedAll += t.amount;
+        if (t.standing())
+            billedAll += t.amount;
     if (billedAll != paid)
         out << QStringLiteral("收款合計 %1 與各項目的沖銷合計 %2 不符").arg(money(paid), money(billedAll));
     if (s.reconciliation != 0)

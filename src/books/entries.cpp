@@ -1,7 +1,11 @@
 #include "books/entries.h"
 
 #include "books/common.h"
+#include "books/movements.h"
 #include "books/places.h"
+
+#include "calendar/money.h"
+#include "calendar/roc.h"
 
 #include "engine/error.h"
 #include "engine/outputfile.h"
@@ -119,6 +123,28 @@ Entry write(engine::Database& db, Entry e, const QString& sourceFile) {
     return e;
 }
 
+// The books of a place start on its opening day: nothing is entered before it.
+void refuseBeforeOpening(const Place& place, const QDate& day, const QString& field) {
+    const auto opened = dayOfKey(place.openingOn);
+    if (opened && day < *opened)
+        engine::refuse(QStringLiteral("日期 %1 早於帳戶「%2」的開帳日 %3，不能登錄").arg(dayKey(day), place.name, place.openingOn),
+                       kInputCaption, field);
+}
+
+// Refused (kBalanceField) unless forced when the entry takes more than its place holds on its
+// day or any day after; counted from the same movements as the statement.
+void refuseShortfall(engine::Database& db, const Entry& e, bool force) {
+    if (force)
+        return;
+    const std::vector<Movement> moves = movementsOf(db, readSources(db));
+    const Lowest lowest = lowestBalance(moves, e.place, *dayOfKey(e.day), -e.amount);
+    if (lowest.balance >= 0)
+        return;
+    engine::refuse(QStringLiteral("帳戶「%1」的錢不夠：這筆%2 %3 元登錄後，%4 的餘額會是 %5 元")
+                       .arg(e.place, e.kind, calendar::moneyText(e.amount), dayKey(lowest.day), calendar::moneyText(lowest.balance)),
+                   kInputCaption, kBalanceField);
+}
+
 // The fields an expense and an income share, checked.
 Entry checked(engine::Database& db, const QString& kind, const EntryInput& in) {
     db.upgradeSchema();
@@ -138,6 +164,7 @@ Entry checked(engine::Database& db, const QString& kind, const EntryInput& in) {
     }
     e.amount = typedAmount(in.amount);
     const Place place = typedPlace(db, in.place);
+    refuseBeforeOpening(place, day, QStringLiteral("day"));
     e.place = place.name;
     e.fund = in.fund.trimmed().isEmpty() ? place.fund : typedFund(in.fund);
     e.payee = typedText(in.payee, 40, QStringLiteral("對象"), QStringLiteral("payee"));
@@ -160,7 +187,9 @@ QString voucherFolder(const engine::Database& db) {
 }
 
 Entry addExpense(engine::Database& db, const EntryInput& input) {
-    return write(db, checked(db, kExpense, input), input.file);
+    const Entry e = checked(db, kExpense, input);
+    refuseShortfall(db, e, input.force);
+    return write(db, e, input.file);
 }
 
 Entry addIncome(engine::Database& db, const EntryInput& input) {
@@ -171,9 +200,12 @@ Entry addTransfer(engine::Database& db, const EntryInput& input) {
     EntryInput in = input;
     in.fund.clear();
     Entry e = checked(db, kTransfer, in);
-    e.toPlace = typedPlace(db, input.toPlace, QStringLiteral("to_place")).name;
+    const Place to = typedPlace(db, input.toPlace, QStringLiteral("to_place"));
+    e.toPlace = to.name;
     if (e.toPlace == e.place)
         engine::refuse(QStringLiteral("轉出與轉入帳戶不可相同"), kInputCaption, QStringLiteral("to_place"));
+    refuseBeforeOpening(to, *dayOfKey(e.day), QStringLiteral("day"));
+    refuseShortfall(db, e, input.force);
     return write(db, e, input.file);
 }
 
@@ -187,7 +219,7 @@ Entry voidEntry(engine::Database& db, int voucher, const QString& reason, const 
     if (!e)
         engine::refuse(QStringLiteral("沒有傳票號碼 %1").arg(voucher), kInputCaption, QStringLiteral("voucher"));
     if (e->voided())
-        engine::refuse(QStringLiteral("傳票 %1 已於 %2 作廢").arg(voucher).arg(e->voidedAt), kInputCaption,
+        engine::refuse(QStringLiteral("傳票 %1 已於 %2 作廢").arg(voucher).arg(calendar::storedTimeText(e->voidedAt)), kInputCaption,
                        QStringLiteral("voucher"));
     const QString at = now();
     const QString by = desk.isEmpty() ? thisDesk() : typedText(desk, 60, QStringLiteral("作廢電腦"), QStringLiteral("desk"));

@@ -16,6 +16,9 @@
 
 namespace books {
 
+// The field a refusal names when an entry would leave its place below 0.
+inline const QString kBalanceField = QStringLiteral("balance");
+
 struct EntryInput {
     QString day;       // as typed: 115/01/05
     QString category;  // a category's name or code (expense and income)
@@ -26,6 +29,7 @@ struct EntryInput {
     QString payee, note;
     QString file;      // a voucher file to keep, or empty
     QString desk;      // who writes; empty: this computer
+    bool force = false;  // taken even when it leaves its place below 0 (the operator said so)
 };
 
 struct Entry {
@@ -45,8 +49,12 @@ struct Entry {
 };
 
 // Each writes one entry and gives it with its new voucher number. Refusals (engine::Refusal,
-// caption 輸入錯誤, naming the field): day, category, amount, place (unknown; for a transfer
-// also the same place twice), fund, payee and note (Big5, length), file (unreadable).
+// caption 輸入錯誤, naming the field): day (after today, or before the opening day of a place it
+// names), category, amount, place (unknown; for a transfer also the same place twice), fund,
+// payee and note (control characters, Big5, length), file (unreadable). An expense or a
+// transfer that would leave the place it takes from below 0 on its day or any day after is
+// refused with the field kBalanceField unless `force`: the caller asks the operator (after the
+// refusal, nothing open in storage) and enters it again with `force`.
 Entry addExpense(engine::Database& db, const EntryInput& input);
 Entry addIncome(engine::Database& db, const EntryInput& input);
 Entry addTransfer(engine::Database& db, const EntryInput& input);

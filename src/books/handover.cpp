@@ -2,8 +2,10 @@
 
 #include "books/common.h"
 #include "books/entries.h"
+#include "books/ledgers.h"
 
-#include "billing/takings.h"
+#include "calendar/roc.h"
+
 
 #include "engine/csv.h"
 #include "engine/error.h"
@@ -91,25 +93,11 @@ HandoverResult writeHandover(engine::Database& db, billing::Month from, billing:
         statement(yearStatement(db, year), QStringLiteral("%1-year").arg(year, 3, 10, QLatin1Char('0')));
 
     const QDate first = from.firstDay(), last = to.firstDay().addMonths(1).addDays(-1);
-    // Every payment of the period, those taken back too.
-    QList<QStringList> payments{{QStringLiteral("單據流水號"), QStringLiteral("收款次"), QStringLiteral("收款日期"),
-                                 QStringLiteral("金額"), QStringLiteral("繳款方式"), QStringLiteral("收款人"),
-                                 QStringLiteral("支票號碼"), QStringLiteral("收款時間"), QStringLiteral("收款電腦"),
-                                 QStringLiteral("狀態")}};
-    for (const billing::PaymentRecord& p : billing::paymentsBetween(db, first, last)) {
-        payments << QStringList{QString::number(p.serial), QString::number(p.sequence), p.paidOn, QString::number(p.amount),
-                                p.method, p.collector, p.cheque, p.paidAt, p.desk,
-                                p.takenBack ? QStringLiteral("已取消") : QStringLiteral("有效")};
-        ++result.payments;
-    }
+    // Every payment and credit movement of the period, those taken back too.
+    const QList<QStringList> payments = paymentLedger(db, first, last);
+    result.payments = int(payments.size()) - 1;
     writeCsv(root + QStringLiteral("/ledgers/payments.csv"), payments);
-    // The units' credit: received beyond what was owed, refunded, moved, used.
-    QList<QStringList> credit{{QStringLiteral("日期"), QStringLiteral("索引"), QStringLiteral("類別"), QStringLiteral("金額"),
-                               QStringLiteral("繳款方式")}};
-    for (const billing::CreditMovement& c : billing::creditMovements(db))
-        if (c.day >= first && c.day <= last)
-            credit << QStringList{dayKey(c.day), c.unitKey, c.kind, QString::number(c.amount), c.method};
-    writeCsv(root + QStringLiteral("/ledgers/credit.csv"), credit);
+    writeCsv(root + QStringLiteral("/ledgers/credit.csv"), creditLedger(db, first, last));
 
     // Every expense, income and transfer, voided ones with who, when and why; their vouchers.
     static const QRegularExpression keptName(QStringLiteral("^[0-9a-f]{64}(\\.[a-z0-9]{1,5})?$"));
@@ -124,8 +112,9 @@ HandoverResult writeHandover(engine::Database& db, billing::Month from, billing:
         if (!day || *day < first || *day > last)
             continue;
         lines << QStringList{QString::number(e.voucher), e.kind, e.day, e.category, QString::number(e.code), e.payee,
-                             e.note, QString::number(e.amount), e.place, e.toPlace, e.fund, e.file, e.enteredAt,
-                             e.enteredBy, e.voidedAt, e.voidedBy, e.voidReason};
+                             e.note, QString::number(e.amount), e.place, e.toPlace, e.fund, e.file,
+                             calendar::storedTimeText(e.enteredAt), e.enteredBy, calendar::storedTimeText(e.voidedAt),
+                             e.voidedBy, e.voidReason};
         ++result.entries;
         if (e.file.isEmpty())
             continue;

@@ -2,6 +2,8 @@
 
 #include "books/common.h"
 
+#include "billing/payments.h"
+
 #include "engine/error.h"
 #include "engine/rowwriter.h"
 #include "engine/tableread.h"
@@ -174,8 +176,15 @@ QString MethodPlaces::placeOf(const QString& method) const {
     return method == kCash ? firstCash_ : firstBank_;
 }
 
+const QStringList& landingMethods() {
+    // The counter's methods and the stores' (a payment file read back).
+    static const QStringList methods = billing::paymentMethods() + QStringList{billing::kStoreMethod};
+    return methods;
+}
+
 QStringList MethodPlaces::methods() const {
-    QStringList m{kCash, QStringLiteral("支票"), QStringLiteral("匯款"), QStringLiteral("超商")};
+    QStringList m = landingMethods();
+    // A setting kept from before the list was checked stays shown.
     for (auto it = chosen_.constBegin(); it != chosen_.constEnd(); ++it)
         if (!m.contains(it.key()))
             m << it.key();
@@ -187,6 +196,9 @@ void setMethodPlace(engine::Database& db, const QString& method, const QString& 
     const QString m = typedText(method, 10, QStringLiteral("繳款方式"), QStringLiteral("method"));
     if (m.isEmpty())
         engine::refuse(QStringLiteral("請填寫繳款方式"), kInputCaption, QStringLiteral("method"));
+    if (!landingMethods().contains(m))
+        engine::refuse(QStringLiteral("沒有「%1」這種繳款方式；繳款方式有：%2").arg(m, landingMethods().join(QStringLiteral("、"))),
+                       kInputCaption, QStringLiteral("method"));
     const Place p = typedPlace(db, place);
     engine::Transaction tx(db);
     qint64 id = 0;

@@ -74,7 +74,10 @@ private:
     QHash<QString, QString> chosen_;
     QString firstCash_, firstBank_;
 };
-// Sets the place a method lands in, in one transaction (the place must exist).
+// The methods a payment can have that move money: 現金, 支票, 匯款 and 超商.
+const QStringList& landingMethods();
+// Sets the place a method lands in, in one transaction. Refused: a method not of
+// landingMethods() (the refusal lists them), a place that does not exist.
 void setMethodPlace(engine::Database& db, const QString& method, const QString& place);
 
 }  // namespace books

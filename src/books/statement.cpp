@@ -3,6 +3,7 @@
 
 #include "books/common.h"
 #include "books/entries.h"
+#include "books/movements.h"
 #include "books/places.h"
 
 #include "billing/arrears.h"
@@ -12,23 +13,12 @@
 #include "billing/takings.h"
 
 #include <QHash>
+#include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace books {
 namespace {
-
-enum class Move { Opening, Billed, Other, Expense, Transfer, CreditIn, CreditRefund };
-
-// One amount into (+) or out of (−) a place and a fund on a day.
-struct Movement {
-    QDate day;
-    Move kind;
-    QString place, fund;
-    qint64 amount;      // signed
-    int code = 0;       // billed: the account code
-    QString category;   // other income and expenses
-    bool betweenFunds = false;  // a transfer leg between places of different funds
-};
 
 QString accountName(const billing::Settings& settings, int code) {
     for (const billing::Account& a : settings.accounts)
@@ -56,58 +46,24 @@ Statement reckon(engine::Database& db, billing::Month first, billing::Month last
     s.from = first.firstDay();
     s.to = last.firstDay().addMonths(1).addDays(-1);
 
-    const std::vector<Place> placeList = places(db);
-    QHash<QString, QString> fundOfPlace;
-    for (const Place& p : placeList)
-        fundOfPlace.insert(p.name, p.fund);
-    const FundCodes codes(db);
-    const MethodPlaces methods(db);
+    const BookSources sources = readSources(db);
+    const std::vector<Place>& placeList = sources.places;
     const billing::Settings settings = billing::readSettings(db);
+    const std::vector<Movement> moves = movementsOf(db, sources);
 
-    std::vector<Movement> moves;
-    for (const Place& p : placeList)
-        if (p.opening != 0)
-            if (const auto day = dayOfKey(p.openingOn))
-                moves.push_back({*day, Move::Opening, p.name, p.fund, p.opening, 0, QString()});
+    // What was owed at the period's end is what is owed now (below), adjusted by the payments
+    // that stand now but did not then (paid after it: add) and those that stood then but were
+    // taken back since (subtract), on items of its months and before.
     const int lastIndex = last.index();
-    for (const billing::Taken& t : billing::takenByDay(db)) {
-        // Paid after the period on an item of its months: still owed at its end.
-        if (t.day > s.to && (t.itemYear == 0 || billing::Month{t.itemYear, t.itemMonth}.index() <= lastIndex))
-            s.arrears += t.amount;
-        // Settled from a unit's credit: no money moves (it came in as 預收款 when it was paid).
-        if (t.method == billing::kCreditMethod)
+    for (const billing::Taken& t : sources.taken) {
+        if (t.itemYear != 0 && billing::Month{t.itemYear, t.itemMonth}.index() > lastIndex)
             continue;
-        moves.push_back({t.day, Move::Billed, methods.placeOf(t.method), codes.fundOf(t.code), t.amount, t.code, QString()});
+        s.arrears += (t.standing() ? t.amount : 0) - (t.standingAt(s.to) ? t.amount : 0);
     }
-    // The units' credit: money received beyond what was owed comes into the place of its
-    // method and is held in 管理費; a refund leaves the place of its method (現金 when it has
-    // none). Moves between owners and credit settling bills move no money.
-    for (const billing::CreditMovement& c : billing::creditMovements(db)) {
-        if (c.day <= s.to)
+    // The units' credit held at the period's end, as it stood then.
+    for (const billing::CreditMovement& c : sources.credit)
+        if (c.standingAt(s.to))
             s.credit += c.lot ? c.amount : -c.amount;
-        const QString method = c.method.isEmpty() ? kCash : c.method;
-        if (c.kind == billing::kCreditIn)
-            moves.push_back({c.day, Move::CreditIn, methods.placeOf(method), kRunningFund, c.amount, 0, QString()});
-        else if (c.kind == billing::kCreditRefunded)
-            moves.push_back({c.day, Move::CreditRefund, methods.placeOf(method), kRunningFund, -c.amount, 0, QString()});
-    }
-    for (const Entry& e : entries(db)) {
-        if (e.voided())
-            continue;
-        const auto day = dayOfKey(e.day);
-        if (!day)
-            continue;
-        if (e.kind == kIncome) {
-            moves.push_back({*day, Move::Other, e.place, e.fund, e.amount, e.code, e.category});
-        } else if (e.kind == kExpense) {
-            moves.push_back({*day, Move::Expense, e.place, e.fund, -e.amount, e.code, e.category});
-        } else if (e.kind == kTransfer) {
-            const QString fromFund = fundOfPlace.value(e.place), toFund = fundOfPlace.value(e.toPlace);
-            const bool between = fromFund != toFund;
-            moves.push_back({*day, Move::Transfer, e.place, fromFund, -e.amount, 0, QString(), between});
-            moves.push_back({*day, Move::Transfer, e.toPlace, toFund, e.amount, 0, QString(), between});
-        }
-    }
 
     std::map<QString, FundLine> fundLines;
     for (const QString& f : funds())
@@ -133,7 +89,11 @@ Statement reckon(engine::Database& db, billing::Month first, billing::Month last
             s.unplaced += m.amount;
         if (m.day >= chartFrom && m.kind != Move::Opening && m.kind != Move::Transfer) {
             MonthBar& bar = s.chart[size_t(calendar::monthOf(m.day).index() - chartFirst.index())];
-            (m.amount < 0 ? bar.spending : bar.income) += m.amount < 0 ? -m.amount : m.amount;
+            // Income and spending by what they are: a reversal lowers its month's income.
+            if (m.kind == Move::Expense || m.kind == Move::CreditRefund)
+                bar.spending -= m.amount;
+            else
+                bar.income += m.amount;
         }
         if (m.day < s.from) {
             if (m.kind != Move::Transfer || m.betweenFunds)
@@ -142,13 +102,19 @@ Statement reckon(engine::Database& db, billing::Month first, billing::Month last
                 place->opening += m.amount;
             continue;
         }
-        if (place != placeLines.end())
+        // A place's opening balance is neither money in nor out: it has a column of its own.
+        if (place != placeLines.end() && m.kind == Move::Opening)
+            place->openings += m.amount;
+        else if (place != placeLines.end())
             (m.amount >= 0 ? place->in : place->out) += m.amount >= 0 ? m.amount : -m.amount;
         switch (m.kind) {
         case Move::Opening: fund.openings += m.amount; break;
         case Move::Billed:
             fund.income += m.amount;
-            addTo(s.billed, fund.fund, m.code, accountName(settings, m.code), m.amount);
+            if (m.reversal)
+                addTo(s.reversed, fund.fund, m.code, accountName(settings, m.code) + kReversedSuffix, m.amount);
+            else
+                addTo(s.billed, fund.fund, m.code, accountName(settings, m.code), m.amount);
             break;
         case Move::Other:
             fund.income += m.amount;
@@ -160,11 +126,11 @@ Statement reckon(engine::Database& db, billing::Month first, billing::Month last
             break;
         case Move::CreditIn:
             fund.income += m.amount;
-            s.creditIn += m.amount;
+            (m.reversal ? s.creditReversed : s.creditIn) += m.amount;
             break;
         case Move::CreditRefund:
             fund.expenses -= m.amount;
-            s.creditRefunds -= m.amount;
+            s.creditRefunds -= m.amount;  // a refund taken back later lowers the month's refunds
             break;
         case Move::Transfer:
             if (m.betweenFunds)
@@ -172,6 +138,12 @@ Statement reckon(engine::Database& db, billing::Month first, billing::Month last
             break;
         }
     }
+    // Lines by fund (管理費 first), then account code and name, whatever order storage gave.
+    for (std::vector<AmountLine>* lines : {&s.billed, &s.reversed, &s.other, &s.expenses})
+        std::stable_sort(lines->begin(), lines->end(), [](const AmountLine& a, const AmountLine& b) {
+            const auto rank = [](const QString& fund) { return funds().contains(fund) ? funds().indexOf(fund) : funds().size(); };
+            return std::tuple(rank(a.fund), a.code, a.name) < std::tuple(rank(b.fund), b.code, b.name);
+        });
     qint64 fundsClosing = 0;
     for (auto& [name, f] : fundLines) {
         f.closing = f.opening + f.openings + f.income - f.expenses + f.transfersIn - f.transfersOut;
@@ -185,12 +157,12 @@ Statement reckon(engine::Database& db, billing::Month first, billing::Month last
     qint64 placesClosing = 0;
     for (const Place& p : placeList) {
         PlaceLine& l = placeLines[p.name];
-        l.closing = l.opening + l.in - l.out;
+        l.closing = l.opening + l.openings + l.in - l.out;
         placesClosing += l.closing;
         s.places.push_back(l);
     }
     s.reconciliation = fundsClosing - placesClosing;
-    // What is owed at the period's end: the bills due on or before its last day.
+    // What is owed now of the bills due on or before the period's last day.
     s.arrears += billing::arrearsTotal(db, s.to.addDays(1));
     return s;
 }
@@ -198,8 +170,10 @@ Statement reckon(engine::Database& db, billing::Month first, billing::Month last
 }  // namespace
 
 qint64 Statement::income() const {
-    qint64 sum = creditIn;
+    qint64 sum = creditIn + creditReversed;
     for (const AmountLine& l : billed)
+        sum += l.amount;
+    for (const AmountLine& l : reversed)
         sum += l.amount;
     for (const AmountLine& l : other)
         sum += l.amount;
@@ -233,10 +207,14 @@ QList<QStringList> statementTable(const Statement& s) {
     }
     for (const AmountLine& l : s.billed)
         out << QStringList{QStringLiteral("收入"), QStringLiteral("%1 %2").arg(l.code).arg(l.name), l.fund, n(l.amount)};
+    for (const AmountLine& l : s.reversed)
+        out << QStringList{QStringLiteral("收入"), QStringLiteral("%1 %2").arg(l.code).arg(l.name), l.fund, n(l.amount)};
     for (const AmountLine& l : s.other)
         out << QStringList{QStringLiteral("其他收入"), QStringLiteral("%1 %2").arg(l.code).arg(l.name), l.fund, n(l.amount)};
     if (s.creditIn)
         out << QStringList{QStringLiteral("其他收入"), QStringLiteral("預收款"), kRunningFund, n(s.creditIn)};
+    if (s.creditReversed)
+        out << QStringList{QStringLiteral("其他收入"), QStringLiteral("預收款") + kReversedSuffix, kRunningFund, n(s.creditReversed)};
     for (const AmountLine& l : s.expenses)
         out << QStringList{QStringLiteral("支出"), QStringLiteral("%1 %2").arg(l.code).arg(l.name), l.fund, n(l.amount)};
     if (s.creditRefunds)

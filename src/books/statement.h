@@ -6,10 +6,16 @@
 // Cash basis: a bill's income counts on the day it was paid (the payment's settling date), in
 // the fund its account code belongs to, and lands in the place its method lands in. Other income
 // and expenses count on their day in their fund and place; a transfer moves money between places
-// (and between funds, when the two places belong to different ones). Voided entries and payments
-// taken back count nowhere. A place's opening balance counts on its day as 開帳. Money received
-// beyond what a unit owed (its credit) counts as 預收款 in 管理費, in the place of its method, and a
-// refund of credit as spending of 管理費; a bill later settled from that credit moves no money.
+// (and between funds, when the two places belong to different ones). Voided entries count
+// nowhere. A place's opening balance counts on its day as 開帳. Money received beyond what a
+// unit owed (its credit) counts as 預收款 in 管理費, in the place of its method, and a refund of
+// credit as spending of 管理費; a bill later settled from that credit moves no money.
+//
+// A month's figures stay as they were once the month is over: a payment entered after its month
+// counts in the month it was entered, and one taken back after its month counts there still and
+// comes back out, as a reversal line (negative income, out of its place), in the month it was
+// taken back; one taken back within its month counts nowhere (billing::bookDays). The arrears
+// and credit at the period's end are those that stood then.
 
 #include "billing/month.h"
 
@@ -21,6 +27,9 @@
 #include <vector>
 
 namespace books {
+
+// What a reversal line adds to its account's name.
+inline const QString kReversedSuffix = QStringLiteral("（前期收款取消）");
 
 struct FundLine {
     QString fund;
@@ -42,7 +51,8 @@ struct AmountLine {
 
 struct PlaceLine {
     QString name, kind, fund;
-    qint64 opening = 0;  // at the start of the period
+    qint64 opening = 0;   // at the start of the period
+    qint64 openings = 0;  // 開帳 during the period (not in `in`)
     qint64 in = 0, out = 0;
     qint64 closing = 0;
 };
@@ -58,10 +68,12 @@ struct Statement {
     QDate from, to;                // their first and last day
     std::vector<FundLine> funds;   // 管理費, 公共基金
     std::vector<AmountLine> billed;    // bills paid, by account code
+    std::vector<AmountLine> reversed;  // payments of earlier months taken back, by account code (negative; named with kReversedSuffix)
     std::vector<AmountLine> other;     // other income, by category
     std::vector<AmountLine> expenses;  // by category
     std::vector<PlaceLine> places;     // in the order they were added
     qint64 creditIn = 0;           // received beyond what was owed, kept as the units' credit (預收款)
+    qint64 creditReversed = 0;     // 預收款 of earlier months taken back (negative)
     qint64 creditRefunds = 0;      // credit paid back to owners (溢繳退款)
     qint64 arrears = 0;            // outstanding at the period's last day, items of its months and before
     qint64 credit = 0;             // the units' credit held at the period's last day
@@ -71,7 +83,7 @@ struct Statement {
     qint64 reconciliation = 0;
     std::vector<MonthBar> chart;   // the twelve months up to the last, oldest first
 
-    qint64 income() const;    // billed + other + credit received
+    qint64 income() const;    // billed + reversed + other + credit received (less credit taken back)
     qint64 spending() const;  // expenses + credit refunded
 };
 

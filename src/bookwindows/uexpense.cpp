@@ -236,16 +236,27 @@ void Thexpense::btnStoreClick() {
     in.file = EditFile->text();
     const bool expense = ComboKind->currentText() == books::kExpense;
     std::optional<books::Entry> stored;
-    // The entry's transaction has ended (stored or rolled back) before any message shows.
-    try {
-        stored = expense ? books::addExpense(db_, in) : books::addIncome(db_, in);
-    } catch (const engine::Refusal& r) {
-        ui::dialogs().message(this, r.text(), r.caption());
-        focusField(r.field());
-        return;
-    } catch (const engine::Error& e) {
-        ui::dialogs().error(this, e.message());
-        return;
+    // The entry's transaction has ended (stored or rolled back) before any message shows. An
+    // expense the place cannot pay is asked about, and entered again only on 是.
+    while (!stored) {
+        try {
+            stored = expense ? books::addExpense(db_, in) : books::addIncome(db_, in);
+        } catch (const engine::Refusal& r) {
+            if (r.field() == books::kBalanceField && !in.force) {
+                if (!ui::dialogs().question(this, r.text() + QStringLiteral("。仍要登錄？"))) {
+                    EditAmount->setFocus(Qt::OtherFocusReason);
+                    return;
+                }
+                in.force = true;
+                continue;
+            }
+            ui::dialogs().message(this, r.text(), r.caption());
+            focusField(r.field());
+            return;
+        } catch (const engine::Error& e) {
+            ui::dialogs().error(this, e.message());
+            return;
+        }
     }
     LabelLast->setText(QStringLiteral("已登錄%1，傳票號碼 %2").arg(stored->kind).arg(stored->voucher));
     EditAmount->clear();

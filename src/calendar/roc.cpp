@@ -70,4 +70,18 @@ Month monthOf(const QDate& day) { return {day.year() - kRocOffset, day.month()};
 
 Month thisMonth() { return monthOf(QDate::currentDate()); }
 
+std::optional<QDateTime> parseStoredTime(const QString& text) {
+    const QDateTime t = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (!t.isValid())
+        return std::nullopt;
+    return t;
+}
+
+QString storedTimeText(const QString& text) {
+    const auto t = parseStoredTime(text);
+    if (!t)
+        return text;
+    return daySlashText(t->date()) + u' ' + t->time().toString(QStringLiteral("hh:mm:ss"));
+}
+
 }  // namespace calendar

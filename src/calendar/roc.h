@@ -11,6 +11,7 @@
 // Written: 115年1月20日 (no leading zeros), 115/01/20 (zero-filled), 115年1月, 115/01.
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <compare>
 #include <optional>
@@ -48,5 +49,12 @@ QString dayText(const QDate& day);       // 115年1月20日
 QString daySlashText(const QDate& day);  // 115/01/20
 Month monthOf(const QDate& day);
 Month thisMonth();
+
+// A time as the money tables keep it (yyyy-MM-dd hh:mm:ss, local) read back; nothing for any
+// other text.
+std::optional<QDateTime> parseStoredTime(const QString& text);
+// A kept time as the office reads it: 115/11/14 10:00:00. A text that does not read is given
+// back as it is, so that nothing kept is hidden.
+QString storedTimeText(const QString& text);
 
 }  // namespace calendar

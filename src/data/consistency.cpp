@@ -2,6 +2,7 @@
 
 #include "data/idnumber.h"
 #include "data/tables.h"
+#include "engine/changelog_reader.h"
 #include "engine/cp950.h"
 #include "engine/database.h"
 #include "engine/decimal.h"
@@ -11,6 +12,7 @@
 #include "engine/storagefile.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <map>
 
@@ -89,7 +91,7 @@ public:
             const int nf = rows->field(pool.number), sf = rows->field(pool.status);
             for (size_t r = 0; r < rows->size(); ++r) {
                 const QString number = rows->at(r, nf).trimmed();
-                const QString want = held.contains(number) ? kInUse : kIdle;
+                const QString want = held.contains(number) || leftByDelete(pool).contains(number) ? kInUse : kIdle;
                 if (rows->at(r, sf) != want)
                     out.push_back({rows, r, sf, rows->at(r, sf), want, number});
             }
@@ -98,6 +100,35 @@ public:
     }
 
 private:
+    // The numbers whose holder was deleted (a unit with its parking rows, a parking row), as
+    // the change log keeps the deleted rows: deleting a holder leaves its number 使用中, and
+    // only deleting the number from its pool and planning it again frees it. Such a number
+    // held by nothing is what the program itself leaves, not a finding, and a repair keeps it.
+    const QSet<QString>& leftByDelete(const PoolFields& layout) {
+        const QString table = QString::fromLatin1(layout.holderTable);
+        auto it = leftByDelete_.find(table);
+        if (it != leftByDelete_.end())
+            return it->second;
+        QSet<QString>& numbers = leftByDelete_[table];
+        if (!db_.schema().changeLog())
+            return numbers;
+        engine::changelog::Filter filter;
+        filter.tables = {table};
+        const QString field = QString::fromLatin1(layout.holderField);
+        try {
+            for (const engine::changelog::Entry& e : engine::changelog::read(db_, filter)) {
+                if (e.action != engine::changelog::kDelete)
+                    continue;
+                for (const engine::changelog::Change& c : e.changes)
+                    if (c.field.compare(field, Qt::CaseInsensitive) == 0 && !c.before.trimmed().isEmpty())
+                        numbers.insert(c.before.trimmed());
+            }
+        } catch (const engine::Error&) {
+            // A database without its log yet (an older file not upgraded): nothing is known.
+        }
+        return numbers;
+    }
+
     void add(Finding f) { findings_.push_back(std::move(f)); }
     void add(Kind kind, const Rows& rows, size_t row, const QString& field, const QString& text, bool repairable = false) {
         add({kind, rows.def->name(), rows.ids[row], field, text, repairable});
@@ -266,7 +297,7 @@ private:
             else if (raw != status)
                 add(Kind::BadStatusWord, *pool, r, statusField,
                     QStringLiteral("使用狀態「%1」前後有空白").arg(raw), true);
-            if (status == kInUse && !held.contains(number))
+            if (status == kInUse && !held.contains(number) && !leftByDelete(layout).contains(number))
                 add(Kind::InUseWithoutHolder, *pool, r, statusField,
                     QStringLiteral("%1「%2」標為「使用中」，但沒有紀錄使用它").arg(what, number), true);
         }
@@ -338,6 +369,7 @@ private:
     std::map<QString, Rows> tables_;
     QStringList missing_;
     std::vector<Finding> findings_;
+    std::map<QString, QSet<QString>> leftByDelete_;  // holder table -> numbers
 };
 
 }  // namespace

@@ -134,7 +134,7 @@ CROSS JOIN LATERAL (SELECT CASE
   WHEN coalesce(i.k012, 0) - v.p0 <> v.s1 - t.standing
     THEN pg_catalog.format('已收金額 K012 從 %s 變為 %s，收款紀錄卻是 %s 元', v.p0, coalesce(i.k012, 0), v.s1 - t.standing)
   WHEN v.m1 <> @VOID AND coalesce(i.k012, 0) + coalesce(i.k013, 0) <> v.p0 + v.o0
-    THEN pg_catalog.format('未收金額 K013 %s 與已收金額 K012 %s 不合', coalesce(i.k013, 0), coalesce(i.k012, 0))
+    THEN pg_catalog.format('已收金額 K012 %s 加未收金額 K013 %s 應為 %s', coalesce(i.k012, 0), coalesce(i.k013, 0), v.p0 + v.o0)
   WHEN v.m1 IN @SETTLED AND coalesce(i.k013, 0) <> 0 THEN '還有未收金額的項目不能標為沖'
   WHEN coalesce(i.k013, 0) = 0 AND v.o0 <> 0 AND v.m1 NOT IN @SETTLED AND v.m1 <> @VOID THEN '未收金額為 0 的項目必須標為沖'
   WHEN v.m1 = @VOID AND v.m0 <> @VOID

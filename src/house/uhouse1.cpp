@@ -101,6 +101,7 @@ void Thhouse1::openLists() {
     house1->hooks.beforePost = [this](engine::Dataset&) { house1BeforePost(); };
     house1->hooks.afterPost = [this](engine::Dataset&) { house1AfterPost(); };
     house1->hooks.afterCancel = [this](engine::Dataset&) { house1AfterCancel(); };
+    house1->hooks.askBeforeDelete = [this](engine::Dataset&) { house1AskBeforeDelete(); };
     house1->hooks.beforeDelete = [this](engine::Dataset&) { house1BeforeDelete(); };
     house1->hooks.deleteError = [this](engine::Dataset&) { house1DeleteError(); };
     house1->open();

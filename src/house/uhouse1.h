@@ -87,6 +87,7 @@ public:
     void house1BeforePost();
     void house1AfterPost();
     void house1AfterCancel();
+    void house1AskBeforeDelete();  // uhouse1_delete.cpp
     void house1BeforeDelete();
     void house1DeleteError();
     void setbutton1();

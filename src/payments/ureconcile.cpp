@@ -174,6 +174,8 @@ void Threconcile::showPreview(const billing::ReconcilePreview& p) {
     for (int c = 0; c < billing::kLineClasses; ++c)
         if (p.count[c] > 0)
             totals << p.summary()[c];
+    if (p.notPostedCount() > 0)
+        totals << p.summary().last();  // money received and not posted
     labelTotal->setText(totals.isEmpty() ? QStringLiteral("檔案沒有入帳資料") : totals.join(QStringLiteral("　")));
     btnPost->setEnabled(std::any_of(p.lines.begin(), p.lines.end(), [](const billing::ReconcileLine& l) { return l.taken(); }));
 }

@@ -81,9 +81,10 @@ double fundsTable(Sheet& s, const books::Statement& st, double y, double width) 
     return ruled(s, y + 5.5, kMargin, kMargin + width) + 3;
 }
 
-// A list of amounts (income or spending) in a column of the page, with its total.
-double amountList(Sheet& s, const QString& title, const std::vector<const books::AmountLine*>& lines, qint64 extra,
-                  const QString& extraName, double x, double y, double width, double rowHeight) {
+// A list of amounts (income or spending) in a column of the page, with its total; `extras` are
+// lines of 管理費 without an account code (預收款, 溢繳退款), shown when not 0.
+double amountList(Sheet& s, const QString& title, const std::vector<const books::AmountLine*>& lines,
+                  const std::vector<std::pair<QString, qint64>>& extras, double x, double y, double width, double rowHeight) {
     ruled(s, y, x, x + width);
     row(s, x, y, rowHeight, {{title, width * 0.52, Qt::AlignHCenter}, {QStringLiteral("基金"), width * 0.2, Qt::AlignHCenter},
                              {QStringLiteral("金額"), width * 0.28, Qt::AlignHCenter}}, true);
@@ -95,10 +96,12 @@ double amountList(Sheet& s, const QString& title, const std::vector<const books:
         total += l->amount;
         y += rowHeight;
     }
-    if (extra) {
-        row(s, x, y, rowHeight, {{extraName, width * 0.52, Qt::AlignLeft}, {books::kRunningFund, width * 0.2, Qt::AlignHCenter},
-                                 {money(extra), width * 0.28}});
-        total += extra;
+    for (const auto& [name, amount] : extras) {
+        if (!amount)
+            continue;
+        row(s, x, y, rowHeight, {{name, width * 0.52, Qt::AlignLeft}, {books::kRunningFund, width * 0.2, Qt::AlignHCenter},
+                                 {money(amount), width * 0.28}});
+        total += amount;
         y += rowHeight;
     }
     ruled(s, y, x, x + width);
@@ -107,16 +110,25 @@ double amountList(Sheet& s, const QString& title, const std::vector<const books:
 }
 
 double placesTable(Sheet& s, const books::Statement& st, double y, double width, double rowHeight) {
-    const double name = 50, kind = 14, fund = 20, w = (width - name - kind - fund) / 4;
+    // Openings in the period get a column of their own: they are not money that came in.
+    const bool openings = std::any_of(st.places.begin(), st.places.end(), [](const books::PlaceLine& p) { return p.openings != 0; });
+    const double name = 50, kind = 14, fund = 20, w = (width - name - kind - fund) / (openings ? 5 : 4);
+    std::vector<Cell> titles{{QStringLiteral("帳戶"), name, Qt::AlignHCenter}, {QStringLiteral("種類"), kind, Qt::AlignHCenter},
+                             {QStringLiteral("基金"), fund, Qt::AlignHCenter}, {QStringLiteral("期初餘額"), w, Qt::AlignHCenter}};
+    if (openings)
+        titles.push_back({QStringLiteral("開帳"), w, Qt::AlignHCenter});
+    titles.insert(titles.end(), {{QStringLiteral("存入"), w, Qt::AlignHCenter}, {QStringLiteral("支出"), w, Qt::AlignHCenter},
+                                 {QStringLiteral("期末餘額"), w, Qt::AlignHCenter}});
     ruled(s, y, kMargin, kMargin + width);
-    row(s, kMargin, y, rowHeight, {{QStringLiteral("帳戶"), name, Qt::AlignHCenter}, {QStringLiteral("種類"), kind, Qt::AlignHCenter},
-                                   {QStringLiteral("基金"), fund, Qt::AlignHCenter}, {QStringLiteral("期初餘額"), w, Qt::AlignHCenter},
-                                   {QStringLiteral("存入"), w, Qt::AlignHCenter}, {QStringLiteral("支出"), w, Qt::AlignHCenter},
-                                   {QStringLiteral("期末餘額"), w, Qt::AlignHCenter}}, true);
+    row(s, kMargin, y, rowHeight, titles, true);
     y = ruled(s, y + rowHeight, kMargin, kMargin + width);
     for (const books::PlaceLine& p : st.places) {
-        row(s, kMargin, y, rowHeight, {{p.name, name, Qt::AlignLeft}, {p.kind, kind, Qt::AlignHCenter}, {p.fund, fund, Qt::AlignHCenter},
-                                       {money(p.opening), w}, {money(p.in), w}, {money(p.out), w}, {money(p.closing), w}});
+        std::vector<Cell> cells{{p.name, name, Qt::AlignLeft}, {p.kind, kind, Qt::AlignHCenter}, {p.fund, fund, Qt::AlignHCenter},
+                                {money(p.opening), w}};
+        if (openings)
+            cells.push_back({money(p.openings), w});
+        cells.insert(cells.end(), {{money(p.in), w}, {money(p.out), w}, {money(p.closing), w}});
+        row(s, kMargin, y, rowHeight, cells);
         y += rowHeight;
     }
     return ruled(s, y, kMargin, kMargin + width) + 2;
@@ -188,20 +200,24 @@ void drawStatement(Sheet& s, const books::Statement& st, const QString& communit
     std::vector<const books::AmountLine*> income, spending;
     for (const books::AmountLine& l : st.billed)
         income.push_back(&l);
+    for (const books::AmountLine& l : st.reversed)
+        income.push_back(&l);
     for (const books::AmountLine& l : st.other)
         income.push_back(&l);
     for (const books::AmountLine& l : st.expenses)
         spending.push_back(&l);
-    const size_t longest = std::max(income.size() + (st.creditIn ? 1 : 0), spending.size() + (st.creditRefunds ? 1 : 0));
+    const std::vector<std::pair<QString, qint64>> incomeExtras{{QStringLiteral("預收款"), st.creditIn},
+                                                               {QStringLiteral("預收款") + books::kReversedSuffix, st.creditReversed}};
+    const std::vector<std::pair<QString, qint64>> spendingExtras{{QStringLiteral("溢繳退款"), st.creditRefunds}};
+    const size_t longest = std::max(income.size() + (st.creditIn ? 1 : 0) + (st.creditReversed ? 1 : 0),
+                                    spending.size() + (st.creditRefunds ? 1 : 0));
     const double chartHeight = 70, signatures = 16;
     const double room = s.pageHeight() - 12 - y - chartHeight - signatures - 8.0 * 5.5 /* places, totals */
                         - double(st.places.size()) * 5.0;
     const double rowHeight = std::clamp(room / double(longest + 2), 3.2, 5.5);
     const double half = (width - 6) / 2;
-    const double incomeEnd = amountList(s, QStringLiteral("收入科目"), income, st.creditIn, QStringLiteral("預收款"), kMargin, y, half,
-                                          rowHeight);
-    const double spendingEnd = amountList(s, QStringLiteral("支出類別"), spending, st.creditRefunds, QStringLiteral("溢繳退款"),
-                                          kMargin + half + 6, y, half, rowHeight);
+    const double incomeEnd = amountList(s, QStringLiteral("收入科目"), income, incomeExtras, kMargin, y, half, rowHeight);
+    const double spendingEnd = amountList(s, QStringLiteral("支出類別"), spending, spendingExtras, kMargin + half + 6, y, half, rowHeight);
     y = std::max(incomeEnd, spendingEnd) + 3;
     y = placesTable(s, st, y, width, std::min(5.5, std::max(4.0, rowHeight)));
 

@@ -41,26 +41,37 @@ void januaryBooks(const AdminHome& home) {
     expectRun(home.run({"books", "place", "add", "公基專戶", "--kind", "bank", "--fund", "公共基金", "--opening", "200000", "--on", "114/12/31"}));
     expectRun(home.run({"pay", "1", "2000", "--date", "115/01/10", "--collector", "陳會計"}));
     expectRun(home.run({"pay", "2", "1500", "--date", "115/01/10", "--method", "匯款", "--collector", "林出納"}));
+    // Taken on their day, as the office would (the rows' stored time is the office's clock).
+    home.exec(QStringLiteral("UPDATE billing_payments SET paid_at = '2026-01-10 10:00:00'"));
+}
+
+// Today as the books write a day: 116/01/01.
+QString todayKey() {
+    const QDate d = QDate::currentDate();
+    return QStringLiteral("%1/%2/%3").arg(d.year() - 1911, 3, 10, QLatin1Char('0')).arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(d.day(), 2, 10, QLatin1Char('0'));
 }
 
 TEST(AdminBooks, EntriesFromAScriptAndTheStatementTheyMake) {
     AdminHome home;
     januaryBooks(home);
-    admin_test::Run r = home.run({"expense", "add", "115/01/05", "清潔", "8000", "--place", "台銀", "--payee", "潔淨公司", "--note", "一月清潔"});
+    // 台銀 holds nothing before the transfer of 1/10: the office says to go below 0.
+    admin_test::Run r = home.run({"expense", "add", "115/01/05", "清潔", "8000", "--place", "台銀", "--payee", "潔淨公司", "--note", "一月清潔", "--force"});
     expectRun(r);
     EXPECT_EQ(lastLine(r.out), QStringLiteral("1"));  // the voucher number alone on the last line
     expectRun(r = home.run({"expense", "add", "115/01/18", "修繕", "30000", "--place", "公基專戶"}));
     EXPECT_EQ(lastLine(r.out), QStringLiteral("2"));
-    expectRun(r = home.run({"expense", "add", "115/01/26", "保全", "5000", "--place", "台銀"}));
+    expectRun(r = home.run({"expense", "add", "115/01/26", "保全", "5000", "--place", "台銀", "--force"}));
     expectRun(home.run(QStringList{"expense", "void", lastLine(r.out), "--reason", "重複登錄"}));
     expectRun(home.run({"income", "add", "115/01/31", "利息", "120", "--place", "公基專戶"}));
-    expectRun(home.run({"transfer", "115/01/29", "500", "--from", "台銀", "--to", "公基專戶"}));
+    expectRun(home.run({"transfer", "115/01/29", "500", "--from", "台銀", "--to", "公基專戶", "--force"}));
     expectRun(r = home.run({"expense", "list", "--month", "115/01"}));
     const QStringList lines = r.out.trimmed().split(u'\n');
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("1  115/01/05  清潔  8,000  台銀  管理費  潔淨公司")));
     EXPECT_THAT(lines[2].toStdString(), ::testing::HasSubstr("作廢"));
     EXPECT_THAT(lines[2].toStdString(), ::testing::HasSubstr("重複登錄"));
+    EXPECT_THAT(lines[2].toStdString(), ::testing::HasSubstr(("[作廢 " + todayKey() + ' ').toStdString()));  // ROC, local
 
     // 管理費: 10,000 + 3,500 − 8,000 − 500 = 5,000; 公共基金: 200,000 + 120 − 30,000 + 500.
     const QString csv = home.path(QStringLiteral("jan.csv")), pdf = home.path(QStringLiteral("jan.pdf"));
@@ -110,6 +121,20 @@ TEST(AdminBooks, RefusalsAndWrongCommandLines) {
         {{"expense", "void", "99", "--reason", "錯"}, 1, "沒有傳票號碼 99"},
         {{"expense", "void", "1"}, 2, "--reason is needed"},
         {{"transfer", "115/01/05", "10", "--from", "台銀", "--to", "台銀"}, 1, "不可相同"},
+        // Before the place's books were opened, or after today.
+        {{"expense", "add", "114/12/30", "清潔", "10", "--place", "現金"}, 1, "早於帳戶「現金」的開帳日 114/12/31"},
+        {{"expense", "add", "1/01/01", "清潔", "10", "--place", "現金"}, 1, "早於帳戶「現金」的開帳日"},
+        {{"transfer", "114/12/30", "10", "--from", "台銀", "--to", "現金"}, 1, "早於帳戶「現金」的開帳日"},
+        {QStringList{"expense", "add", QStringLiteral("%1/12/31").arg(QDate::currentDate().year() - 1911), "清潔", "10",
+                     "--place", "現金"}, 1, "晚於今天"},
+        // Control characters in what is kept and listed one per line.
+        {{"expense", "add", "115/01/05", "清潔", "10", "--place", "現金", "--note", "a\nb"}, 1, "控制字元"},
+        {{"expense", "add", "115/01/05", "清潔", "10", "--place", "現金", "--payee", "a\x1b[31mb"}, 1, "控制字元"},
+        // More than the place holds, on its day or after: only with --force.
+        {{"expense", "add", "115/01/05", "清潔", "10", "--place", "台銀"}, 1, "帳戶「台銀」的錢不夠"},
+        {{"expense", "add", "115/01/20", "清潔", "12001", "--place", "現金"}, 1, "--force"},
+        {{"transfer", "115/01/05", "10", "--from", "台銀", "--to", "現金"}, 1, "錢不夠"},
+        {{"books", "method", "信用卡", "台銀"}, 1, "沒有「信用卡」這種繳款方式；繳款方式有：現金、支票、匯款、超商"},
         {{"books", "place", "add", "現金", "--kind", "cash", "--fund", "管理費"}, 1, "已有名為「現金」"},
         {{"statement", "115/13"}, 2, "neither a month"},
         {QStringList{"handover", "--from", "115/01", home.path("p")}, 2, "--to"},
@@ -129,7 +154,7 @@ TEST(AdminBooks, RefusalsAndWrongCommandLines) {
     expectRun(home.run({"books", "category", "add", "園藝", "--kind", "支出", "--code", "5106"}));
     EXPECT_THAT(home.run({"books", "category", "list"}).out.toStdString(), ::testing::HasSubstr("支出\t5106\t園藝"));
     EXPECT_EQ(home.run({"books", "category", "add", "園藝", "--kind", "支出", "--code", "5107"}).exitCode, 1);
-    expectRun(home.run({"expense", "add", "115/01/05", "5106", "10", "--place", "台銀"}));
+    expectRun(home.run({"expense", "add", "115/01/05", "5106", "10", "--place", "台銀", "--force"}));
 }
 
 TEST(AdminBooks, TheDaysCashReport) {
@@ -161,7 +186,7 @@ TEST(AdminBooks, TheHandOverPackAndItsList) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("scanned invoice");
     f.close();
-    expectRun(home.run(QStringList{"expense", "add", "115/01/05", "清潔", "8000", "--place", "台銀", "--file", scan}));
+    expectRun(home.run(QStringList{"expense", "add", "115/01/05", "清潔", "8000", "--place", "台銀", "--file", scan, "--force"}));
     const QString pack = home.path(QStringLiteral("移交"));
     admin_test::Run r = home.run(QStringList{"handover", "--from", "115/01", "--to", "115/02", pack});
     expectRun(r);

@@ -87,6 +87,16 @@ TEST_F(Reconcile, EachLineIsClassedWithTheLinesBeforeItCountedAndTheMatchedOnesA
     EXPECT_EQ(p.countOf(LineClass::Matched), 2);
     EXPECT_EQ(p.totalOf(LineClass::Matched), 2500);
     EXPECT_EQ(p.totalOf(LineClass::PaidMore), 2500);
+    // Every line not posted says what to do with it, and the summary names the money that
+    // reached the bank and is not in the books: lines 4, 5, 8 and 10.
+    for (const billing::ReconcileLine& l : p.lines) {
+        if (!l.taken()) {
+            EXPECT_THAT(l.note.toStdString(), ::testing::HasSubstr("沒有入帳，請")) << l.line.number;
+        }
+    }
+    EXPECT_EQ(p.notPostedCount(), 4);
+    EXPECT_EQ(p.notPostedTotal(), 3700);
+    EXPECT_EQ(p.summary().last(), QStringLiteral("已收到但未入帳：4 筆，3,700 元（不在帳務的銀行餘額內，請逐筆到櫃台處理）"));
     EXPECT_EQ(payments(), QStringLiteral("0"));  // a preview writes nothing
 
     // While a line is malformed nothing is posted, unless the bad lines are skipped.
@@ -127,7 +137,7 @@ TEST_F(Reconcile, AVoidedBillTakesNothingAndItsUnitPaysItsOtherBills) {
     const auto p = preview(csv({QStringLiteral("2026/01/20,%1,1000").arg(storeNumber(5)),
                                 QStringLiteral("2026/01/20,%1,1000").arg(kVa2)}));
     EXPECT_EQ(classes(p), (std::vector<LineClass>{LineClass::Closed, LineClass::Matched}));
-    EXPECT_EQ(p.lines[0].note, QStringLiteral("單據 5 已作廢"));
+    EXPECT_EQ(p.lines[0].note, QStringLiteral("單據 5 已作廢，沒有入帳，請到櫃台處理（轉為預收款或退還）"));
     EXPECT_EQ(p.lines[1].owed, 1000);  // January only
 }
 

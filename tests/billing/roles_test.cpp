@@ -58,7 +58,8 @@ protected:
         // Bills 3 to 8, unpaid: one for each role to void.
         for (const char* month : {"114/12", "114/11", "114/10"})
             ASSERT_TRUE(billing::issueMonth(db, *billing::parseMonth(QString::fromLatin1(month)), QDate(2025, 12, 5)));
-        books::addPlace(db, QStringLiteral("現金"), QStringLiteral("cash"), QStringLiteral("管理費"));
+        books::addPlace(db, QStringLiteral("現金"), QStringLiteral("cash"), QStringLiteral("管理費"), QStringLiteral("10000"),
+                        QStringLiteral("114/12/31"));  // enough for the expense each role tries
         data::server_roles::setup(db);
         prefix_ = QStringLiteral("l") + QUuid::createUuid().toString(QUuid::Id128).left(10) + u'_';
         for (const Role& r : deskRoles())

@@ -48,7 +48,7 @@ TEST(BooksAudit, EveryDisagreementIsNamed) {
 TEST(BooksAudit, AVoucherFileChangedOrGoneIsNamed) {
     TempDatabase t;
     t.db().upgradeSchema();
-    books::addPlace(t.db(), "現金", "cash", "管理費");
+    books::addPlace(t.db(), "現金", "cash", "管理費", "50000", "114/12/31");
     const QString scan = t.dir() + QStringLiteral("/scan.pdf");
     QFile f(scan);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

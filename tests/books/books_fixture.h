@@ -31,6 +31,20 @@ inline void addBill(testing_support::TempDatabase& t, int serial, const QString&
                   .arg(serial).arg(++number).arg(year).arg(month).arg(code).arg(amount).arg(unit));
 }
 
+// The office's clock when the rows just written were written: their stored times (a payment's,
+// a credit movement's, a unit payment's, and their taking back) become `day` at 10:00, as if
+// the work had been done that day. Rows written just now carry today's real date, later than
+// any day a test works in, so only they are touched.
+inline void writtenOn(testing_support::TempDatabase& t, const QDate& day) {
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString stamp = day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:00:00");
+    for (const auto& [table, column] : {std::pair{"billing_payments", "paid_at"}, {"billing_payments", "undone_at"},
+                                        {"billing_credit", "moved_at"}, {"billing_credit", "undone_at"},
+                                        {"billing_unit_payments", "paid_at"}, {"billing_unit_payments", "undone_at"}})
+        t.sql(QStringLiteral("UPDATE %1 SET %2 = '%3' WHERE %2 >= '%4'")
+                  .arg(QLatin1String(table), QLatin1String(column), stamp, today));
+}
+
 inline void pay(engine::Database& db, int serial, const QString& amount, const QDate& day, const QString& method,
                 const QString& collector = QStringLiteral("陳會計")) {
     billing::Payment p;
@@ -83,13 +97,20 @@ inline void writeJanuaryRows(testing_support::TempDatabase& t) {
     addBill(t, 3, "k3", {{4101, 115, 1, 2000}});
     addBill(t, 4, "k4", {{4101, 115, 1, 3000}});
     addBill(t, 5, "k5", {{4101, 114, 12, 1000}});
-    pay(db, 5, "1000", {2025, 12, 28}, "現金");                        // December: opening of 管理費 and 現金
-    pay(db, 1, "2500", {2026, 1, 10}, "現金");                         // 4101 2,000 + 4106 500 into 現金
-    pay(db, 2, "1500", {2026, 1, 15}, "匯款", QStringLiteral("林出納"));  // 4101 1,500 into 台銀
-    pay(db, 2, "1000", {2026, 1, 20}, "支票");                         // 4101 500 + 4106 500 into 台銀
-    pay(db, 3, "2000", {2026, 1, 12}, "現金");
-    billing::unpay(db, 3);                                              // taken back: counts nowhere
-    pay(db, 4, "3000", {2026, 2, 3}, "現金");                          // February: still owed at January's end
+    // Each payment taken on its day (writtenOn: the office's clock then).
+    const auto payOn = [&](int serial, const char* amount, const QDate& day, const char* method,
+                           const QString& collector = QStringLiteral("陳會計")) {
+        pay(db, serial, QString::fromUtf8(amount), day, QString::fromUtf8(method), collector);
+        writtenOn(t, day);
+    };
+    payOn(5, "1000", {2025, 12, 28}, "現金");                        // December: opening of 管理費 and 現金
+    payOn(1, "2500", {2026, 1, 10}, "現金");                         // 4101 2,000 + 4106 500 into 現金
+    payOn(2, "1500", {2026, 1, 15}, "匯款", QStringLiteral("林出納"));  // 4101 1,500 into 台銀
+    payOn(2, "1000", {2026, 1, 20}, "支票");                         // 4101 500 + 4106 500 into 台銀
+    payOn(3, "2000", {2026, 1, 12}, "現金");
+    billing::unpay(db, 3);                                            // taken back the same day: counts nowhere
+    writtenOn(t, {2026, 1, 12});
+    payOn(4, "3000", {2026, 2, 3}, "現金");                          // February: still owed at January's end
     // Unit k6 pays 1,500 on a bill of 1,000: 4101 1,000 and 500 of credit (預收款) into 現金; 200 of
     // it is refunded from 現金, 300 held at the month's end.
     addBill(t, 6, "k6", {{4101, 115, 1, 1000}});
@@ -98,7 +119,9 @@ inline void writeJanuaryRows(testing_support::TempDatabase& t) {
     unit.date = {2026, 1, 22};
     unit.collector = QStringLiteral("陳會計");
     billing::payUnit(db, QStringLiteral("k6"), unit, true);
+    writtenOn(t, unit.date);
     billing::refundCredit(db, QStringLiteral("k6"), QStringLiteral("200"), {2026, 1, 27}, QStringLiteral("住戶要求退還"));
+    writtenOn(t, {2026, 1, 27});
     books::addExpense(db, entry("115/01/05", "清潔", "8000", "台銀"));
     books::addExpense(db, entry("115/01/18", "修繕", "30000", "公基專戶"));  // fund from its place: 公共基金
     books::addExpense(db, entry("115/01/25", "雜支", "300", "現金"));

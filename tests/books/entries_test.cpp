@@ -24,7 +24,7 @@ class Entries : public ::testing::Test {
 protected:
     void SetUp() override {
         db().upgradeSchema();
-        books::addPlace(db(), "現金", "cash", "管理費");
+        books::addPlace(db(), "現金", "cash", "管理費", "50000", "114/12/31");
         books::addPlace(db(), "公基專戶", "bank", "公共基金", "1000", "115/01/01");
     }
     engine::Database& db() { return t.db(); }
@@ -115,6 +115,12 @@ TEST_F(Entries, RefusalsWriteNothing) {
         {"day 13th month", expense(entry("115/13/01", "清潔", "100", "現金")), "day"},
         {"day 30 February", expense(entry("115/02/30", "清潔", "100", "現金")), "day"},
         {"day empty", expense(entry("", "清潔", "100", "現金")), "day"},
+        {"day before the place's opening day", expense(entry("114/12/31", "清潔", "100", "公基專戶")), "day"},
+        {"day in year 1", expense(entry("1/01/01", "清潔", "100", "現金")), "day"},
+        {"income before the opening day", [this] { books::addIncome(db(), entry("114/12/31", "利息", "1", "公基專戶")); }, "day"},
+        {"transfer into a place not yet opened", [this] { books::addTransfer(db(), books_test::transfer("114/12/31", "1", "現金", "公基專戶")); }, "day"},
+        {"more than the place holds", expense(entry("115/01/05", "清潔", "50001", "現金")), "balance"},
+        {"transfer of more than the place holds", [this] { books::addTransfer(db(), books_test::transfer("115/01/05", "1001", "公基專戶", "現金")); }, "balance"},
         {"unknown category", expense(entry("115/01/05", "園藝", "100", "現金")), "category"},
         {"income category as expense", expense(entry("115/01/05", "利息", "100", "現金")), "category"},
         {"unknown place", expense(entry("115/01/05", "清潔", "100", "郵局")), "place"},
@@ -141,6 +147,25 @@ TEST_F(Entries, RefusalsWriteNothing) {
     }
     books::voidEntry(db(), 1, "錯");
     EXPECT_THAT(refusal([this] { books::voidEntry(db(), 1, "又錯"); }).toStdString(), ::testing::HasSubstr("已於"));
+}
+
+TEST_F(Entries, SpendingThePlaceDoesNotHoldOnItsDayOrAfterNeedsForce) {
+    // 現金 holds 50,000: 40,000 on 1/10 leaves 10,000; 20,000 on 1/05 would leave 30,000 that day
+    // but −10,000 from 1/10 on.
+    books::addExpense(db(), entry("115/01/10", "修繕", "40000", "現金"));
+    books::EntryInput early = entry("115/01/05", "清潔", "20000", "現金");
+    EXPECT_EQ(refusal([&] { books::addExpense(db(), early); }),
+              QStringLiteral("balance:帳戶「現金」的錢不夠：這筆支出 20,000 元登錄後，115/01/10 的餘額會是 -10,000 元"));
+    EXPECT_EQ(t.scalar("SELECT count(*) FROM books_entries"), QStringLiteral("1"));
+    // Income on the way counts; a voided entry does not.
+    books::addIncome(db(), entry("115/01/08", "利息", "10000", "現金"));
+    EXPECT_EQ(refusal([&] { books::addExpense(db(), early); }), QStringLiteral("(accepted)"));
+    books::voidEntry(db(), 2, "打錯");
+    EXPECT_EQ(refusal([&] { books::addExpense(db(), entry("115/01/06", "雜支", "1", "現金")); }).left(8), QStringLiteral("balance:"));
+    // The operator said so.
+    books::EntryInput forced = entry("115/01/06", "雜支", "1", "現金");
+    forced.force = true;
+    EXPECT_EQ(books::addExpense(db(), forced).voucher, 4);
 }
 
 TEST_F(Entries, AVoucherFileIsKeptUnderANameOfItsOwn) {
@@ -203,7 +228,7 @@ TEST(BooksSchema, TheStepAddsTheBooksToADatabaseOfTheStepBefore) {
     auto db = engine::Database::open(where, data::schema());
     EXPECT_EQ(books::categories(*db, books::kExpense).size(), 6u);
     EXPECT_EQ(books::FundCodes(*db).fundOf(4105), QStringLiteral("管理費"));
-    books::addPlace(*db, "現金", "cash", "管理費");
+    books::addPlace(*db, "現金", "cash", "管理費", "100", "114/12/31");
     EXPECT_EQ(books::addExpense(*db, entry("115/01/05", "清潔", "1", "現金")).voucher, 1);
 }
 

@@ -38,7 +38,7 @@ class ExpenseWindow : public ::testing::Test {
 protected:
     ExpenseWindow() {
         t.db().upgradeSchema();
-        books::addPlace(t.db(), "現金", "cash", "管理費");
+        books::addPlace(t.db(), "現金", "cash", "管理費", "50000", "114/12/31");
         books::addPlace(t.db(), "公基專戶", "bank", "公共基金");
         // Every box is shown with no transaction open.
         dialogs.onShow = [this] { EXPECT_EQ(t.db().transactionDepth(), 0); };
@@ -128,6 +128,7 @@ TEST_F(ExpenseWindow, RefusalsAreSaidTheTypingStaysAndEscapeUndoesIt) {
         {"115/01/05", "0", "金額必須大於 0", w.EditAmount},
         {"115/01/05", "八千", "金額請寫整數（元）", w.EditAmount},
         {"115/02/30", "100", "日期請寫成 115/01/20", w.EditDay},
+        {"114/12/30", "100", "日期 114/12/30 早於帳戶「現金」的開帳日 114/12/31，不能登錄", w.EditDay},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said);
@@ -146,6 +147,29 @@ TEST_F(ExpenseWindow, RefusalsAreSaidTheTypingStaysAndEscapeUndoesIt) {
     QTest::keyClick(w.EditAmount, Qt::Key_Escape);
     EXPECT_TRUE(w.EditAmount->text().isEmpty());
     EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(ExpenseWindow, SpendingMoreThanThePlaceHoldsIsAskedAbout) {
+    bookwindows::Thexpense w(t.session());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    type(w, "115/01/05", "修繕", "45000", "現金");
+    w.btnStore->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty());  // 50,000 held
+    const QString question = QStringLiteral("帳戶「現金」的錢不夠：這筆支出 8,000 元登錄後，115/01/06 的餘額會是 -3,000 元。仍要登錄？");
+    type(w, "115/01/06", "修繕", "8000", "現金");
+    dialogs.answer({false});
+    w.btnStore->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{question});
+    EXPECT_EQ(entries(), QStringLiteral("1"));
+    EXPECT_EQ(w.EditAmount->text(), QStringLiteral("8000"));  // the typing stays
+    EXPECT_EQ(QApplication::focusWidget(), w.EditAmount);
+    dialogs.shown.clear();
+    dialogs.answer({true});
+    w.btnStore->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{question});
+    EXPECT_EQ(entries(), QStringLiteral("2"));
+    EXPECT_EQ(w.LabelLast->text(), QStringLiteral("已登錄支出，傳票號碼 2"));
 }
 
 TEST_F(ExpenseWindow, AVoidAsksFirstNeedsAReasonAndKeepsTheRow) {

@@ -109,6 +109,8 @@ TEST(Statement, TheYearAndTheMonthsAroundIt) {
         {"12月 管理費 開帳", dec.funds[0].openings, 60000},
         {"12月 管理費 期末", dec.funds[0].closing, 61000},
         {"12月 現金 期末", dec.places[0].closing, 11000},
+        {"12月 現金 開帳", dec.places[0].openings, 10000},  // not money that came in
+        {"12月 現金 存入", dec.places[0].in, 1000},
         {"12月 核對", dec.reconciliation, 0},
         // February opens where January closed.
         {"2月 管理費 期初", feb.funds[0].opening, 57500},
@@ -136,6 +138,7 @@ TEST(Statement, ABillSettledFromCreditMovesNoMoney) {
                       {t.scalar("SELECT rid FROM house11 WHERE K001 = 7").toLongLong()}, {1000}, settled);
         tx.commit();
     }
+    books_test::writtenOn(t, {2026, 2, 1});
     const books::Statement feb = books::monthStatement(t.db(), {115, 2});
     expectFigures({
         {"2月 管理費 收入", feb.funds[0].income, 3000},  // bill 4 only: the credit came in in January
@@ -154,6 +157,7 @@ TEST(Statement, APaymentByAMethodThatLandsNowhereShowsInTheReconciliation) {
     books::addPlace(db, "現金", "cash", "管理費");  // no bank place: 匯款 has nowhere to land
     books_test::addBill(t, 1, "k1", {{4101, 115, 1, 2000}});
     books_test::pay(db, 1, "800", {2026, 1, 9}, "匯款");
+    books_test::writtenOn(t, {2026, 1, 9});
     const books::Statement s = books::monthStatement(db, {115, 1});
     EXPECT_EQ(s.funds[0].closing, 800);
     EXPECT_EQ(s.unplaced, 800);

@@ -2,6 +2,10 @@
 // number carried into parking rows, and deletion with its cascade.
 #include "house_fixture.h"
 
+#include "billing/credit.h"
+#include "billing/payments.h"
+#include "billing/unitpay.h"
+#include "data/consistency.h"
 #include "house/timestampkey.h"
 
 #include <QRegularExpression>
@@ -158,6 +162,75 @@ TEST_F(HouseTest, DeletingAUnitTakesItsFourKindsOfRowsAndLeavesItsNumberInUse) {
     EXPECT_EQ(poolStatus("A-101"), "使用中");
     EXPECT_EQ(units().text("A001"), kUnitB);
     EXPECT_EQ(window->house5->text("E001"), kUnitB);
+}
+
+// A unit the office holds credit for, or that owes, is deleted only after a question naming
+// the money (asked with no transaction open); its credit is still reached by its 戶號 for a
+// refund, and the numbers it leaves 使用中 are what the pools' rules say, not a finding.
+TEST_F(HouseTest, DeletingAUnitHoldingMoneyAsksFirstAndLeavesTheCreditReachable) {
+    const struct {
+        const char* what;
+        bool bill;
+        const char* question;
+    } cases[] = {
+        {"credit alone", false, "戶號 A-101 尚有預收款 550 元。"},
+        {"credit and a bill", true, "戶號 A-101 尚有預收款 550 元、未繳帳單 1 張共 2,550 元。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        addPool("A-101", "使用中");
+        sql(QStringLiteral("insert into house8 (H001, H002) values ('P-%1', '使用中')").arg(kUnitA));
+        addUnit(kUnitA, "A-101");
+        addDetails(kUnitA, "A-101");
+        billing::Payment p;
+        p.amount = QStringLiteral("550");
+        p.date = QDate(2026, 1, 5);
+        billing::payUnit(tdb.db(), kUnitA, p, true);
+        if (c.bill) {
+            sql(QStringLiteral("insert into house10 (J001, J002, J003, J008, J014, J015) values (7, '115年1月1日', 'A-101', 'A-101', '115年1月15日', '%1')").arg(kUnitA));
+            sql(QStringLiteral("insert into house11 (K001, K002, K003, K004, K007, K010, K011, K012, K013, K015) values (7, 1, 115, 1, '管理費', 2550, 2550, 0, 2550, '%1')").arg(kUnitA));
+        }
+        open();
+        bool openWhileAsked = false;
+        boxes.onShow = [&] { openWhileAsked = openWhileAsked || tdb.db().transactionDepth() != 0; };
+        boxes.answer({false});
+        click("sbdelete1");
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].kind, testing_support::ShownBox::Question);
+        EXPECT_TRUE(boxes.shown[0].text.startsWith(QString::fromUtf8(c.question))) << boxes.shown[0].text.toStdString();
+        EXPECT_EQ(count("house1"), 1) << "No deletes nothing";
+        EXPECT_EQ(count("house5"), 1);
+        boxes.answer({true});
+        click("sbdelete1");
+        EXPECT_FALSE(openWhileAsked);
+        EXPECT_EQ(count("house1"), 0);
+        EXPECT_EQ(count("house5"), 0);
+
+        EXPECT_EQ(billing::creditKeyOf(tdb.db(), QStringLiteral("A-101")), kUnitA);
+        EXPECT_EQ(billing::creditKeyOf(tdb.db(), kUnitA), kUnitA);
+        EXPECT_THROW(billing::creditKeyOf(tdb.db(), QStringLiteral("A-999")), engine::Error);
+        EXPECT_EQ(billing::refundCredit(tdb.db(), kUnitA, QStringLiteral("550"), QDate(2026, 2, 1), QStringLiteral("退戶")).balance, 0);
+        for (const data::Finding& f : data::checkConsistency(tdb.db()))
+            EXPECT_NE(f.kind, data::Finding::Kind::InUseWithoutHolder) << data::describe(f).toStdString();
+        data::repairConsistency(tdb.db());  // a repair keeps what the delete left
+        EXPECT_EQ(poolStatus("A-101"), "使用中");
+        EXPECT_EQ(stored(QStringLiteral("select H002 from house8 where H001 = 'P-%1'").arg(kUnitA)), "使用中");
+
+        TearDown();
+        boxes.clear();
+        boxes.onShow = nullptr;
+        for (const char* table : {"house8", "house9", "house10", "house11", "billing_credit", "billing_unit_payments"})
+            sql(QStringLiteral("delete from %1").arg(QString::fromLatin1(table)));
+    }
+}
+
+// A pool number marked 使用中 that no record holds and no delete left is still a finding.
+TEST_F(HouseTest, ANumberInUseThatNothingEverHeldIsStillAFinding) {
+    addPool("A-102", "使用中");
+    const auto findings = data::checkConsistency(tdb.db());
+    ASSERT_EQ(std::count_if(findings.begin(), findings.end(),
+                            [](const data::Finding& f) { return f.kind == data::Finding::Kind::InUseWithoutHolder; }),
+              1);
 }
 
 // A trigger makes one step fail: the detail rows of one kind, or the unit itself.

@@ -142,7 +142,7 @@ TEST_F(ReconcileWindowTest, AMalformedLineStopsTheFileUntilBadLinesAreSkippedAnd
     QTest::keyClicks(w.editFile, path);
     QTest::mouseClick(w.btnPreview, Qt::LeftButton);
     EXPECT_EQ(cell(w.gridLines, 1, 1), QStringLiteral("格式錯誤"));
-    EXPECT_EQ(cell(w.gridLines, 1, 6), QStringLiteral("第 3 列格式錯誤：入帳日期「2026/02/30」不是日期"));
+    EXPECT_EQ(cell(w.gridLines, 1, 6), QStringLiteral("第 3 列格式錯誤：入帳日期「2026/02/30」不是日期") + billing::kNotPostedMalformed);
     QTest::mouseClick(w.btnPost, Qt::LeftButton);
     EXPECT_THAT(dialogs.texts().join(u'|').toStdString(), ::testing::HasSubstr("有 1 列格式錯誤，整個檔案都沒有銷帳"));
     EXPECT_EQ(payments(), 0);

@@ -10,7 +10,10 @@
 #include "books/entries.h"
 #include "books/places.h"
 #include "engine/database.h"
+#include "calendar/roc.h"
 #include "engine/error.h"
+
+#include <functional>
 
 namespace admin {
 
@@ -42,7 +45,9 @@ const char kExpenseHelp[] =
     "keeps the entry of that voucher number (an income or a transfer too: they share the\n"
     "sequence), marked with who voided it, when and why; it counts nowhere. Refused, with nothing\n"
     "written and exit status 1: an amount that is not a whole number above 0, a day that\n"
-    "does not exist, an unknown category or place, text Big5 lacks or too long.\n";
+    "does not exist, is after today or before the place's opening day, an unknown category\n"
+    "or place, text with control characters, Big5 lacks or too long. An expense that would\n"
+    "leave its place below 0 on its day or any later day is refused unless --force.\n";
 
 const char kIncomeHelp[] =
     "Other income (利息, 場地租借, 外租停車費, 其他收入, or its account code) received into the\n"
@@ -52,7 +57,8 @@ const char kIncomeHelp[] =
 const char kTransferHelp[] =
     "Moves money between two places (the cash box into the bank, a move into the 公共基金\n"
     "account). Between places of different funds it also moves the money between the funds.\n"
-    "Prints the new voucher number alone on its last line.\n";
+    "Prints the new voucher number alone on its last line. Refused like an expense, and\n"
+    "unless --force when it would leave the place it leaves below 0.\n";
 
 void onlyOptions(const Args& args, const QStringList& allowed) {
     for (const Option& o : args.command().options)
@@ -80,13 +86,25 @@ QString entryLine(const books::Entry& e) {
     if (!e.note.isEmpty())
         line += QStringLiteral("  ") + e.note;
     if (e.voided())
-        line += QStringLiteral("  [作廢 %1 %2：%3]").arg(e.voidedAt, e.voidedBy, e.voidReason);
+        line += QStringLiteral("  [作廢 %1 %2：%3]").arg(calendar::storedTimeText(e.voidedAt), e.voidedBy, e.voidReason);
     return line;
+}
+
+// An entry, refused with a hint when it would leave its place below 0 and --force was not given.
+books::Entry entered(const std::function<books::Entry()>& add) {
+    try {
+        return add();
+    } catch (const engine::Refusal& r) {
+        if (r.field() != books::kBalanceField)
+            throw;
+        throw engine::Refusal(r.text() + QStringLiteral("（確定要登錄請加 --force）"), r.caption(), r.field());
+    }
 }
 
 // expense add / income add DAY CATEGORY AMOUNT.
 int addEntry(const Args& args, bool expense) {
-    onlyOptions(args, {"--place", "--fund", "--payee", "--note", "--file"});
+    onlyOptions(args, expense ? QStringList{"--place", "--fund", "--payee", "--note", "--file", "--force"}
+                              : QStringList{"--place", "--fund", "--payee", "--note", "--file"});
     const QString alias = aliasAfter(args, 4);
     if (!args.has("--place"))
         args.refuse(QStringLiteral("--place is needed"));
@@ -100,7 +118,8 @@ int addEntry(const Args& args, bool expense) {
     in.payee = args.value("--payee");
     in.note = args.value("--note");
     in.file = args.value("--file");
-    const books::Entry e = expense ? books::addExpense(*db, in) : books::addIncome(*db, in);
+    in.force = args.flag("--force");
+    const books::Entry e = entered([&] { return expense ? books::addExpense(*db, in) : books::addIncome(*db, in); });
     say(QStringLiteral("%1 %2：%3").arg(e.kind, e.category, entryLine(e)));
     say(QString::number(e.voucher));
     return 0;
@@ -234,7 +253,8 @@ int transferCommand(const Args& args) {
     in.place = args.value("--from");
     in.toPlace = args.value("--to");
     in.note = args.value("--note");
-    const books::Entry e = books::addTransfer(*db, in);
+    in.force = args.flag("--force");
+    const books::Entry e = entered([&] { return books::addTransfer(*db, in); });
     say(QStringLiteral("轉帳：%1 %2 → %3 %4").arg(e.day, e.place, e.toPlace, billing::dollars(e.amount)));
     say(QString::number(e.voucher));
     return 0;

@@ -20,7 +20,8 @@ namespace admin {
 
 const char kCheckHelp[] =
     "Reads the database that ALIAS (default 大樓) names and reports, one line per\n"
-    "finding with its table and row: pool numbers marked 使用中 that no record holds,\n"
+    "finding with its table and row: pool numbers marked 使用中 that no record holds\n"
+    "(a number whose holder was deleted stays 使用中 and is no finding),\n"
     "records holding a number their pool marks 閒置 or does not have, numbers planned\n"
     "twice, status words with blanks or other words, owner, resident, fee and parking\n"
     "rows of no unit, more than one owner or fee row for a unit, unit keys shared,\n"
@@ -37,7 +38,8 @@ const char kCheckHelp[] =
     "from.\n"
     "\n"
     "With --repair, first mends what has one safe answer, in one transaction: each\n"
-    "pool status set from the records that hold its number (blanks trimmed), and the\n"
+    "pool status set from the records that hold its number (blanks trimmed; one a\n"
+    "deleted holder left stays 使用中), and the\n"
     "file made 600 and its folder 700. It lists every change. What needs a person\n"
     "(rows of no unit, duplicates, text that does not fit) is only listed.\n"
     "\n"

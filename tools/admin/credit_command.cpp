@@ -22,7 +22,8 @@ const char kCreditHelp[] =
     "\n"
     "A unit's credit (預收款): what the office holds for it beyond what its bills owe,\n"
     "from a payment larger than it owed (pay --credit) or a prepayment with no bill\n"
-    "(pay --unit UNIT AMOUNT --credit). UNIT is the unit number (戶號).\n"
+    "(pay --unit UNIT AMOUNT --credit). UNIT is the unit number (戶號); the credit of\n"
+    "a deleted unit is found by the 戶號 of its bills (or give its key, 索引).\n"
     "  credit UNIT          the balance, whose it is, and every movement: 預收 and 移入\n"
     "                       coming in; 扣抵 (used by a month's bills), 退款 and 移轉\n"
     "                       going out; a movement taken back is marked 已取消\n"
@@ -68,7 +69,7 @@ int creditCommand(const Args& args) {
         if (!args.has("--reason"))
             args.refuse(QStringLiteral("refund: --reason is required"));
         auto db = openAlias(args.alias(3));
-        const QString key = billing::unitKeyOf(*db, operands[1]);
+        const QString key = billing::creditKeyOf(*db, operands[1]);
         const billing::CreditTaken done = billing::refundCredit(*db, key, operands[2], day, args.value("--reason"));
         say(QStringLiteral("%1: refunded %2; credit now %3").arg(operands[1], billing::dollars(done.amount),
                                                                 billing::dollars(done.balance)));
@@ -95,7 +96,7 @@ int creditCommand(const Args& args) {
     if (operands.size() > 2)
         args.refuse(QStringLiteral("too many arguments"));
     auto db = openAlias(args.alias(1));
-    reportBalance(*db, billing::unitKeyOf(*db, what), what);
+    reportBalance(*db, billing::creditKeyOf(*db, what), what);
     return 0;
 }
 
@@ -139,7 +140,7 @@ int unpayUnitCommand(const Args& args) {
     if (args.has("--payment"))
         args.refuse(QStringLiteral("--payment goes with a bill's serial number, not --unit"));
     auto db = openAlias(args.alias(1));
-    const QString key = billing::unitKeyOf(*db, operands[0]);
+    const QString key = billing::creditKeyOf(*db, operands[0]);  // a deleted unit's refund too
     const billing::UnitTakenBack back = billing::unpayUnit(*db, key);
     say(QStringLiteral("%1: %2 of %3 taken back; outstanding now %4; credit now %5")
                .arg(operands[0], back.kind, billing::dollars(back.amount),
