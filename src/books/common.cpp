@@ -25,9 +25,14 @@ std::optional<QDate> dayOfKey(const QString& key) { return billing::parseRocDate
 
 QDate typedDay(const QString& text, const QString& field) {
     const auto day = calendar::parseDay(text);  // a year of 1 to this year + 1
-    if (!day)
-        engine::refuse(QStringLiteral("日期請寫成 115/01/20"), kInputCaption, field);
-    return *day;
+    if (day)
+        return *day;
+    // Written as a day, but no such day (115/02/30): say so rather than how to write it.
+    static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,3})/(\\d{1,2})/(\\d{1,2})\\s*$"));
+    const auto m = form.match(text);
+    if (m.hasMatch() && m.captured(1).toInt() >= 1 && m.captured(1).toInt() <= calendar::latestYear())
+        engine::refuse(QStringLiteral("沒有 %1 這一天").arg(text.trimmed()), kInputCaption, field);
+    engine::refuse(QStringLiteral("日期請寫成 115/01/20"), kInputCaption, field);
 }
 
 qint64 typedAmount(const QString& text, const QString& label, const QString& field) {
