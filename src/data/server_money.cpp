@@ -3,6 +3,7 @@
 #include "data/rights.h"
 
 #include "billing/credit.h"
+#include "billing/credit_bills.h"
 #include "billing/voids.h"
 #include "engine/changelog.h"
 #include "engine/tabledef.h"
@@ -33,6 +34,7 @@ QString filled(QString sql, const QString& schema) {
     sql.replace(QStringLiteral("@FINANCEKINDS"),
                 QStringLiteral("('%1', '%2', '%3')").arg(billing::kCreditMovedIn, billing::kCreditRefunded, billing::kCreditMoved));
     sql.replace(QStringLiteral("@FINANCE"), rights::kFinance);
+    sql.replace(QStringLiteral("@CREDITMETHOD"), u'\'' + billing::kCreditMethod + u'\'');
     sql.replace(QStringLiteral("@CREDITIN"), u'\'' + billing::kCreditIn + u'\'');
     sql.replace(QStringLiteral("@CREDITUSED"), u'\'' + billing::kCreditUsed + u'\'');
     return sql;
@@ -134,7 +136,7 @@ CROSS JOIN LATERAL (SELECT CASE
   WHEN coalesce(i.k012, 0) - v.p0 <> v.s1 - t.standing
     THEN pg_catalog.format('已收金額 K012 從 %s 變為 %s，收款紀錄卻是 %s 元', v.p0, coalesce(i.k012, 0), v.s1 - t.standing)
   WHEN v.m1 <> @VOID AND coalesce(i.k012, 0) + coalesce(i.k013, 0) <> v.p0 + v.o0
-    THEN pg_catalog.format('未收金額 K013 %s 與已收金額 K012 %s 不合', coalesce(i.k013, 0), coalesce(i.k012, 0))
+    THEN pg_catalog.format('已收金額 K012 %s 加未收金額 K013 %s 應為 %s', coalesce(i.k012, 0), coalesce(i.k013, 0), v.p0 + v.o0)
   WHEN v.m1 IN @SETTLED AND coalesce(i.k013, 0) <> 0 THEN '還有未收金額的項目不能標為沖'
   WHEN coalesce(i.k013, 0) = 0 AND v.o0 <> 0 AND v.m1 NOT IN @SETTLED AND v.m1 <> @VOID THEN '未收金額為 0 的項目必須標為沖'
   WHEN v.m1 = @VOID AND v.m0 <> @VOID
@@ -181,6 +183,9 @@ CROSS JOIN LATERAL (SELECT CASE
     THEN '收款沖銷了別張單據的項目'
   WHEN t.before IS NULL AND EXISTS (SELECT 1 FROM @S.billing_payments q WHERE q.serial = p.serial AND q.sequence = p.sequence AND q.rid <> p.rid)
     THEN '收款次重複'
+  WHEN t.before IS NULL AND p.method = @CREDITMETHOD
+       AND p.amount <> (SELECT coalesce(sum(c.amount), 0) FROM @S.billing_credit c WHERE c.payment = p.rid AND c.kind = @CREDITUSED)
+    THEN '以預收款扣抵的收款必須扣用同額的預收款'
   WHEN t.before IS NOT NULL AND (t.before - ARRAY['undone_at', 'undone_desk']) <> (pg_catalog.to_jsonb(p) - ARRAY['undone_at', 'undone_desk'])
     THEN '收款紀錄只能標為取消'
   WHEN t.before IS NOT NULL AND coalesce(t.before->>'undone_at', '') <> '' AND coalesce(p.undone_at, '') <> coalesce(t.before->>'undone_at', '')
@@ -219,7 +224,9 @@ CROSS JOIN LATERAL (SELECT CASE
   WHEN t.before IS NULL AND coalesce(c.amount, 0) <= 0 THEN '金額必須大於 0'
   WHEN t.before IS NULL AND c.kind IN @FINANCEKINDS AND NOT fin THEN '預收款的退款與移轉需要資料庫角色 @FINANCE'
   WHEN t.before IS NULL AND c.kind = @CREDITIN AND NOT v.newPayment AND NOT v.newOperation THEN '預收款只能隨新的收款寫入'
-  WHEN t.before IS NULL AND c.kind = @CREDITUSED AND NOT v.newPayment THEN '預收款扣抵只能隨新的收款寫入'
+  WHEN t.before IS NULL AND c.kind = @CREDITUSED AND NOT (v.newPayment AND EXISTS (
+         SELECT 1 FROM @S.billing_payments p WHERE p.rid = c.payment AND p.method = @CREDITMETHOD))
+    THEN '預收款扣抵只能隨新的以預收款扣抵的收款寫入'
   WHEN t.before IS NULL AND coalesce(c.lot, 0) <> 0 AND NOT EXISTS (
          SELECT 1 FROM @S.billing_credit o WHERE o.rid = c.lot AND o.unit IS NOT DISTINCT FROM c.unit AND o.kind IN @LOTS)
     THEN '扣用的預收款不是這一戶的'

@@ -12,7 +12,8 @@
 // - a receipt's method, collector and cheque fields are those of its newest payment written
 //   in the transaction, or what the payment taken back found there;
 // - a new payment is the sum of its item lines, all on its own bill, with a sequence number of
-//   its own; lines only with a new payment, each starting from what the item held; a payment,
+//   its own, and one made from credit draws as much credit; lines only with a new payment, each
+//   starting from what the item held; a payment,
 //   a unit payment and a credit row are only ever marked taken back, never changed back;
 // - credit comes in with a payment, is drawn at most what its lot holds, and is taken back
 //   only with its payment; refunds and moves of credit are finance's;

@@ -217,6 +217,7 @@ void Thcollect::buildControls() {
     ui::gate(btnPay, data::rights::may(db_.rights(), Work::TakePayment), data::rights::needed(Work::TakePayment));
     ui::gate(btnUnpay, data::rights::may(db_.rights(), Work::UndoPayment), data::rights::needed(Work::UndoPayment));
     ui::gate(btnVoid, data::rights::may(db_.rights(), Work::VoidBills), data::rights::needed(Work::VoidBills));
+    ui::gate(EditVoidReason, data::rights::may(db_.rights(), Work::VoidBills), data::rights::needed(Work::VoidBills));
     // Enter: on to the next field; in 收款金額, the payment.
     connect(EditCollector, &QLineEdit::returnPressed, this, &Thcollect::EditCollectorReturn);
     connect(EditCheque, &QLineEdit::returnPressed, this, &Thcollect::EditChequeReturn);

@@ -312,6 +312,9 @@ TEST_F(Roles, ItemsPaymentsAndCreditChangeOnlyAsThePaymentRulesChangeThem) {
         payment.arg(50000),
         payment.arg(10) + line.arg(10),
         payment.arg(10) + line.arg(10) + QStringLiteral("UPDATE house11 SET k012 = k012 + 20, k013 = k013 - 20 WHERE rid = ") + item,
+        // A payment "from credit" that draws on no credit settles with nothing.
+        QString(payment).replace(QStringLiteral("'現金'"), QStringLiteral("'預收款扣抵'")).arg(10) + line.arg(10) +
+            QStringLiteral("UPDATE house11 SET k012 = k012 + 10, k013 = k013 - 10 WHERE rid = ") + item,
         // The check cannot be made to run before the write it checks.
         QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE; UPDATE house11 SET k012 = k010 WHERE k001 = 1"),
         // Credit from nothing, and another's credit taken back without its payment.

@@ -16,6 +16,7 @@
 #include "payments/ubillissue.h"
 #include "payments/ubillset.h"
 #include "payments/ucollect.h"
+#include "support/window_picture.h"
 #include "payments/upaymoney1.h"
 #include "pickers/uname1.h"
 #include "pools/uname3.h"
@@ -171,8 +172,11 @@ TEST_F(LoginWindows, AnAuditorSeesEveryWindowReadOnly) {
         EXPECT_FALSE(w.btnPay->isEnabled());
         EXPECT_FALSE(w.btnUnpay->isEnabled());
         EXPECT_FALSE(w.btnVoid->isEnabled());
+        EXPECT_FALSE(w.EditVoidReason->isEnabled());  // nothing to type for a void one may not make
         EXPECT_THAT(w.btnPay->toolTip().toStdString(), testing::HasSubstr(titled(kCounter).toStdString()));
         EXPECT_THAT(w.btnVoid->toolTip().toStdString(), testing::HasSubstr(titled(kFinance).toStdString()));
+        EXPECT_THAT(w.EditVoidReason->toolTip().toStdString(), testing::HasSubstr(titled(kFinance).toStdString()));
+        EXPECT_TRUE(testing_support::keepPicture(&w, QStringLiteral("collect-audit")));
     }
     {
         // The books are read, not written.
