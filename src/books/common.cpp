@@ -2,6 +2,7 @@
 
 #include "billing/month.h"
 #include "billing/typedtext.h"
+#include "calendar/money.h"
 #include "calendar/roc.h"
 
 #include "engine/cp950.h"
@@ -25,14 +26,9 @@ std::optional<QDate> dayOfKey(const QString& key) { return billing::parseRocDate
 
 QDate typedDay(const QString& text, const QString& field) {
     const auto day = calendar::parseDay(text);  // a year of 1 to this year + 1
-    if (day)
-        return *day;
-    // Written as a day, but no such day (115/02/30): say so rather than how to write it.
-    static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,3})/(\\d{1,2})/(\\d{1,2})\\s*$"));
-    const auto m = form.match(text);
-    if (m.hasMatch() && m.captured(1).toInt() >= 1 && m.captured(1).toInt() <= calendar::latestYear())
-        engine::refuse(QStringLiteral("沒有 %1 這一天").arg(text.trimmed()), kInputCaption, field);
-    engine::refuse(QStringLiteral("日期請寫成 115/01/20"), kInputCaption, field);
+    if (!day)
+        engine::refuse(calendar::dayFault(text, QStringLiteral("日期")), kInputCaption, field);
+    return *day;
 }
 
 qint64 typedAmount(const QString& text, const QString& label, const QString& field) {
@@ -45,7 +41,7 @@ qint64 typedAmount(const QString& text, const QString& label, const QString& fie
     if (amount <= 0)
         engine::refuse(QStringLiteral("%1必須大於 0").arg(label), kInputCaption, field);
     if (amount > std::numeric_limits<qint32>::max())
-        engine::refuse(QStringLiteral("%1太大（最多 %2 元）").arg(label).arg(std::numeric_limits<qint32>::max()),
+        engine::refuse(QStringLiteral("%1太大（最多 %2 元）").arg(label, calendar::moneyText(std::numeric_limits<qint32>::max())),
                        kInputCaption, field);
     return amount;
 }

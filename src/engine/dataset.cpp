@@ -180,7 +180,11 @@ void Dataset::requireEditing() const {
 }
 
 bool Dataset::may(Privilege p) const {
-    return !readOnly_ && db_.rights().may(Schema::tableNameOf(fileName_), p);
+    if (readOnly_)
+        return false;
+    // A login with every right (a file) needs no table name: toolbars ask at every row move.
+    const Rights& rights = db_.rights();
+    return rights.unrestricted() || rights.may(Schema::tableNameOf(fileName_), p);
 }
 
 QString Dataset::needed(Privilege p) const {

@@ -250,7 +250,14 @@ void Thcollect::rememberPayment(qint64 serial, int sequence) {
         lastPayment_ = std::pair{serial, sequence};
     else
         lastPayment_.reset();
+    lastUnitPayment_.clear();
     btnPrintReceipt->setEnabled(lastPayment_.has_value());
+}
+
+void Thcollect::rememberUnitPayment(const QString& unitKey) {
+    rememberPayment(0, 0);
+    lastUnitPayment_ = unitKey;
+    btnPrintReceipt->setEnabled(!unitKey.isEmpty());
 }
 
 void Thcollect::chequeFieldsFollowMethod() {
@@ -300,7 +307,7 @@ bool Thcollect::showBill(qint64 serial) {
     // Another bill: a new payment, and nothing of the last one to print from here.
     if (serial != before) {
         resetPaymentFields();
-        if (lastPayment_ && lastPayment_->first != serial)
+        if ((lastPayment_ && lastPayment_->first != serial) || !lastUnitPayment_.isEmpty())
             rememberPayment(0, 0);
     }
     fillItems();
@@ -340,9 +347,12 @@ void Thcollect::fillBills(const std::vector<billing::BillState>& bills, qint64 s
     const QSignalBlocker quiet(BillList);
     BillList->setRowCount(int(bills.size()));
     listed_.clear();
+    openListed_ = 0;
     for (size_t i = 0; i < bills.size(); ++i) {
         const billing::BillState& b = bills[i];
         listed_.push_back(b.serial);
+        if (b.outstanding() > 0)  // the bill just paid in full stays listed, but is not owed on
+            ++openListed_;
         setRow(BillList, int(i), {QString::number(b.serial), b.month() ? b.month()->text() : QString(), b.dueOn, b.unitNumber, b.owner, billing::dollars(b.outstanding())}, 5);
         if (b.serial == selected)
             BillList->selectRow(int(i));
@@ -362,10 +372,13 @@ void Thcollect::BillListCurrentChange() {
 
 void Thcollect::fillItems() {
     ItemList->setRowCount(0);
+    // The serial box names the bill shown, however it was chosen (the list, the unit picker).
     if (!bill_) {
+        EditSerial->clear();
         LabelOutstanding->clear();
         return;
     }
+    EditSerial->setText(QString::number(bill_->serial));
     ItemList->setRowCount(int(bill_->items.size()));
     for (size_t i = 0; i < bill_->items.size(); ++i) {
         const billing::BillItemState& it = bill_->items[i];
@@ -434,7 +447,8 @@ void Thcollect::btnPayClick() {
         if (toCredit) {
             const billing::UnitPaymentTaken taken = billing::payBillKeepingCredit(db_, bill_->serial, p, &*bill_);
             resetPaymentFields();
-            rememberPayment(0, 0);
+            // Its receipt names the whole amount and what of it became credit.
+            rememberPayment(bill_->serial, taken.bills.empty() ? 0 : taken.bills.front().taken.sequence);
             reread();
             ui::dialogs().message(this, QStringLiteral("單據 %1 收款 %2 元；%3 元轉為預收款，預收款餘額 %4 元")
                                             .arg(bill_ ? bill_->serial : 0).arg(billing::dollars(taken.amount))
@@ -503,8 +517,9 @@ void Thcollect::btnUnpayClick() {
     try {
         const billing::PaymentTakenBack back = billing::unpay(db_, bill_->serial, QString(), last->sequence);  // that one, or a conflict
         resetPaymentFields();
-        rememberPayment(0, 0);
         reread();
+        // 列印收據 now prints the payment that stands last, if one does.
+        rememberPayment(bill_ ? bill_->serial : 0, bill_ ? bill_->lastPayment : 0);
         ui::dialogs().message(this, QStringLiteral("已取消第 %1 次收款 %2 元；尚欠 %3 元")
                                         .arg(back.sequence).arg(billing::dollars(back.amount)).arg(billing::dollars(back.outstanding)),
                               QStringLiteral("取消收款"));

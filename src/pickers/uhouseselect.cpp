@@ -45,6 +45,8 @@ QComboBox* filterBox(const char* name, const QString& initialText, QWidget* pare
     box->setMaxVisibleItems(15);
     // Its size is set by the window; measuring every item for a size hint would read the whole pool.
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // The placeholder keeps the box from choosing, and reading, the first row of a list filled.
+    box->setPlaceholderText(initialText);
     box->setEditText(initialText);
     return box;
 }

@@ -1,5 +1,7 @@
 #include "printdata/papersource.h"
 
+#include "billing/unitpay.h"
+
 #include "billing/credit_bills.h"
 
 #include "printdata/slips.h"
@@ -52,11 +54,21 @@ printing::UnitHeading paperHeading(const billing::Heading& h) {
     return {h.community, h.building, h.unitNumber, h.address, h.owner};
 }
 
+namespace {
+
+// The heading of a bill's papers: the unit as the bill names it, its tenant too.
+printing::UnitHeading billHeading(const billing::BillState& b) {
+    printing::UnitHeading h = paperHeading(b.heading);
+    h.tenant = b.tenant;
+    return h;
+}
+
+}  // namespace
+
 printing::Bill billPaper(const billing::BillState& b, billing::Month month) {
     printing::Bill bill;
     bill.serial = b.serial;
-    bill.heading = paperHeading(b.heading);
-    bill.heading.tenant = b.tenant;
+    bill.heading = billHeading(b);
     bill.month = month;
     bill.issuedOn = b.issuedOn;
     bill.dueOn = b.dueOn;
@@ -99,17 +111,34 @@ bool anyBill(engine::Database& db, billing::Month month, const QString& unitKey)
     return bills.next(bill);
 }
 
+namespace {
+
+// A payment as its receipt names it: with all that was handed over when it was one payment on
+// the unit (over several bills, or keeping the rest as credit).
+printing::ReceiptPayment receiptPayment(engine::Database& db, const billing::PaymentRecord& p) {
+    printing::ReceiptPayment out{p.sequence, p.paidOn, p.method, p.collector, p.cheque, p.account, p.amount};
+    if (const auto unit = billing::unitPaymentOf(db, p.id); unit && !unit->undone) {
+        out.received = unit->amount;
+        out.credited = unit->credited;
+        for (const auto& [serial, payment] : unit->bills)
+            if (payment != p.id)
+                out.otherBills.push_back(serial);
+    }
+    return out;
+}
+
+}  // namespace
+
 printing::Receipt readReceipt(engine::Database& db, qint64 serial) {
     const billing::BillState bill = billing::readBill(db, serial);
     printing::Receipt receipt;
     receipt.serial = serial;
-    receipt.heading = paperHeading(bill.heading);
-    receipt.heading.tenant = bill.tenant;
+    receipt.heading = billHeading(bill);
     // Every payment that stands; a bill settled by hand before payments were kept has none,
     // and its receipt says what the bill itself records.
     for (const billing::PaymentRecord& p : billing::paymentsOf(db, serial))
         if (!p.takenBack)
-            receipt.payments.push_back({p.sequence, p.paidOn, p.method, p.collector, p.cheque, p.account, p.amount});
+            receipt.payments.push_back(receiptPayment(db, p));
     std::vector<billing::BillItemState> items = bill.items;
     std::stable_sort(items.begin(), items.end(),
                      [](const billing::BillItemState& a, const billing::BillItemState& b) { return a.number < b.number; });
@@ -117,7 +146,8 @@ printing::Receipt readReceipt(engine::Database& db, qint64 serial) {
         if (i.paid > 0)
             receipt.items.push_back(itemPaper(i));
     if (receipt.items.empty())
-        throw engine::Error(QStringLiteral("單據 %1 尚未收款，沒有收據可印").arg(serial));
+        throw engine::Error(bill.voided ? QStringLiteral("單據 %1 已作廢，沒有收據可印").arg(serial)
+                                        : QStringLiteral("單據 %1 尚未收款，沒有收據可印").arg(serial));
     if (receipt.payments.empty())
         receipt.payments.push_back({0, latestRocDate(receipt.items), bill.method, bill.collector, bill.cheque, bill.account,
                                     receipt.amount()});
@@ -136,9 +166,8 @@ printing::Receipt readPaymentReceipt(engine::Database& db, qint64 serial, int pa
     printing::Receipt receipt;
     receipt.serial = serial;
     receipt.payment = payment;
-    receipt.heading = paperHeading(bill.heading);
-    receipt.payments.push_back({kept->sequence, kept->paidOn, kept->method, kept->collector, kept->cheque, kept->account,
-                                kept->amount});
+    receipt.heading = billHeading(bill);
+    receipt.payments.push_back(receiptPayment(db, *kept));
     for (const billing::Settled& s : kept->items) {
         printing::BillItem item;
         item.number = s.number;

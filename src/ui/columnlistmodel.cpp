@@ -10,23 +10,33 @@ constexpr int kBlock = 64;
 }  // namespace
 
 void ColumnListModel::fill(engine::Dataset& view, const QString& field) {
-    beginResetModel();
-    view_.set(&view);
-    field_ = view.isOpen() ? view.table().require(field) : -1;
-    rows_ = view.isOpen() ? view.recordCount() : 0;
-    blocks_ = QVector<QStringList>((rows_ + kBlock - 1) / kBlock);
-    endResetModel();
+    const int rows = view.isOpen() ? view.recordCount() : 0;
+    refill(&view, view.isOpen() ? view.table().require(field) : -1, rows, QVector<QStringList>((rows + kBlock - 1) / kBlock));
 }
 
 void ColumnListModel::fill(const QStringList& texts) {
+    QVector<QStringList> blocks;
+    for (int first = 0; first < texts.size(); first += kBlock)
+        blocks.append(texts.mid(first, kBlock));
+    refill(nullptr, -1, int(texts.size()), std::move(blocks));
+}
+
+void ColumnListModel::refill(engine::Dataset* view, int field, int rows, QVector<QStringList> blocks) {
+    // Emptied, then the new rows inserted: a combo box selects its first row, and so reads it,
+    // when its list is reset, but not when rows come into an empty list while it has a
+    // placeholder text. So filling the list of a large view reads nothing.
     beginResetModel();
-    view_.set(nullptr);
-    field_ = -1;
-    rows_ = int(texts.size());
+    view_.set(view);
+    field_ = field;
+    rows_ = 0;
     blocks_.clear();
-    for (int first = 0; first < rows_; first += kBlock)
-        blocks_.append(texts.mid(first, kBlock));
     endResetModel();
+    if (rows == 0)
+        return;
+    beginInsertRows(QModelIndex(), 0, rows - 1);
+    rows_ = rows;
+    blocks_ = std::move(blocks);
+    endInsertRows();
 }
 
 int ColumnListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }

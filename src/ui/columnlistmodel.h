@@ -2,7 +2,8 @@
 // The values of one field of a view as a list, for a drop-down and its completion: every row the
 // view lists when the list is filled, in the view's order. A value is read from the view only
 // when the list first shows or searches that row (a block of rows at a time), so filling the
-// list of a view of a hundred thousand rows reads nothing; each value is read at most once.
+// list of a view of a hundred thousand rows reads nothing (in a combo box with a placeholder
+// text); each value is read at most once.
 //
 // The list keeps the rows the view had when it was filled: the view is not to be re-read while
 // the list is in use (a row the view no longer has shows empty). A view that goes away leaves
@@ -29,6 +30,7 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
+    void refill(engine::Dataset* view, int field, int rows, QVector<QStringList> blocks);
     // The values of one block of rows, read from the view when the block is first wanted.
     const QStringList& block(int row) const;
 

@@ -193,6 +193,25 @@ TEST_F(HouseSelectTest, EachFilterListsTheUnitsWhoseFieldEqualsItsTextAndASortDr
     EXPECT_EQ(picker->ComboBox1->currentText(), QStringLiteral("乙"));
 }
 
+TEST_F(HouseSelectTest, TheFilterListsReadTheirValuesOnlyWhenUsed) {
+    // Opening reads no building name or pool number (a list may hold a million): a building
+    // renamed after the opening shows its new name when the list is first looked at.
+    addTwelve();
+    open();
+    db.sql(QStringLiteral("update house7 set G001 = '西' where G001 = '東'"));
+    db.sql(QStringLiteral("update house9 set I001 = 'W-1' where I001 = 'E-1'"));
+    EXPECT_EQ(picker->ComboBox1->currentIndex(), -1);
+    EXPECT_EQ(picker->ComboBox1->currentText(), QStringLiteral("篩選棟別"));
+    EXPECT_EQ(items(picker->ComboBox1), (QStringList{"西", "甲", "乙"}));
+    EXPECT_EQ(items(picker->ComboBox3), (QStringList{"W-1", "Z-9"}));
+    // Opened again, the lists are filled again and still nothing is chosen.
+    picker.reset();
+    open();
+    EXPECT_EQ(picker->ComboBox3->currentIndex(), -1);
+    EXPECT_EQ(picker->ComboBox3->currentText(), QStringLiteral("篩選戶號"));
+    EXPECT_EQ(picker->Label1->text(), QStringLiteral("目前12筆"));
+}
+
 TEST_F(HouseSelectTest, WithAnEmptyPoolTheUnitNumberFilterOffersNothingButStillFilters) {
     addUnits({{"k1", "甲", "1", "30", "A-1"}, {"k2", "甲", "2", "30", "A-2"}});
     open();
