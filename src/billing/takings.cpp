@@ -176,7 +176,7 @@ std::vector<CreditReceived> creditReceivedOn(engine::Database& db, const QDate& 
         if (r.text(r.column("undone_at")).isEmpty() && r.integer(r.column("credited")) > 0 &&
             r.text(r.column("kind")) == QStringLiteral("收款"))
             out.push_back({r.text(r.column("unit")), r.text(r.column("method")), r.text(r.column("collector")),
-                           r.integer(r.column("credited"))});
+                           r.integer(r.column("credited")), r.rowId()});
     return out;
 }
 

@@ -99,6 +99,7 @@ namespace billing {
 struct CreditReceived {
     QString unitKey, method, collector;
     qint64 amount = 0;
+    qint64 operation = 0;  // the unit payment (billing_unit_payments row id)
 };
 std::vector<CreditReceived> creditReceivedOn(engine::Database& db, const QDate& day);
 

@@ -163,6 +163,22 @@ std::vector<UnitOperation> unitOperations(engine::Database& db, const QString& u
     return out;
 }
 
+qint64 unitPaymentIdOf(engine::Database& db, qint64 paymentId) {
+    engine::TableRead links(db, "billing_unit_payment_bills", {"payment", qlonglong(paymentId)});
+    return links.next() ? links.integer(links.column("operation")) : 0;
+}
+
+std::optional<UnitOperation> unitPaymentOf(engine::Database& db, qint64 paymentId) {
+    engine::TableRead links(db, "billing_unit_payment_bills", {"payment", qlonglong(paymentId)});
+    if (!links.next())
+        return std::nullopt;
+    const qint64 operation = links.integer(links.column("operation"));
+    for (UnitOperation& o : unitOperations(db, links.text(links.column("unit"))))
+        if (o.id == operation)
+            return std::move(o);
+    return std::nullopt;
+}
+
 UnitTakenBack unpayUnit(engine::Database& db, const QString& unitKey, qint64 operation, const QString& desk) {
     db.upgradeSchema();
     engine::Transaction tx(db);

@@ -12,6 +12,7 @@
 #include "engine/database.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace billing {
@@ -54,6 +55,12 @@ struct UnitOperation {
 };
 // The unit's payments, refunds and moves of credit, first to last (taken back ones included).
 std::vector<UnitOperation> unitOperations(engine::Database& db, const QString& unitKey);
+
+// The unit payment (billing_unit_payments row id) that made the bill payment with this
+// billing_payments row id, or 0: one hand-over of money, whatever bills and credit it went to.
+qint64 unitPaymentIdOf(engine::Database& db, qint64 paymentId);
+// That unit payment itself, or nothing.
+std::optional<UnitOperation> unitPaymentOf(engine::Database& db, qint64 paymentId);
 
 struct UnitTakenBack {
     qint64 operation = 0;

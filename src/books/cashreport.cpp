@@ -2,9 +2,11 @@
 
 #include "billing/credit_bills.h"
 #include "billing/takings.h"
+#include "billing/unitpay.h"
 
 #include "engine/cp950.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace books {
@@ -15,11 +17,17 @@ CashReport cashReport(engine::Database& db, const QDate& day) {
     std::vector<CashReportPayment> taken;
     for (const billing::PaymentRecord& p : billing::paymentsOn(db, day))
         if (p.method != billing::kCreditMethod)  // settled from credit: no money that day
-            taken.push_back({p.serial, p.sequence, p.method, p.collector, p.cheque, p.amount});
+            taken.push_back({p.serial, p.sequence, p.method, p.collector, p.cheque, p.amount, QString(),
+                             billing::unitPaymentIdOf(db, p.id)});
     // Money taken beyond what a unit's bills owed is in the cash too (kept as its credit).
     for (const billing::CreditReceived& c : billing::creditReceivedOn(db, day))
-        taken.push_back({0, 0, c.method, c.collector, QString(), c.amount, c.unitKey});
+        taken.push_back({0, 0, c.method, c.collector, QString(), c.amount, c.unitKey, c.operation});
+    // A payment on a unit is one hand-over, whatever bills and credit it went to.
+    QSet<qint64> counted;  // unit payments already counted
     for (const CashReportPayment& p : taken) {
+        const bool first = p.handOver == 0 || !counted.contains(p.handOver);
+        if (p.handOver != 0)
+            counted.insert(p.handOver);
         r.payments.push_back(p);
         auto line = std::find_if(r.lines.begin(), r.lines.end(),
                                  [&](const CashLine& l) { return l.method == p.method && l.collector == p.collector; });
@@ -27,7 +35,10 @@ CashReport cashReport(engine::Database& db, const QDate& day) {
             r.lines.push_back({p.method, p.collector});
             line = r.lines.end() - 1;
         }
-        ++line->payments;
+        if (first) {
+            ++line->payments;
+            ++r.handOvers;
+        }
         line->amount += p.amount;
         r.total += p.amount;
     }
@@ -43,7 +54,7 @@ QList<QStringList> cashReportTable(const CashReport& report) {
     out << QStringList{QStringLiteral("繳款方式"), QStringLiteral("收款人"), QStringLiteral("筆數"), QStringLiteral("金額")};
     for (const CashLine& l : report.lines)
         out << QStringList{l.method, l.collector, QString::number(l.payments), QString::number(l.amount)};
-    out << QStringList{QStringLiteral("合計"), QString(), QString::number(report.payments.size()), QString::number(report.total)};
+    out << QStringList{QStringLiteral("合計"), QString(), QString::number(report.handOvers), QString::number(report.total)};
     return out;
 }
 

@@ -250,7 +250,14 @@ void Thcollect::rememberPayment(qint64 serial, int sequence) {
         lastPayment_ = std::pair{serial, sequence};
     else
         lastPayment_.reset();
+    lastUnitPayment_.clear();
     btnPrintReceipt->setEnabled(lastPayment_.has_value());
+}
+
+void Thcollect::rememberUnitPayment(const QString& unitKey) {
+    rememberPayment(0, 0);
+    lastUnitPayment_ = unitKey;
+    btnPrintReceipt->setEnabled(!unitKey.isEmpty());
 }
 
 void Thcollect::chequeFieldsFollowMethod() {
@@ -300,7 +307,7 @@ bool Thcollect::showBill(qint64 serial) {
     // Another bill: a new payment, and nothing of the last one to print from here.
     if (serial != before) {
         resetPaymentFields();
-        if (lastPayment_ && lastPayment_->first != serial)
+        if ((lastPayment_ && lastPayment_->first != serial) || !lastUnitPayment_.isEmpty())
             rememberPayment(0, 0);
     }
     fillItems();
@@ -434,7 +441,8 @@ void Thcollect::btnPayClick() {
         if (toCredit) {
             const billing::UnitPaymentTaken taken = billing::payBillKeepingCredit(db_, bill_->serial, p, &*bill_);
             resetPaymentFields();
-            rememberPayment(0, 0);
+            // Its receipt names the whole amount and what of it became credit.
+            rememberPayment(bill_->serial, taken.bills.empty() ? 0 : taken.bills.front().taken.sequence);
             reread();
             ui::dialogs().message(this, QStringLiteral("單據 %1 收款 %2 元；%3 元轉為預收款，預收款餘額 %4 元")
                                             .arg(bill_ ? bill_->serial : 0).arg(billing::dollars(taken.amount))

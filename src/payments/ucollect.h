@@ -117,6 +117,8 @@ private:
     void resetPaymentFields();
     // The payment 列印收據 prints: the bill's serial and its sequence (none: the button is off).
     void rememberPayment(qint64 serial, int sequence);
+    // Or the unit's last payment on the unit (整戶收款, a prepayment): its own receipt.
+    void rememberUnitPayment(const QString& unitKey);
     // Moves on from a field to the next one that takes input.
     void nextField(QWidget* from);
 
@@ -127,6 +129,7 @@ private:
     QString unitKey_, unitNumber_;            // the unit chosen with the picker
     QDate date_;
     std::optional<std::pair<qint64, int>> lastPayment_;
+    QString lastUnitPayment_;  // the unit key whose payment on the unit 列印收據 prints, or empty
     std::unique_ptr<QPrinter> printer_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "billing/papersettings.h"
 #include "engine/error.h"
+#include "printdata/demandruns.h"
 #include "printdata/paperruns.h"
 #include "printing/sheet.h"
 #include "ui/dialogs.h"
@@ -23,14 +24,16 @@ QPrinter& Thcollect::printer() {
 }
 
 void Thcollect::btnPrintReceiptClick() {
-    if (!lastPayment_)
+    if (!lastPayment_ && lastUnitPayment_.isEmpty())
         return;
-    const auto [serial, sequence] = *lastPayment_;
     std::optional<printdata::PaperRun> run;
     bool preview = true;
     try {
         preview = billing::readPaperSettings(db_).receiptPreview;
-        run = printdata::receiptRun(db_, serial, sequence);
+        if (lastPayment_)
+            run = printdata::receiptRun(db_, lastPayment_->first, lastPayment_->second);
+        else
+            run = printdata::unitReceiptRun(db_, lastUnitPayment_);
     } catch (const engine::Error& e) {
         ui::dialogs().error(this, e.message());
         return;

@@ -68,6 +68,7 @@ void Thcollect::payOnUnit() {
             fillItems();
         }
         showUnitHeading();
+        rememberUnitPayment(unitKey_);  // 列印收據: one receipt for all of it
         QStringList bills;
         for (const auto& part : taken.bills)
             bills << QString::number(part.serial);
@@ -91,6 +92,7 @@ void Thcollect::unpayOnUnit() {
         return;
     try {
         const billing::UnitTakenBack back = billing::unpayUnit(db_, unitKey_);
+        rememberPayment(0, 0);  // nothing of it left to print
         fillBills(billing::openBills(db_, unitKey_));
         if (listed_.empty()) {
             bill_.reset();

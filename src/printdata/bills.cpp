@@ -1,5 +1,7 @@
 #include "printdata/papersource.h"
 
+#include "billing/unitpay.h"
+
 #include "billing/credit_bills.h"
 
 #include "printdata/slips.h"
@@ -99,6 +101,24 @@ bool anyBill(engine::Database& db, billing::Month month, const QString& unitKey)
     return bills.next(bill);
 }
 
+namespace {
+
+// A payment as its receipt names it: with all that was handed over when it was one payment on
+// the unit (over several bills, or keeping the rest as credit).
+printing::ReceiptPayment receiptPayment(engine::Database& db, const billing::PaymentRecord& p) {
+    printing::ReceiptPayment out{p.sequence, p.paidOn, p.method, p.collector, p.cheque, p.account, p.amount};
+    if (const auto unit = billing::unitPaymentOf(db, p.id); unit && !unit->undone) {
+        out.received = unit->amount;
+        out.credited = unit->credited;
+        for (const auto& [serial, payment] : unit->bills)
+            if (payment != p.id)
+                out.otherBills.push_back(serial);
+    }
+    return out;
+}
+
+}  // namespace
+
 printing::Receipt readReceipt(engine::Database& db, qint64 serial) {
     const billing::BillState bill = billing::readBill(db, serial);
     printing::Receipt receipt;
@@ -109,7 +129,7 @@ printing::Receipt readReceipt(engine::Database& db, qint64 serial) {
     // and its receipt says what the bill itself records.
     for (const billing::PaymentRecord& p : billing::paymentsOf(db, serial))
         if (!p.takenBack)
-            receipt.payments.push_back({p.sequence, p.paidOn, p.method, p.collector, p.cheque, p.account, p.amount});
+            receipt.payments.push_back(receiptPayment(db, p));
     std::vector<billing::BillItemState> items = bill.items;
     std::stable_sort(items.begin(), items.end(),
                      [](const billing::BillItemState& a, const billing::BillItemState& b) { return a.number < b.number; });
@@ -137,8 +157,7 @@ printing::Receipt readPaymentReceipt(engine::Database& db, qint64 serial, int pa
     receipt.serial = serial;
     receipt.payment = payment;
     receipt.heading = paperHeading(bill.heading);
-    receipt.payments.push_back({kept->sequence, kept->paidOn, kept->method, kept->collector, kept->cheque, kept->account,
-                                kept->amount});
+    receipt.payments.push_back(receiptPayment(db, *kept));
     for (const billing::Settled& s : kept->items) {
         printing::BillItem item;
         item.number = s.number;

@@ -27,6 +27,31 @@ qint64 Receipt::amount() const {
         return sum(payments, [](const ReceiptPayment& p) { return p.amount; });
     return sum(items, [](const BillItem& i) { return i.paid; });
 }
+qint64 Receipt::received() const {
+    if (payments.empty())
+        return amount();
+    return sum(payments, [](const ReceiptPayment& p) { return p.otherBills.empty() && p.received > p.amount ? p.received : p.amount; });
+}
+
+QString ReceiptPayment::handOverText() const {
+    if (received <= amount)
+        return QString();
+    const QString which = sequence > 0 ? QStringLiteral("第 %1 次收款").arg(sequence) : QStringLiteral("本次收款");
+    QStringList parts{QStringLiteral("本單 %1 元").arg(calendar::moneyText(amount))};
+    if (!otherBills.empty()) {
+        QStringList serials;
+        for (qint64 s : otherBills)
+            serials << QString::number(s);
+        parts << QStringLiteral("另沖銷單據 %1").arg(serials.join(QStringLiteral("、")));
+    }
+    if (credited > 0)
+        parts << QStringLiteral("轉為預收款 %1 元").arg(calendar::moneyText(credited));
+    if (otherBills.empty())
+        return QStringLiteral("%1收到 %2 元：%3").arg(which, calendar::moneyText(received), parts.join(QStringLiteral("，")));
+    return QStringLiteral("%1為整戶收款 %2 元的一部分：%3（整戶收據另印）")
+        .arg(which, calendar::moneyText(received), parts.join(QStringLiteral("，")));
+}
+
 qint64 ArrearsNotice::total() const { return sum(months, [](const MonthOwed& m) { return m.amount; }); }
 
 }  // namespace printing

@@ -80,7 +80,16 @@ struct ReceiptPayment {
     QString collector;  // 收款人
     QString cheque;     // 支票號碼
     QString account;    // 支票帳號
-    qint64 amount = 0;
+    qint64 amount = 0;  // what it put on this bill
+    // When more was handed over than it put on the bill (a payment kept the rest as credit, or
+    // was one payment over the unit's bills): all that was handed over, what of it became credit
+    // (預收款) and the other bills it settled. 0 and none: the amount was all.
+    qint64 received = 0;
+    qint64 credited = 0;
+    std::vector<qint64> otherBills;
+    // The words saying so, under the payments ("第 1 次收款收到 5,000 元：…"); empty when the
+    // amount was all.
+    QString handOverText() const;
 };
 
 // A receipt for what has been received on a bill: the items with something received and every
@@ -94,6 +103,10 @@ struct Receipt {
     std::vector<ReceiptPayment> payments;  // first to last
     QString printedOn;  // 開立日期 (ROC text)
     qint64 amount() const;  // the payments' sum (without payments: received on the items)
+    // What the receipt acknowledges as received: the payments' sum with the credit a payment
+    // on this bill alone kept; of a payment over several bills only this bill's part (the
+    // unit's own receipt acknowledges the whole).
+    qint64 received() const;
 };
 
 // One item a unit still owes, for the notice's breakdown.

@@ -101,10 +101,24 @@ void drawBillStub(Sheet& s, const QRectF& r, const Bill& bill) {
         drawPaymentSlip(s, QRectF(r.left(), top + 2 * kRow + 1, r.width(), paymentSlipHeight(bill.slip)), bill.slip);
 }
 
+namespace {
+
+// The payments that were part of more money handed over, each said in a line of its own.
+QStringList handOverLines(const Receipt& receipt) {
+    QStringList lines;
+    for (const ReceiptPayment& p : receipt.payments)
+        if (const QString t = p.handOverText(); !t.isEmpty())
+            lines << t;
+    return lines;
+}
+
+}  // namespace
+
 double receiptFootHeight(const Receipt& receipt) {
-    // The payments' titles and one row each, the capital numerals, then the seal box beside
-    // the received-by line.
-    return kFootRow * (1 + double(receipt.payments.size())) + 1 + kFootRow + 1 + kSealHeight;
+    // The payments' titles and one row each, a line for each that was part of more money
+    // handed over, the capital numerals, then the seal box beside the received-by line.
+    return kFootRow * (1 + double(receipt.payments.size()) + double(handOverLines(receipt).size())) + 1 + kFootRow + 1 +
+           kSealHeight;
 }
 
 void drawReceiptFoot(Sheet& s, const QRectF& r, const Receipt& receipt) {
@@ -135,11 +149,15 @@ void drawReceiptFoot(Sheet& s, const QRectF& r, const Receipt& receipt) {
         row(y, {p.sequence > 0 ? QString::number(p.sequence) : QString(), p.paidOn, p.method, p.collector, p.cheque, p.account, moneyText(p.amount)}, false);
         y += kFootRow;
     }
+    for (const QString& line : handOverLines(receipt)) {
+        s.text(QRectF(r.left() + 1, y, r.width() - 2, kFootRow), line, kReceiptPoints);
+        y += kFootRow;
+    }
     s.line(r.left(), y, r.right(), y);
     y += 1;
     s.text(QRectF(r.left(), y, r.width(), kFootRow),
-           labelled(QStringLiteral("收款金額（大寫）"), calendar::capitalAmount(receipt.amount())) + QStringLiteral("　（")
-               + dollars(receipt.amount()) + QStringLiteral("）"),
+           labelled(QStringLiteral("收款金額（大寫）"), calendar::capitalAmount(receipt.received())) + QStringLiteral("　（")
+               + dollars(receipt.received()) + QStringLiteral("）"),
            10, Qt::AlignLeft, true);
     y += kFootRow + 1;
     const QRectF seal(r.right() - kSignWidth, y, kSignWidth, kSealHeight);

@@ -247,7 +247,7 @@ int drawCashReport(Sheet& s, const books::CashReport& r, const QString& communit
     p.community = community;
     p.title = QStringLiteral("收款日報");
     p.facts = {labelled(QStringLiteral("日期"), books::dayKey(r.day)),
-               labelled(QStringLiteral("筆數"), QString::number(r.payments.size())),
+               labelled(QStringLiteral("筆數"), QString::number(r.handOvers)),
                labelled(QStringLiteral("合計"), moneyText(r.total))};
     const double w = innerWidth(s);
     p.columns = {{QStringLiteral("繳款方式"), w * 0.25}, {QStringLiteral("收款人"), w * 0.35},

@@ -3,6 +3,7 @@
 
 #include "books_fixture.h"
 
+#include "billing/unitpay.h"
 #include "books/cashreport.h"
 #include "books/statement.h"
 
@@ -192,10 +193,24 @@ TEST(CashReport, ADaysPaymentsByMethodAndCollector) {
     EXPECT_TRUE(table.contains(QStringList({"匯款", "林出納", "1", "1500"})));
     EXPECT_TRUE(table.contains(QStringList({"現金", "林出納", "2", "1000"})));
     EXPECT_EQ(table.last(), (QStringList{"合計", "", "3", "2500"}));
-    // Money kept as credit is in the day's cash beside the bill's part.
+    // Money kept as credit is in the day's cash beside the bill's part: one payment received.
     const books::CashReport credit = books::cashReport(t.db(), {2026, 1, 22});
     EXPECT_EQ(credit.total, 1500);
-    EXPECT_TRUE(books::cashReportTable(credit).contains(QStringList({"現金", "陳會計", "2", "1500"})));
+    EXPECT_EQ(credit.handOvers, 1);
+    EXPECT_TRUE(books::cashReportTable(credit).contains(QStringList({"現金", "陳會計", "1", "1500"})));
+    // One payment on a unit over two bills and credit is one payment received, not three.
+    books_test::addBill(t, 7, "k7", {{4101, 115, 1, 1000}});
+    books_test::addBill(t, 8, "k7", {{4101, 115, 2, 1000}});
+    billing::Payment unit;
+    unit.amount = QStringLiteral("3000");
+    unit.date = {2026, 2, 10};
+    unit.collector = QStringLiteral("林出納");
+    billing::payUnit(t.db(), QStringLiteral("k7"), unit, true);
+    books_test::addBill(t, 9, "k8", {{4101, 115, 2, 500}});
+    books_test::pay(t.db(), 9, "100", {2026, 2, 10}, "現金", QStringLiteral("林出納"));
+    const books::CashReport unitDay = books::cashReport(t.db(), {2026, 2, 10});
+    EXPECT_EQ(unitDay.total, 3100);
+    EXPECT_EQ(books::cashReportTable(unitDay).last(), (QStringList{"合計", "", "2", "3100"}));
     // A payment taken back is not in the day's cash; a day without payments totals 0.
     EXPECT_EQ(books::cashReport(t.db(), {2026, 1, 12}).total, 0);
     EXPECT_TRUE(books::cashReport(t.db(), {2026, 1, 11}).lines.empty());

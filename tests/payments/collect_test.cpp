@@ -180,9 +180,19 @@ TEST_F(CollectTest, OneAmountOverTheUnitsBillsWithTheRestAsCreditAndTakenBackWho
     EXPECT_EQ(w.BillList->rowCount(), 0);
     EXPECT_EQ(w.LabelUnit->text(), QStringLiteral("戶號 A-01-1：0 張單據未繳清，預收款 700 元"));
     shoot(&w, "collect-unit");
+    // 列印收據: the one receipt of the payment on the unit, with what became credit.
+    ASSERT_TRUE(w.btnPrintReceipt->isEnabled());
+    billing::setSetting(tdb.db(), QStringLiteral("receipt-printing"), QStringLiteral("直接列印"));
+    const QString pdf = tdb.dir() + QStringLiteral("/unit.pdf");
+    w.printer().setOutputFileName(pdf);
+    w.btnPrintReceipt->click();
+    const QString text = pdfText(pdf);
+    for (const char* expected : {"收款金額：5,000 元", "轉預收款：700 元", "新臺幣伍仟元整"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     dialogs.clear();
     dialogs.answer({true});
     w.btnUnpay->click();
+    EXPECT_FALSE(w.btnPrintReceipt->isEnabled()) << "nothing of it left to print";
     EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("確定取消戶號 A-01-1 的最後一筆整戶收款？"),
                                             QStringLiteral("已取消收款 5,000 元")}));
     EXPECT_EQ(w.BillList->rowCount(), 2);

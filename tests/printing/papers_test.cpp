@@ -2,6 +2,7 @@
 // from the receipts tables.
 #include "print_fixture.h"
 
+#include "billing/unitpay.h"
 #include "printdata/papersource.h"
 #include "printing/papers.h"
 #include "printing/pdffile.h"
@@ -158,6 +159,42 @@ TEST_F(PapersTest, AReceiptListsTheItemsReceivedWithMethodCollectorChequeAndLate
               QStringLiteral("單據 13 尚未收款，沒有收據可印"));
     EXPECT_EQ(testing_support::errorOf([&] { printdata::readReceipt(tdb.db(), 99); }),
               QStringLiteral("沒有單據流水號 99 的單據"));
+}
+
+// A payment that handed over more than it put on the bill: the receipt says what was received
+// and what became credit; one over several bills says it is part of the unit's payment and
+// acknowledges only its own part (the unit's receipt has the whole).
+TEST_F(PapersTest, AReceiptSaysAllThatWasHandedOverAndWhatBecameCredit) {
+    community.unit(kWang);
+    community.unit(kLin);
+    community.bill(1, kWang, {{115, 1, "管理費", "", 2550}});
+    community.bill(2, kLin, {{115, 1, "管理費", "", 2000}});
+    community.bill(3, kLin, {{115, 2, "管理費", "", 2000}});
+    billing::Payment p;
+    p.amount = QStringLiteral("5000");
+    p.date = QDate(2026, 2, 8);
+    billing::payBillKeepingCredit(tdb.db(), 1, p);
+    p.amount = QStringLiteral("6000");
+    billing::payUnit(tdb.db(), kLin.key, p, true);
+    const struct {
+        qint64 serial;
+        qint64 received;
+        const char* line;
+        const char* capital;
+    } cases[] = {
+        {1, 5000, "第 1 次收款收到 5,000 元：本單 2,550 元，轉為預收款 2,450 元", "新臺幣伍仟元整"},
+        {2, 2000, "第 1 次收款為整戶收款 6,000 元的一部分：本單 2,000 元，另沖銷單據 3，轉為預收款 2,000 元", "新臺幣貳仟元整"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.serial);
+        const printing::Receipt r = printdata::readReceipt(tdb.db(), c.serial);
+        EXPECT_EQ(r.received(), c.received);
+        printing::writePdf(pdf(), printing::Existing::Replace, QStringLiteral("收據"),
+                           [&](printing::Sheet& s) { printing::drawReceipt(s, r); });
+        const QString text = pdfText(pdf()).simplified();
+        for (const char* expected : {c.line, c.capital})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    }
 }
 
 TEST_F(PapersTest, ArrearsCountOpenItemsOfBillsDueBeforeTheDayPerUnitByUnitNumber) {

@@ -111,7 +111,7 @@ int cashReportCommand(const Args& args) {
         sayTable(table, {2, 3});  // 筆數, 金額
     else {
         const QString summary = QStringLiteral("收款日報 %1：%2 筆，合計 %3")
-                                    .arg(books::dayKey(day), billing::dollars(qint64(r.payments.size())), billing::dollars(r.total));
+                                    .arg(books::dayKey(day), billing::dollars(qint64(r.handOvers)), billing::dollars(r.total));
         if (csv == QLatin1String("-"))
             warn(summary);  // standard output holds the CSV alone
         else
