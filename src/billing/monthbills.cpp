@@ -218,11 +218,17 @@ void reckonUnit(const Unit& unit, const Sources& src, Preview& p, Bill& bill, st
             return note(QStringLiteral("%1的金額 %2 超出範圍，沒有開立").arg(kindName(kind), dollars(amount.value)), false);
         if (const auto was = src.billed.constFind(billedKey(unit.key, kind, source)); was != src.billed.constEnd()) {
             alreadyBilled = true;
+            // What was billed is said by its amount only (the rate it was billed at may have
+            // changed since); the fee's reckoning as it stands goes with today's amount, a
+            // parking space's name with the kind.
+            const bool reckoning = kind == Kind::Fee && !detail.isEmpty();
             if (was->amount != amount.value)
-                note(QStringLiteral("%1已開立 %2 元（單據 %3），目前為 %4 元；差額 %5 元沒有開立")
-                         .arg(kindName(kind) + (detail.isEmpty() ? QString() : u' ' + detail), dollars(was->amount))
+                note(QStringLiteral("%1已開立 %2 元（單據 %3），目前%4為 %5 元；差額 %6 元沒有開立")
+                         .arg(kindName(kind) + (detail.isEmpty() || reckoning ? QString() : u' ' + detail + u' '),
+                              dollars(was->amount))
                          .arg(was->serial)
-                         .arg(dollars(amount.value), dollars(amount.value - was->amount)),
+                         .arg(reckoning ? u' ' + detail + u' ' : QString(), dollars(amount.value),
+                              dollars(amount.value - was->amount)),
                      false);
             return;
         }
@@ -436,7 +442,7 @@ std::optional<Issued> issueMonth(engine::Database& db, Month month, const QDate&
         QString due;
         reckon(db, p, [&](Bill&& bill) {
             if (due.isEmpty())
-                due = rocDateText(dueDay.isValid() ? dueDay : dueDate(month, p.settings.dueDay));
+                due = rocDateText(dueDay.isValid() ? dueDay : defaultDueDate(month, p.settings.dueDay, issueDay));
             out.items += int(bill.items.size());
             out.total += bill.total();
             if (bill.addsTo > 0 && !bill.addsToPaid) {
