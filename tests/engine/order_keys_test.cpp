@@ -183,3 +183,31 @@ TEST(OrderKeys, AnotherProgramCanWriteTheFileAndTheNextOpeningMakesTheKeysAfresh
               QString::fromLatin1(engine::cp950::orderKey(u"龜").toHex().toUpper()) + u',' +
                   QString::fromLatin1(engine::cp950::orderKey(u"乙").toHex().toUpper()));
 }
+
+TEST(OrderKeys, RowsWrittenInBulkAreKeyedOnceAtTheEndOfTheirTransaction) {
+    TempDatabase t;
+    SKIP_ON_SERVER(t);
+    engine::Database& db = t.db();
+    const engine::TableDef& house1 = db.table(u"house1");
+    const int building = house1.require(u"A003");
+    listed(db, "A003", false);  // the steps are applied
+    auto write = [&](bool commit) {
+        engine::Transaction tx(db);
+        engine::orderkeys::BulkWrite bulk(db);
+        for (int i = 0; i < kNames.size(); ++i)
+            db.exec(QStringLiteral("INSERT INTO house1 (A001, A003) VALUES ('%1%2', '%3')").arg(commit ? "b" : "r").arg(i).arg(kNames[i]));
+        bulk.finish();
+        if (commit)
+            tx.commit();
+    };
+    write(true);
+    ASSERT_TRUE(engine::orderkeys::usable(db, house1, building));
+    EXPECT_EQ(listed(db, "A003", false).join('|').toStdString(), expected(db, "A003", false).join('|').toStdString());
+    write(false);  // rolled back: the keys are as they were
+    EXPECT_TRUE(engine::orderkeys::usable(db, house1, building));
+    EXPECT_EQ(t.scalar("select count(*) from dalou_order_house1"), QString::number(kNames.size()));
+    // The connection keys its rows one by one again.
+    db.exec("INSERT INTO house1 (A001, A003) VALUES ('after', '一')");
+    EXPECT_TRUE(engine::orderkeys::usable(db, house1, building));
+    EXPECT_EQ(listed(db, "A003", true).join('|').toStdString(), expected(db, "A003", true).join('|').toStdString());
+}
