@@ -236,8 +236,6 @@ const QString& Dataset::sql(Sql kind, int where, bool matchEmpty, OrderBy order,
     case Sql::RowsById: text = d.selectRowsById(def, kFetchBlock); break;
     case Sql::RowById: text = d.selectRowsById(def, 1); break;
     case Sql::RowsInRange: text = d.selectRowsInRange(def); break;
-    case Sql::Insert: text = d.insertRow(def); break;
-    case Sql::Delete: text = d.deleteRow(def); break;
     case Sql::IdsPage:
         text = keyed ? orderkeys::selectIds(def, order.field, order.descending, false, true)
                      : d.selectIdsPage(def, where, matchEmpty, order, trimmed);
