@@ -218,11 +218,17 @@ void reckonUnit(const Unit& unit, const Sources& src, Preview& p, Bill& bill, st
             return note(QStringLiteral("%1的金額 %2 超出範圍，沒有開立").arg(kindName(kind), dollars(amount.value)), false);
         if (const auto was = src.billed.constFind(billedKey(unit.key, kind, source)); was != src.billed.constEnd()) {
             alreadyBilled = true;
+            // What was billed is said by its amount only (the rate it was billed at may have
+            // changed since); the fee's reckoning as it stands goes with today's amount, a
+            // parking space's name with the kind.
+            const bool reckoning = kind == Kind::Fee && !detail.isEmpty();
             if (was->amount != amount.value)
-                note(QStringLiteral("%1已開立 %2 元（單據 %3），目前為 %4 元；差額 %5 元沒有開立")
-                         .arg(kindName(kind) + (detail.isEmpty() ? QString() : u' ' + detail), dollars(was->amount))
+                note(QStringLiteral("%1已開立 %2 元（單據 %3），目前%4為 %5 元；差額 %6 元沒有開立")
+                         .arg(kindName(kind) + (detail.isEmpty() || reckoning ? QString() : u' ' + detail + u' '),
+                              dollars(was->amount))
                          .arg(was->serial)
-                         .arg(dollars(amount.value), dollars(amount.value - was->amount)),
+                         .arg(reckoning ? u' ' + detail + u' ' : QString(), dollars(amount.value),
+                              dollars(amount.value - was->amount)),
                      false);
             return;
         }
@@ -329,39 +335,52 @@ public:
             while (items.next())
                 line = std::max(line, int(items.integer(number)));
         } else {
-            receipt = put(insertReceipt_, receipts_, {QString::number(serial), issued, bill.unitNumber, bill.owner, bill.tenant,
-                                            bill.community, bill.building, bill.unitNumber, bill.address,
-                                            byCredit ? kCreditMethod : QString(), {}, {}, {}, due, bill.unitKey});
+            receipt = put(insertReceipt_, receipts_, {serial, issued, bill.unitNumber, bill.owner, bill.tenant,
+                                                      bill.community, bill.building, bill.unitNumber, bill.address,
+                                                      byCredit ? kCreditMethod : QString(), QString(), QString(), QString(), due,
+                                                      bill.unitKey});
         }
-        const QString no = QString::number(serial);
         std::vector<qint64> rows;
         for (const Item& item : bill.items) {
             const Account& account = p.settings.account(item.kind);
-            const QString amount = QString::number(item.amount);
             const qint64 paid = settled.empty() ? 0 : settled[rows.size()];
             const bool closed = paid > 0 && paid == item.amount;
-            const QString number = QString::number(++line);
+            const int number = ++line;
             rows.push_back(put(insertItem_, items_,
-                               {no, number, QString::number(p.month.year), QString::number(p.month.month),
-                                closed ? issued : QString(), QString::number(account.code), account.name, item.description,
-                                QStringLiteral("1"), amount, amount, QString::number(paid), QString::number(item.amount - paid),
+                               {serial, number, p.month.year, p.month.month, closed ? issued : QString(), account.code,
+                                account.name, item.description, 1, item.amount, item.amount, paid, item.amount - paid,
                                 closed ? QStringLiteral("沖") : QString(), bill.unitKey}));
-            put(insertBilled_, billed_, {bill.unitKey, QString::number(p.month.year), QString::number(p.month.month),
-                                         kindName(item.kind), item.source, no, number, amount});
+            put(insertBilled_, billed_, {bill.unitKey, p.month.year, p.month.month, kindName(item.kind), item.source, serial,
+                                         number, item.amount});
         }
         // The unit's history holds its bill (the month itself is one summary entry).
         const QString what = adding ? QStringLiteral("%1帳單：%2 個項目加開於單據 %3，%4 元")
-                                          .arg(p.month.text()).arg(bill.items.size()).arg(no, dollars(bill.total()))
+                                          .arg(p.month.text()).arg(bill.items.size()).arg(serial).arg(dollars(bill.total()))
                                     : QStringLiteral("%1帳單：單據 %2，%3 個項目，%4 元")
-                                          .arg(p.month.text(), no).arg(bill.items.size()).arg(dollars(bill.total()));
+                                          .arg(p.month.text()).arg(serial).arg(bill.items.size()).arg(dollars(bill.total()));
         db_.changeLog().noted(QStringLiteral("house10"), receipt, bill.unitKey, QStringLiteral("開立帳單"), what);
         return rows;
     }
 
 private:
-    qint64 put(engine::Statement& insert, const engine::TableDef& def, const QStringList& values) {
-        for (int i = 0; i < def.fieldCount(); ++i)
-            insert.bind(i, engine::storageValue(def.field(i), engine::fieldText(def.field(i), values.at(i))));
+    // A value of a row: a whole number, or text; each bound as the engine's rules for its
+    // field keep it.
+    struct Cell {
+        Cell(const QString& t) : text(t) {}
+        Cell(qint64 n) : number(n), isNumber(true) {}
+        Cell(int n) : number(n), isNumber(true) {}
+        QString text;
+        qint64 number = 0;
+        bool isNumber = false;
+    };
+
+    qint64 put(engine::Statement& insert, const engine::TableDef& def, std::initializer_list<Cell> values) {
+        int i = 0;
+        for (const Cell& v : values) {
+            const engine::FieldDef& field = def.field(i);
+            insert.bind(i++, v.isNumber ? engine::storageNumber(field, v.number)
+                                        : engine::storageValue(field, engine::fieldText(field, v.text)));
+        }
         db_.exec(insert, &def);
         const qint64 id = insert.insertedRowId();
         insert.finish();
@@ -444,7 +463,7 @@ std::optional<Issued> issueMonth(engine::Database& db, Month month, const QDate&
         QString due;
         reckon(db, p, [&](Bill&& bill) {
             if (due.isEmpty())
-                due = rocDateText(dueDay.isValid() ? dueDay : dueDate(month, p.settings.dueDay));
+                due = rocDateText(dueDay.isValid() ? dueDay : defaultDueDate(month, p.settings.dueDay, issueDay));
             out.items += int(bill.items.size());
             out.total += bill.total();
             if (bill.addsTo > 0 && !bill.addsToPaid) {

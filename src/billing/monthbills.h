@@ -88,8 +88,8 @@ struct Issued {
 // bills held in memory); `progress(done, total)` follows the units, and returning false
 // cancels: nothing is written and the result is empty. A failure writes nothing either (an
 // engine::Error goes to the caller).
-// The bills carry `issueDay` as 開立日期 and `dueDay` as 繳費期限 (without one: the due day of
-// the settings in the month billed).
+// The bills carry `issueDay` as 開立日期 and `dueDay` as 繳費期限 (without one:
+// defaultDueDate, never before the issue day).
 std::optional<Issued> issueMonth(engine::Database& db, Month month, const QDate& issueDay,
                                  const std::function<bool(int, int)>& progress = {}, const QDate& dueDay = QDate());
 

@@ -247,8 +247,11 @@ PaymentTakenBack unpay(engine::Database& db, qint64 serial, const QString& desk,
     }
     if (payment > 0 && !named)
         engine::refuse(QStringLiteral("單據 %1 沒有第 %2 次收款").arg(serial).arg(payment), QStringLiteral("取消收款"));
-    if (payment > 0 && last.sequence != payment)  // a payment taken since it was shown
-        engine::changedElsewhere(payments.name());
+    // A later payment stands (taken since the bill was shown, or there all along): payments
+    // come back last first, and the message names the one to take back first.
+    if (payment > 0 && last.sequence != payment)
+        throw engine::Conflict(QStringLiteral("單據 %1 的第 %2 次收款還在：請先取消第 %2 次收款，才能取消第 %3 次")
+                                   .arg(serial).arg(last.sequence).arg(payment));
     const qint64 id = last.id;
     if (id == 0)
         engine::refuse(QStringLiteral("單據 %1 沒有可以取消的收款").arg(serial), QStringLiteral("取消收款"));

@@ -84,8 +84,9 @@ struct PaymentTakenBack {
 // Takes back a payment of the bill: every item and the bill's J010 to J013 get back exactly
 // what they held before it, and the payment is marked as taken back. `payment` names the one
 // the operator saw (its sequence: 2 is the bill's second payment); it is taken back only while
-// it is the last payment that stands, and another payment taken since, or the same one taken
-// back by another desk, is an engine::Conflict ("changed by someone else"). Without `payment`,
+// it is the last payment that stands: a later one standing is an engine::Conflict naming it
+// ("請先取消第 N 次收款"), the same one taken back by another desk one saying the bill was
+// changed by someone else. Without `payment`,
 // the last one that stands. A bill without such a payment is an engine::Refusal (caption
 // 取消收款); an item changed since the payment (by hand, or another desk) an engine::Conflict.
 // Nothing is written then.

@@ -134,6 +134,15 @@ QString checkSettings(const engine::TableDef& table, const QList<QPair<QString, 
     return QString();
 }
 
+QString storedSetting(const QString& field, const QString& text) {
+    if (field.endsWith(QLatin1String("_name")))
+        return text;
+    if (field.compare(QLatin1String("rate_per_ping"), Qt::CaseInsensitive) == 0)
+        if (const auto plain = engine::decimal::canonical(text); plain && !plain->isEmpty())
+            return *plain;
+    return text.trimmed();
+}
+
 QList<QPair<QString, QString>> settingsRow(engine::Database& db) {
     db.upgradeSchema();
     const QList<QPair<QString, QString>> row = readOneRow(db, db.table(kTable));
@@ -189,10 +198,9 @@ void setSetting(engine::Database& db, const QString& key, const QString& value) 
     const engine::TableDef& def = db.table(kTable);
     if (const QString why = checkSettings(def, row); !why.isEmpty())
         throw engine::Error(why);
-    // The one row is written whole, each value as checked (numbers without their blanks).
+    // The one row is written whole, each value as checked and kept.
     for (auto& [f, text] : row)
-        if (!f.endsWith(QLatin1String("_name")))
-            text = text.trimmed();
+        text = storedSetting(f, text);
     writeOneRow(db, def, before, row, field);
     tx.commit();
 }

@@ -50,6 +50,10 @@ QString checkSetting(const engine::FieldDef& field, const QString& text);
 QString checkSettings(const engine::TableDef& table, const QList<QPair<QString, QString>>& row,
                       QString* badField = nullptr);
 
+// The text a setting that passed its check is kept as: numbers without the blanks around them,
+// the rate per ping in its plain form ("+60" is 60, "060.50" is 60.5); names as typed.
+QString storedSetting(const QString& field, const QString& text);
+
 // Reads the settings, adding the billing tables first to a database made earlier. A stored
 // value that does not pass its check is an engine::Error naming it.
 Settings readSettings(engine::Database& db);

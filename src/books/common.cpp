@@ -2,6 +2,7 @@
 
 #include "billing/month.h"
 #include "billing/typedtext.h"
+#include "calendar/money.h"
 #include "calendar/roc.h"
 
 #include "engine/cp950.h"
@@ -26,7 +27,7 @@ std::optional<QDate> dayOfKey(const QString& key) { return billing::parseRocDate
 QDate typedDay(const QString& text, const QString& field) {
     const auto day = calendar::parseDay(text);  // a year of 1 to this year + 1
     if (!day)
-        engine::refuse(QStringLiteral("日期請寫成 115/01/20"), kInputCaption, field);
+        engine::refuse(calendar::dayFault(text, QStringLiteral("日期")), kInputCaption, field);
     return *day;
 }
 
@@ -40,7 +41,7 @@ qint64 typedAmount(const QString& text, const QString& label, const QString& fie
     if (amount <= 0)
         engine::refuse(QStringLiteral("%1必須大於 0").arg(label), kInputCaption, field);
     if (amount > std::numeric_limits<qint32>::max())
-        engine::refuse(QStringLiteral("%1太大（最多 %2 元）").arg(label).arg(std::numeric_limits<qint32>::max()),
+        engine::refuse(QStringLiteral("%1太大（最多 %2 元）").arg(label, calendar::moneyText(std::numeric_limits<qint32>::max())),
                        kInputCaption, field);
     return amount;
 }

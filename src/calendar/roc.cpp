@@ -45,6 +45,24 @@ std::optional<QDate> parseDay(const QString& text, Range range) {
     return day;
 }
 
+QString dayFault(const QString& text, const QString& label, Range range) {
+    int year = 0, month = 0, dayOfMonth = 0;
+    if (!split(text, true, year, month, dayOfMonth))
+        return QStringLiteral("%1請寫成 115/01/20").arg(label);
+    const QString typed = text.trimmed();
+    if (!yearTaken(year, range))
+        return QStringLiteral("%1 %2 的年份要在 1 到 %3 之間").arg(label, typed).arg(latestYear());
+    if (month < 1 || month > 12)
+        return QStringLiteral("%1 %2 不存在（月份是 1 到 12）").arg(label, typed);
+    if (!QDate(year + kRocOffset, month, dayOfMonth).isValid())
+        return QStringLiteral("%1 %2 不存在（%3只有 %4 天）")
+            .arg(label, typed, Month{year, month}.text())
+            .arg(Month{year, month}.firstDay().daysInMonth());
+    if (!parseDay(text, range))
+        return QStringLiteral("%1 %2 晚於今天").arg(label, typed);
+    return QString();
+}
+
 std::optional<Month> parseMonth(const QString& text, Range range) {
     int year = 0, month = 0, dayOfMonth = 0;
     if (!split(text, false, year, month, dayOfMonth) || !yearTaken(year, range) || month < 1 || month > 12)

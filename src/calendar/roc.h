@@ -42,6 +42,12 @@ enum class Range {
 std::optional<QDate> parseDay(const QString& text, Range range = Range::Typed);
 std::optional<Month> parseMonth(const QString& text, Range range = Range::Typed);
 
+// Why `text` is not a day of the range, in words for the operator that begin with `label`
+// (the field's name): "日期請寫成 115/01/20" for a text of no day's form, "日期 115/02/30 不存在
+// （115年2月只有 28 天）" for a day the calendar lacks, the years allowed, or "晚於今天" for
+// Range::Past. Empty when parseDay reads it.
+QString dayFault(const QString& text, const QString& label, Range range = Range::Typed);
+
 // The last ROC year a typed day or month may have: this year + 1.
 int latestYear();
 

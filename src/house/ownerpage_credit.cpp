@@ -5,6 +5,7 @@
 
 #include "billing/credit.h"
 #include "billing/monthbills.h"
+#include "data/rights.h"
 #include "engine/dataset.h"
 #include "house/uhouse1.h"
 #include "ui/dialogs.h"
@@ -34,6 +35,16 @@ void OwnerPage::askToMoveCredit() {
     const qint64 held = credit.balance() - credit.balanceOf(after);
     if (held <= 0)
         return;
+    // Moving credit is finance's: a login without the right stores the new owner alone and is
+    // told where the credit stays, rather than asked and then refused by the server.
+    using data::rights::Work;
+    if (!data::rights::may(list().database().rights(), Work::Credit)) {
+        ui::dialogs().message(sheet(),
+                              QStringLiteral("本戶有預收款 %1 元，仍在原所有權人名下；轉給新所有權人%2")
+                                  .arg(billing::dollars(held), data::rights::needed(Work::Credit)),
+                              QStringLiteral("預收款"));
+        return;
+    }
     if (ui::dialogs().question(sheet(), QStringLiteral("本戶有預收款 %1 元，轉給新所有權人 %2？（否：留待退還原所有權人）")
                                             .arg(billing::dollars(held), after)))
         creditTo_ = after;

@@ -103,9 +103,25 @@ std::optional<QDate> Thbillissue::typedDay(QLineEdit* field, const QString& labe
     // Typed by a person: the calendar bounds its year.
     if (const auto day = calendar::parseDay(field->text()))
         return day;
-    ui::dialogs().message(this, QStringLiteral("%1請寫成 115/01/20").arg(label), QStringLiteral("輸入錯誤"));
+    ui::dialogs().message(this, calendar::dayFault(field->text(), label), QStringLiteral("輸入錯誤"));
     field->setFocus(Qt::OtherFocusReason);
     return std::nullopt;
+}
+
+std::optional<std::pair<QDate, QDate>> Thbillissue::typedDates() {
+    const auto issuedOn = typedDay(editIssued, QStringLiteral("開立日期"));
+    if (!issuedOn)
+        return std::nullopt;
+    const auto dueOn = typedDay(editDue, QStringLiteral("繳費期限"));
+    if (!dueOn)
+        return std::nullopt;
+    if (*dueOn < *issuedOn) {
+        ui::dialogs().message(this, QStringLiteral("繳費期限 %1 早於開立日期 %2").arg(billing::rocDateText(*dueOn), billing::rocDateText(*issuedOn)),
+                              QStringLiteral("輸入錯誤"));
+        editDue->setFocus(Qt::OtherFocusReason);
+        return std::nullopt;
+    }
+    return std::pair{*issuedOn, *dueOn};
 }
 
 void Thbillissue::btnPreviewClick() {
@@ -115,16 +131,22 @@ void Thbillissue::btnPreviewClick() {
         return;
     }
     ui::guarded(this, [&] {
-        preview_ = billing::previewMonth(db_, *month);
-        showPreview();
-        progress->setValue(0);
+        billing::Preview preview = billing::previewMonth(db_, *month);
         // The due date follows the month and the issue date until the operator types one.
         if (editDue->text().trimmed().isEmpty() || editDue->text() == dueShown_) {
             const auto issued = calendar::parseDay(editIssued->text());
             dueShown_ = calendar::daySlashText(
-                billing::defaultDueDate(*month, preview_->settings.dueDay, issued.value_or(QDate::currentDate())));
+                billing::defaultDueDate(*month, preview.settings.dueDay, issued.value_or(QDate::currentDate())));
             editDue->setText(dueShown_);
         }
+        // Dates 確定開立 would refuse are refused here already: no preview to issue from.
+        if (!typedDates()) {
+            clearPreview();
+            return;
+        }
+        preview_ = std::move(preview);
+        showPreview();
+        progress->setValue(0);
     });
 }
 
@@ -138,18 +160,10 @@ void Thbillissue::showPreview() {
 void Thbillissue::btnIssueClick() {
     if (!preview_ || issuing_)
         return;
-    const auto issuedOn = typedDay(editIssued, QStringLiteral("開立日期"));
-    if (!issuedOn)
+    const auto dates = typedDates();
+    if (!dates)
         return;
-    const auto dueOn = typedDay(editDue, QStringLiteral("繳費期限"));
-    if (!dueOn)
-        return;
-    if (*dueOn < *issuedOn) {
-        ui::dialogs().message(this, QStringLiteral("繳費期限 %1 早於開立日期 %2").arg(billing::rocDateText(*dueOn), billing::rocDateText(*issuedOn)),
-                              QStringLiteral("輸入錯誤"));
-        editDue->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    const QDate issuedOn = dates->first, dueOn = dates->second;
     const billing::Month month = preview_->month;
     // A month far from today is nearly always a typing slip: asked before anything is written.
     if (const auto far = billing::monthOutOfRange(month, QDate::currentDate()))
@@ -165,12 +179,12 @@ void Thbillissue::btnIssueClick() {
     // and only 取消 can be pressed.
     const bool ran = ui::guarded(this, [&] {
         try {
-            issued = billing::issueMonth(db_, month, *issuedOn, [this](int done, int total) {
+            issued = billing::issueMonth(db_, month, issuedOn, [this](int done, int total) {
                 progress->setMaximum(std::max(total, 1));
                 progress->setValue(done);
                 QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
                 return !cancelled_;
-            }, *dueOn);
+            }, dueOn);
         } catch (...) {
             issuing_ = false;
             throw;

@@ -59,6 +59,9 @@ private:
     void clearPreview();
     // The day typed in a date field; nothing after a message naming the field.
     std::optional<QDate> typedDay(QLineEdit* field, const QString& label);
+    // The issue and due days typed, the due day not before the issue day; nothing after a
+    // message (預覽 and 確定開立 refuse alike).
+    std::optional<std::pair<QDate, QDate>> typedDates();
 
     engine::Database& db_;
     std::optional<billing::Preview> preview_;

@@ -189,6 +189,10 @@ void Thbillset::billingSettingsBeforePost() {
     QString bad;
     if (const QString why = billing::checkSettings(def, row, &bad); !why.isEmpty())
         engine::refuse(why, QStringLiteral("輸入錯誤"), bad);
+    // Kept as the rules keep it (the rate "+60" as 60), and shown so once stored.
+    for (const auto& [field, text] : row)
+        if (const QString kept = billing::storedSetting(field, text); kept != text)
+            billing_settings->setText(field, kept);
 }
 
 }  // namespace payments

@@ -347,9 +347,12 @@ void Thcollect::fillBills(const std::vector<billing::BillState>& bills, qint64 s
     const QSignalBlocker quiet(BillList);
     BillList->setRowCount(int(bills.size()));
     listed_.clear();
+    openListed_ = 0;
     for (size_t i = 0; i < bills.size(); ++i) {
         const billing::BillState& b = bills[i];
         listed_.push_back(b.serial);
+        if (b.outstanding() > 0)  // the bill just paid in full stays listed, but is not owed on
+            ++openListed_;
         setRow(BillList, int(i), {QString::number(b.serial), b.month() ? b.month()->text() : QString(), b.dueOn, b.unitNumber, b.owner, billing::dollars(b.outstanding())}, 5);
         if (b.serial == selected)
             BillList->selectRow(int(i));
@@ -369,10 +372,13 @@ void Thcollect::BillListCurrentChange() {
 
 void Thcollect::fillItems() {
     ItemList->setRowCount(0);
+    // The serial box names the bill shown, however it was chosen (the list, the unit picker).
     if (!bill_) {
+        EditSerial->clear();
         LabelOutstanding->clear();
         return;
     }
+    EditSerial->setText(QString::number(bill_->serial));
     ItemList->setRowCount(int(bill_->items.size()));
     for (size_t i = 0; i < bill_->items.size(); ++i) {
         const billing::BillItemState& it = bill_->items[i];
@@ -511,8 +517,9 @@ void Thcollect::btnUnpayClick() {
     try {
         const billing::PaymentTakenBack back = billing::unpay(db_, bill_->serial, QString(), last->sequence);  // that one, or a conflict
         resetPaymentFields();
-        rememberPayment(0, 0);
         reread();
+        // 列印收據 now prints the payment that stands last, if one does.
+        rememberPayment(bill_ ? bill_->serial : 0, bill_ ? bill_->lastPayment : 0);
         ui::dialogs().message(this, QStringLiteral("已取消第 %1 次收款 %2 元；尚欠 %3 元")
                                         .arg(back.sequence).arg(billing::dollars(back.amount)).arg(billing::dollars(back.outstanding)),
                               QStringLiteral("取消收款"));

@@ -126,6 +126,7 @@ private:
     engine::Database& db_;
     std::optional<billing::BillState> bill_;  // the bill shown, as read
     std::vector<qint64> listed_;              // serials of BillList's rows
+    int openListed_ = 0;                      // how many of them are still owed on
     QString unitKey_, unitNumber_;            // the unit chosen with the picker
     QDate date_;
     std::optional<std::pair<qint64, int>> lastPayment_;

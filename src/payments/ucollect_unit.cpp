@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <optional>
 
 namespace payments {
 namespace {
@@ -47,8 +48,9 @@ bool Thcollect::creditAsked(const QString& amount, qint64 owed, bool& toCredit) 
 void Thcollect::showUnitHeading() {
     try {
         const qint64 credit = billing::creditOf(db_, unitKey_).balance();
-        LabelUnit->setText(QStringLiteral("戶號 %1：%2 張單據未繳清，預收款 %3 元")
-                               .arg(unitNumber_).arg(listed_.size()).arg(billing::dollars(credit)));
+        const QString open = openListed_ > 0 ? QStringLiteral("%1 張單據未繳清").arg(openListed_)
+                                             : QStringLiteral("沒有未繳清的單據");
+        LabelUnit->setText(QStringLiteral("戶號 %1：%2，預收款 %3 元").arg(unitNumber_, open, billing::dollars(credit)));
     } catch (const engine::Error& e) {
         LabelUnit->setText(QStringLiteral("戶號 %1").arg(unitNumber_));
     }
@@ -88,10 +90,31 @@ void Thcollect::payOnUnit() {
 }
 
 void Thcollect::unpayOnUnit() {
-    if (!ui::dialogs().question(this, QStringLiteral("確定取消戶號 %1 的最後一筆整戶收款？").arg(unitNumber_)))
+    // The question names what it takes back; only that one is taken back (another desk's
+    // taken since is a conflict).
+    std::optional<billing::UnitOperation> last;
+    try {
+        for (const billing::UnitOperation& o : billing::unitOperations(db_, unitKey_))
+            if (!o.undone)
+                last = o;
+    } catch (const engine::Error& e) {
+        ui::dialogs().error(this, e.message());
+        return;
+    }
+    if (!last) {
+        ui::dialogs().message(this, QStringLiteral("戶號 %1 沒有可以取消的整戶收款、退款或移轉").arg(unitNumber_),
+                              QStringLiteral("取消收款"));
+        return;
+    }
+    QStringList what{billing::dollars(last->amount) + QStringLiteral(" 元"), last->on};
+    if (!last->method.isEmpty())
+        what << last->method;
+    const QString kind = last->kind == QStringLiteral("收款") ? QStringLiteral("整戶收款") : last->kind;
+    if (!ui::dialogs().question(this, QStringLiteral("確定取消戶號 %1 的最後一筆%2（%3）？")
+                                          .arg(unitNumber_, kind, what.join(QStringLiteral("，")))))
         return;
     try {
-        const billing::UnitTakenBack back = billing::unpayUnit(db_, unitKey_);
+        const billing::UnitTakenBack back = billing::unpayUnit(db_, unitKey_, last->id);
         rememberPayment(0, 0);  // nothing of it left to print
         fillBills(billing::openBills(db_, unitKey_));
         if (listed_.empty()) {
@@ -104,6 +127,8 @@ void Thcollect::unpayOnUnit() {
     } catch (const engine::Refusal& r) {
         ui::dialogs().message(this, r.text(), r.caption());
     } catch (const engine::Error& e) {
+        reread();
+        showUnitHeading();
         ui::dialogs().message(this, e.message(), QStringLiteral("取消收款"));
     }
 }

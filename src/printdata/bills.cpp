@@ -54,11 +54,21 @@ printing::UnitHeading paperHeading(const billing::Heading& h) {
     return {h.community, h.building, h.unitNumber, h.address, h.owner};
 }
 
+namespace {
+
+// The heading of a bill's papers: the unit as the bill names it, its tenant too.
+printing::UnitHeading billHeading(const billing::BillState& b) {
+    printing::UnitHeading h = paperHeading(b.heading);
+    h.tenant = b.tenant;
+    return h;
+}
+
+}  // namespace
+
 printing::Bill billPaper(const billing::BillState& b, billing::Month month) {
     printing::Bill bill;
     bill.serial = b.serial;
-    bill.heading = paperHeading(b.heading);
-    bill.heading.tenant = b.tenant;
+    bill.heading = billHeading(b);
     bill.month = month;
     bill.issuedOn = b.issuedOn;
     bill.dueOn = b.dueOn;
@@ -123,8 +133,7 @@ printing::Receipt readReceipt(engine::Database& db, qint64 serial) {
     const billing::BillState bill = billing::readBill(db, serial);
     printing::Receipt receipt;
     receipt.serial = serial;
-    receipt.heading = paperHeading(bill.heading);
-    receipt.heading.tenant = bill.tenant;
+    receipt.heading = billHeading(bill);
     // Every payment that stands; a bill settled by hand before payments were kept has none,
     // and its receipt says what the bill itself records.
     for (const billing::PaymentRecord& p : billing::paymentsOf(db, serial))
@@ -137,7 +146,8 @@ printing::Receipt readReceipt(engine::Database& db, qint64 serial) {
         if (i.paid > 0)
             receipt.items.push_back(itemPaper(i));
     if (receipt.items.empty())
-        throw engine::Error(QStringLiteral("單據 %1 尚未收款，沒有收據可印").arg(serial));
+        throw engine::Error(bill.voided ? QStringLiteral("單據 %1 已作廢，沒有收據可印").arg(serial)
+                                        : QStringLiteral("單據 %1 尚未收款，沒有收據可印").arg(serial));
     if (receipt.payments.empty())
         receipt.payments.push_back({0, latestRocDate(receipt.items), bill.method, bill.collector, bill.cheque, bill.account,
                                     receipt.amount()});
@@ -156,7 +166,7 @@ printing::Receipt readPaymentReceipt(engine::Database& db, qint64 serial, int pa
     printing::Receipt receipt;
     receipt.serial = serial;
     receipt.payment = payment;
-    receipt.heading = paperHeading(bill.heading);
+    receipt.heading = billHeading(bill);
     receipt.payments.push_back(receiptPayment(db, *kept));
     for (const billing::Settled& s : kept->items) {
         printing::BillItem item;

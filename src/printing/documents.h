@@ -101,7 +101,7 @@ struct Receipt {
     UnitHeading heading;
     std::vector<BillItem> items;  // the items settled, wholly or in part
     std::vector<ReceiptPayment> payments;  // first to last
-    QString printedOn;  // 開立日期 (ROC text)
+    QString printedOn;  // 列印日期: the day it is printed (ROC text)
     qint64 amount() const;  // the payments' sum (without payments: received on the items)
     // What the receipt acknowledges as received: the payments' sum with the credit a payment
     // on this bill alone kept; of a payment over several bills only this bill's part (the

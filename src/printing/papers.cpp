@@ -46,8 +46,9 @@ int drawBill(Sheet& sheet, const Bill& bill) {
     p.columns = itemColumns(QStringLiteral("應收金額"), innerWidth(sheet));
     for (const BillItem& item : bill.items)
         p.rows.push_back(itemCells(item, item.amount));
+    // 已繳金額 is what was paid besides the credit, so the lines add up: 應收 = 扣抵 + 已繳 + 未繳.
     p.footer = {labelled(QStringLiteral("本期應收"), dollars(bill.total())),
-                labelled(QStringLiteral("已繳金額"), dollars(bill.paid())),
+                labelled(QStringLiteral("已繳金額"), dollars(bill.paid() - bill.creditUsed)),
                 labelled(QStringLiteral("本期未繳"), dollars(bill.outstanding())),
                 labelled(QStringLiteral("前期未繳"), dollars(bill.earlierOwed())),
                 labelled(QStringLiteral("本期應繳合計"), dollars(bill.amountDue())),
@@ -78,7 +79,7 @@ int drawReceipt(Sheet& sheet, const Receipt& receipt) {
     p.facts = {labelled(QStringLiteral("收據號碼"), receipt.number > 0 ? QString::number(receipt.number) : QString()),
                labelled(QStringLiteral("單據編號"), receipt.payment == 0 ? QString::number(receipt.serial)
                                                                     : QStringLiteral("%1（第 %2 次收款）").arg(receipt.serial).arg(receipt.payment)),
-               labelled(QStringLiteral("開立日期"), receipt.printedOn)};
+               labelled(QStringLiteral("列印日期"), receipt.printedOn)};
     p.heading = &receipt.heading;
     p.columns = itemColumns(QStringLiteral("已收金額"), innerWidth(sheet), QStringLiteral("銷帳日期"));
     for (const BillItem& item : receipt.items)

@@ -113,7 +113,7 @@ TEST(AdminBooks, RefusalsAndWrongCommandLines) {
         const char* says;
     } cases[] = {
         {{"expense", "add", "115/01/05", "清潔", "0", "--place", "台銀"}, 1, "金額必須大於 0"},
-        {{"expense", "add", "115/02/30", "清潔", "10", "--place", "台銀"}, 1, "日期請寫成"},
+        {{"expense", "add", "115/02/30", "清潔", "10", "--place", "台銀"}, 1, "日期 115/02/30 不存在（115年2月只有 28 天）"},
         {{"expense", "add", "115/01/05", "園藝", "10", "--place", "台銀"}, 1, "沒有「園藝」"},
         {{"expense", "add", "115/01/05", "清潔", "10", "--place", "郵局"}, 1, "沒有名為「郵局」的帳戶"},
         {{"expense", "add", "115/01/05", "清潔", "10"}, 2, "--place is needed"},

@@ -107,7 +107,8 @@ TEST(AdminCredit, TheBillAndTheReceiptShowWhatTheCreditSettled) {
     };
     const std::string bill = text({"print", "bills", month, "--unit", "A-0101"});
     EXPECT_THAT(bill, ::testing::HasSubstr("預收款扣抵：2,000 元"));
-    EXPECT_THAT(bill, ::testing::HasSubstr("已繳金額：2,000 元"));
+    // Nothing was paid at the counter: 應收 = 扣抵 + 已繳 + 未繳.
+    EXPECT_THAT(bill, ::testing::HasSubstr("已繳金額：0 元"));
     const std::string receipt = text({"print", "receipt", serial});
     EXPECT_THAT(receipt, ::testing::HasSubstr("預收款扣抵"));
     EXPECT_THAT(receipt, ::testing::HasSubstr("2,000"));

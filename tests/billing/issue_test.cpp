@@ -48,6 +48,14 @@ TEST_F(Issue, WritesTheReceiptAndItemsFieldByField) {
                              "42|4|115|1||4105|車位租金|115年1月車位租金 車位B1-07|1|3000|3000|0|3000||k1"));
 }
 
+// Without a due date the bills get the first due day not before their issue day: a past
+// month billed late is never due before it was issued.
+TEST_F(Issue, TheDueDateGivenByDefaultIsNeverBeforeTheIssueDay) {
+    addUnits(t.db(), {plainUnit("k1", "A-101")});
+    ASSERT_TRUE(billing::issueMonth(t.db(), {115, 1}, QDate(2026, 2, 20)));
+    EXPECT_EQ(t.scalar("SELECT J002 || '|' || J014 FROM house10"), QStringLiteral("115年2月20日|115年3月10日"));
+}
+
 TEST_F(Issue, BillingTwiceChangesNothingAndLaterAdditionsAreBilledAlone) {
     addUnits(t.db(), {plainUnit("k1", "A-101"), plainUnit("k2", "A-102")});
     ASSERT_EQ(billing::issueMonth(t.db(), {115, 1}, QDate(2026, 1, 5))->receipts, 2);

@@ -210,7 +210,9 @@ TEST_F(Payments, TakingBackNamesThePaymentTheOperatorSaw) {
         }
         return QString();
     };
-    EXPECT_THAT(conflict(seen.lastPayment).toStdString(), ::testing::HasSubstr("這筆資料已被其他人修改，請重新讀取"));
+    // A later payment stands: the message names it as the one to take back first.
+    EXPECT_EQ(conflict(seen.lastPayment), QStringLiteral("單據 7 的第 3 次收款還在：請先取消第 3 次收款，才能取消第 2 次"));
+    EXPECT_EQ(conflict(1), QStringLiteral("單據 7 的第 3 次收款還在：請先取消第 3 次收款，才能取消第 1 次"));
     EXPECT_EQ(snapshot(), before) << "the other desk's payment was taken back";
     EXPECT_EQ(billing::unpay(t.db(), kSerial, QString(), 3).amount, 50);
     EXPECT_THAT(conflict(3).toStdString(), ::testing::HasSubstr("這筆資料已被其他人修改，請重新讀取"))

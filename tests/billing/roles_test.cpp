@@ -357,6 +357,13 @@ TEST_F(Roles, ItemsPaymentsAndCreditChangeOnlyAsThePaymentRulesChangeThem) {
     EXPECT_EQ(billing::auditMoney(t_->db()), QStringList());
     // The program takes it back as any payment.
     EXPECT_EQ(refusal([&] { billing::unpay(*as(kCounter), 1); }).toStdString(), "");
+
+    // An item partly paid before payments were recorded (as the older program's files bring
+    // them) is paid and taken back as any other: the check is of what a transaction changes.
+    t_->sql(QStringLiteral("UPDATE house11 SET k012 = 40, k013 = k010 - 40 WHERE rid = ") + item);
+    EXPECT_EQ(refusal([&] { billing::pay(*as(kCounter), 1, cash("5")); }).toStdString(), "");
+    EXPECT_EQ(refusal([&] { billing::unpay(*as(kCounter), 1); }).toStdString(), "");
+    EXPECT_EQ(t_->scalar(QStringLiteral("SELECT k012 FROM house11 WHERE rid = ") + item), "40");
 }
 
 // The credit work of the desks through the program passes the server's check: a unit payment

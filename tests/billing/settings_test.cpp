@@ -58,6 +58,15 @@ TEST(Settings, AcceptedValuesAreReadBack) {
     EXPECT_EQ(s.demandDays, 30);
 }
 
+// The rate is kept in its plain form, however it was typed.
+TEST(Settings, TheRatePerPingIsStoredPlain) {
+    testing_support::TempDatabase t;
+    for (const auto& [typed, kept] : {std::pair{"+60", "60"}, {" 060.50 ", "60.5"}, {"62", "62"}, {"0.0", "0"}}) {
+        billing::setSetting(t.db(), QStringLiteral("rate-per-ping"), QString::fromLatin1(typed));
+        EXPECT_EQ(t.scalar("SELECT rate_per_ping FROM billing_settings"), QString::fromLatin1(kept)) << typed;
+    }
+}
+
 TEST(Settings, FollowUpSettingsStartAtNoInterestAndFourteenDays) {
     testing_support::TempDatabase t;
     const billing::Settings s = billing::readSettings(t.db());

@@ -61,6 +61,8 @@ TEST_F(Voids, NothingIsBilledTwiceWhateverChangedAndTheDifferenceIsNamed) {
         {"change an account code", [](auto& t) { billing::setSetting(t.db(), "fee-code", "4201"); }, "本月已開立"},
         {"change a fee amount", [](auto& t) { billing::setSetting(t.db(), "per-unit", "1600"); },
          "管理費已開立 1,500 元（單據 1），目前為 1,600 元；差額 100 元沒有開立"},
+        {"change a space's fee", [](auto& t) { t.sql("UPDATE house5 SET E009 = '600'"); },
+         "車位管理費 車位B-99 已開立 500 元（單據 1），目前為 600 元；差額 100 元沒有開立"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,6 +77,23 @@ TEST_F(Voids, NothingIsBilledTwiceWhateverChangedAndTheDifferenceIsNamed) {
         EXPECT_EQ(again->receipts + again->added, 0);
         EXPECT_EQ(count("house11"), 3);
     }
+}
+
+// The rate a fee was billed at may have changed since: the note says the amount billed, and
+// today's reckoning with today's amount.
+TEST_F(Voids, ARateChangeNamesWhatWasBilledAndWhatItWouldBeNow) {
+    billing::setSetting(t.db(), "rate-per-ping", "60");
+    TestUnit byArea = plainUnit("k3", "A-103");
+    byArea.basis = QStringLiteral("面積(坪)");
+    byArea.area = QStringLiteral("40.94");
+    addUnits(t.db(), {byArea});
+    ASSERT_EQ(billing::issueMonth(t.db(), kJan, QDate(2026, 1, 6))->receipts, 1);
+    billing::setSetting(t.db(), "rate-per-ping", "62");
+    QStringList notes;
+    for (const billing::Note& n : billing::previewMonth(t.db(), kJan).notes)
+        notes << n.reason;
+    EXPECT_TRUE(notes.contains(QStringLiteral("管理費已開立 2,456 元（單據 3），目前 40.94坪×62 為 2,538 元；差額 82 元沒有開立")))
+        << notes.join(u'|').toStdString();
 }
 
 TEST_F(Voids, AParkingRowAddedLaterJoinsTheOpenBillOrGetsAReceiptNamingIt) {

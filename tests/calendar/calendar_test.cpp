@@ -47,6 +47,33 @@ TEST(RocDays, TypedYearsRunFromOneToNextYearStoredOnesFromOneAndPastDaysEndToday
     }
 }
 
+// What the operator is told about a typed day that is none: the form, a day the calendar
+// lacks, the years, a day ahead of today where only the past counts.
+TEST(RocDays, TheFaultOfATextThatIsNoDaySaysWhy) {
+    const QString tomorrow = calendar::daySlashText(QDate::currentDate().addDays(1));
+    const struct {
+        QString text;
+        Range range;
+        QString fault;
+    } cases[] = {
+        {QStringLiteral("115/01/20"), Range::Typed, QString()},
+        {QStringLiteral("115-01-20"), Range::Typed, QStringLiteral("日期請寫成 115/01/20")},
+        {QStringLiteral(" 115/02/30 "), Range::Typed, QStringLiteral("日期 115/02/30 不存在（115年2月只有 28 天）")},
+        {QStringLiteral("113年2月30日"), Range::Typed, QStringLiteral("日期 113年2月30日 不存在（113年2月只有 29 天）")},
+        {QStringLiteral("115/13/01"), Range::Typed, QStringLiteral("日期 115/13/01 不存在（月份是 1 到 12）")},
+        {QStringLiteral("115/04/00"), Range::Typed, QStringLiteral("日期 115/04/00 不存在（115年4月只有 30 天）")},
+        {QStringLiteral("999/01/01"), Range::Typed,
+         QStringLiteral("日期 999/01/01 的年份要在 1 到 %1 之間").arg(calendar::latestYear())},
+        {tomorrow, Range::Typed, QString()},
+        {tomorrow, Range::Past, QStringLiteral("日期 %1 晚於今天").arg(tomorrow)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(calendar::dayFault(c.text, QStringLiteral("日期"), c.range), c.fault);
+        EXPECT_EQ(calendar::parseDay(c.text, c.range).has_value(), c.fault.isEmpty());
+    }
+}
+
 TEST(RocMonths, FormsBoundsAndTexts) {
     for (const char* text : {"115/01", "115/1", "115年1月", " 115年01月 "})
         EXPECT_EQ(calendar::parseMonth(QString::fromUtf8(text)), (calendar::Month{115, 1})) << text;

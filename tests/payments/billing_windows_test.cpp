@@ -6,6 +6,7 @@
 #include "app/umain.h"
 #include "billing/monthbills.h"
 #include "billing/papersettings.h"
+#include "calendar/roc.h"
 #include "engine/dataset.h"
 #include "payments/uarrears.h"
 #include "payments/ubillissue.h"
@@ -100,11 +101,13 @@ TEST_F(BillingWindows, SettingsRefuseABadValueNamingItAndKeepTheTyping) {
     QApplication::processEvents();
     EXPECT_TRUE(w.isVisible());
 
+    // A sign or zeros typed around the rate are kept out of it, and the field shows it so.
     rate->selectAll();
-    type(rate, "60.5");
+    type(rate, "+60.50");
     w.toolbar()->perform(ui::RecordAction::Post);
     EXPECT_EQ(w.settings().mode(), engine::Mode::Browse);
     EXPECT_EQ(t.scalar("SELECT rate_per_ping FROM billing_settings"), "60.5");
+    EXPECT_EQ(rate->text(), "60.5");
 }
 
 TEST_F(BillingWindows, TheCollectionSettingsAreTypedInTheThirdColumnAndABadOneIsRefused) {
@@ -349,16 +352,35 @@ TEST_F(BillingWindows, IssueDatesAreSettableAndAChangedMonthClearsThePreview) {
     EXPECT_EQ(count("house10"), 0);
     EXPECT_EQ(w.progress->value(), 0);
 
-    // A due date before the issue date, or one that is no day: refused, the typing stays.
-    for (const char* due : {"115/03/14", "115/02/30", "明天", "999/12/31"}) {
-        SCOPED_TRACE(due);
-        boxes.clear();
-        w.editDue->setText(QString::fromUtf8(due));
-        w.btnIssueClick();
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].caption, "輸入錯誤");
-        EXPECT_EQ(w.editDue->text(), QString::fromUtf8(due));
-        EXPECT_EQ(count("house10"), 0);
+    // A due date before the issue date, or one that is no day: refused by 確定開立 and by 預覽
+    // alike (no preview is left to issue from), the typing stays.
+    const struct {
+        const char* due;
+        const char* said;
+    } refused[] = {
+        {"115/03/14", "繳費期限 115年3月14日 早於開立日期 115年3月15日"},
+        {"115/02/30", "繳費期限 115/02/30 不存在（115年2月只有 28 天）"},
+        {"明天", "繳費期限請寫成 115/01/20"},
+        {"999/12/31", "繳費期限 999/12/31 的年份要在 1 到 %1 之間"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.due);
+        const QString said = QString::fromUtf8(r.said).arg(calendar::latestYear());
+        w.editDue->setText(QString::fromUtf8(r.due));
+        for (QPushButton* button : {w.btnIssue, w.btnPreview}) {
+            boxes.clear();
+            button == w.btnIssue ? w.btnIssueClick() : w.btnPreviewClick();
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].text, said);
+            EXPECT_EQ(boxes.shown[0].caption, "輸入錯誤");
+            EXPECT_EQ(w.editDue->text(), QString::fromUtf8(r.due));
+            EXPECT_EQ(count("house10"), 0);
+        }
+        EXPECT_FALSE(w.btnIssue->isEnabled());
+        EXPECT_TRUE(w.labelSummary->text().isEmpty());
+        w.editDue->setText("115/3/31");
+        w.btnPreviewClick();
+        ASSERT_TRUE(w.btnIssue->isEnabled());
     }
     boxes.clear();
     w.editDue->setText("115/3/31");

@@ -178,7 +178,8 @@ TEST_F(CollectTest, OneAmountOverTheUnitsBillsWithTheRestAsCreditAndTakenBackWho
                                             QStringLiteral("戶號 A-01-1 收款 5,000 元：沖銷 2 張單據（1、2）；轉為預收款 700 元；尚欠 0 元")}));
     EXPECT_EQ(payments(), 2);
     EXPECT_EQ(w.BillList->rowCount(), 0);
-    EXPECT_EQ(w.LabelUnit->text(), QStringLiteral("戶號 A-01-1：0 張單據未繳清，預收款 700 元"));
+    EXPECT_EQ(w.LabelUnit->text(), QStringLiteral("戶號 A-01-1：沒有未繳清的單據，預收款 700 元"));
+    EXPECT_TRUE(w.EditSerial->text().isEmpty()) << "no bill shown";
     shoot(&w, "collect-unit");
     // 列印收據: the one receipt of the payment on the unit, with what became credit.
     ASSERT_TRUE(w.btnPrintReceipt->isEnabled());
@@ -193,7 +194,7 @@ TEST_F(CollectTest, OneAmountOverTheUnitsBillsWithTheRestAsCreditAndTakenBackWho
     dialogs.answer({true});
     w.btnUnpay->click();
     EXPECT_FALSE(w.btnPrintReceipt->isEnabled()) << "nothing of it left to print";
-    EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("確定取消戶號 A-01-1 的最後一筆整戶收款？"),
+    EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("確定取消戶號 A-01-1 的最後一筆整戶收款（5,000 元，115年2月20日，現金）？"),
                                             QStringLiteral("已取消收款 5,000 元")}));
     EXPECT_EQ(w.BillList->rowCount(), 2);
     EXPECT_EQ(w.LabelUnit->text(), QStringLiteral("戶號 A-01-1：2 張單據未繳清，預收款 0 元"));
@@ -281,10 +282,13 @@ TEST_F(CollectTest, EnterMovesOnAndPaysAndThePaidBillStaysShownWithItsReceipt) {
     enter();
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("單據 1 第 1 次收款 2,300 元，沖銷 2 個項目；尚欠 0 元")});
     EXPECT_EQ(tdb.scalar("SELECT collector || '|' || amount FROM billing_payments"), QStringLiteral("王秀琴|2300"));
-    // Bill 1 is paid: still the one highlighted, shown and named.
+    // Bill 1 is paid: still the one highlighted, shown and named; the heading counts only
+    // the bill still owed on.
     ASSERT_EQ(w.BillList->rowCount(), 2);
     EXPECT_EQ(w.BillList->currentRow(), 0);
     EXPECT_EQ(cell(w.BillList, 0, 0), QStringLiteral("1"));
+    EXPECT_EQ(w.EditSerial->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.LabelUnit->text(), QStringLiteral("戶號 A-01-1：1 張單據未繳清，預收款 0 元"));
     EXPECT_EQ(cell(w.BillList, 0, 5), QStringLiteral("0"));
     EXPECT_EQ(w.LabelOutstanding->text(), QStringLiteral("單據 1　未收合計 0 元"));
     EXPECT_EQ(w.EditCollector->text(), QStringLiteral("王秀琴"));  // the collector stays for the next one
@@ -309,9 +313,10 @@ TEST_F(CollectTest, EnterMovesOnAndPaysAndThePaidBillStaysShownWithItsReceipt) {
     const QString text = pdfText(pdf);
     for (const char* expected : {"收據號碼：1", "王秀琴", "115年1月20日", "新臺幣貳仟參佰元整", "收 據（存根聯"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
-    // Another bill chosen: nothing of bill 1 to print from here.
+    // Another bill chosen: nothing of bill 1 to print from here; the serial box names it.
     w.BillList->selectRow(1);
     EXPECT_FALSE(w.btnPrintReceipt->isEnabled());
+    EXPECT_EQ(w.EditSerial->text(), QStringLiteral("2"));
 }
 
 // After a cheque, or a payment taken back, the next payment starts as cash with empty cheque
@@ -346,6 +351,10 @@ TEST_F(CollectTest, ThePaymentFieldsStartAfreshAndTheUndoQuestionNamesThePayment
     w.btnUnpay->click();
     EXPECT_EQ(w.ComboMethod->currentText(), QStringLiteral("現金"));
     EXPECT_TRUE(w.EditCheque->text().isEmpty());
+    // Payment 1 still stands: its receipt can be printed; once it is taken back too, none.
+    EXPECT_TRUE(w.btnPrintReceipt->isEnabled());
+    dialogs.answer({true});
+    w.btnUnpay->click();
     EXPECT_FALSE(w.btnPrintReceipt->isEnabled());
 
     // Every input is named by its label.

@@ -11,6 +11,10 @@
 #include "data/tables.h"
 #include "data/udatamodule1.h"
 #include "engine/dataset.h"
+#include "billing/credit.h"
+#include "billing/unitpay.h"
+#include "house/ownerpage.h"
+#include "house/pagecontrol.h"
 #include "house/uhouse1.h"
 #include "parking/ucar1.h"
 #include "payments/ubillissue.h"
@@ -204,6 +208,37 @@ TEST_F(LoginWindows, ACounterTakesPaymentsButHasNoBillingSettingsRights) {
     EXPECT_TRUE(w.btnPay->isEnabled());
     EXPECT_TRUE(w.btnUnpay->isEnabled());
     EXPECT_FALSE(w.btnVoid->isEnabled());  // voiding a bill is the treasurer's
+}
+
+// The clerk gives a unit with credit a new owner: the owner is stored, the credit stays in the
+// former owner's name (moving it is finance's), and the clerk is told so instead of being asked.
+TEST_F(LoginWindows, AClerkGivingAUnitWithCreditANewOwnerIsToldTheCreditStays) {
+    billing::Payment p;
+    p.amount = QStringLiteral("3000");
+    p.date = QDate(2026, 1, 20);
+    billing::payUnit(*owner_, QStringLiteral("u1"), p, true);
+    const qint64 held = billing::creditOf(*owner_, QStringLiteral("u1")).balance();
+    ASSERT_GT(held, 0);
+    loginAs(kRegister);
+    house::Thhouse1 w(*dm_);
+    show(&w);
+    w.PageControl1->setCurrentWidget(w.TabSheet1);
+    QApplication::processEvents();
+    w.page1->DBEdit1->selectAll();
+    type(w.page1->DBEdit1, QStringLiteral("林美華"));
+    auto* store = w.TabSheet1->findChild<QAbstractButton*>(QStringLiteral("sbpost2"));
+    ASSERT_TRUE(store);
+    store->click();
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.shown.size(), 1u) << boxes.texts().join(u'\n').toStdString();
+    EXPECT_EQ(boxes.shown[0].kind, testing_support::ShownBox::Message);
+    EXPECT_THAT(boxes.shown[0].text.toStdString(), testing::HasSubstr("仍在原所有權人名下"));
+    EXPECT_THAT(boxes.shown[0].text.toStdString(), testing::HasSubstr(titled(kFinance).toStdString()));
+    EXPECT_EQ(t_->scalar(QStringLiteral("SELECT b002 FROM house2 WHERE b001 = 'u1'")), "林美華");
+    const billing::CreditAccount after = billing::creditOf(*owner_, QStringLiteral("u1"));
+    EXPECT_EQ(after.balance(), held);
+    EXPECT_EQ(after.balanceOf(QStringLiteral("林美華")), 0);
+    EXPECT_TRUE(testing_support::keepPicture(&w, QStringLiteral("house-owner-clerk")));
 }
 
 TEST_F(LoginWindows, AStoreTheServerRefusesAfterARightWasTakenBackKeepsTheTyping) {

@@ -83,7 +83,7 @@ TEST_F(PapersContent, TheReceiptListsEveryPaymentWithTheAmountInCapitalNumerals)
     community.unit(kA0102);
     community.bill(7, kA0102, {{115, 11, "管理費", "115年11月管理費", 2000}, {115, 11, "網路費", "115年11月網路費", 550}},
                    QStringLiteral("115年11月30日"));
-    tdb.sql("UPDATE house10 SET J002 = '115年11月1日' WHERE J001 = 7");
+    tdb.sql("UPDATE house10 SET J002 = '115年11月1日', J005 = '張承租' WHERE J001 = 7");
     pay(7, "1000", QDate(2026, 11, 15), "匯款", "王秀琴");
     pay(7, "1550", QDate(2026, 12, 13), "現金", "李秀英");
 
@@ -97,6 +97,14 @@ TEST_F(PapersContent, TheReceiptListsEveryPaymentWithTheAmountInCapitalNumerals)
     EXPECT_TRUE(second.contains(QStringLiteral("收據號碼：2 ")));
     EXPECT_TRUE(second.contains(QStringLiteral("新臺幣壹仟伍佰伍拾元整")));
     EXPECT_FALSE(second.contains(QStringLiteral("王秀琴")));
+    // Both carry the tenant as the bill does, and the day printed is called so (the bill's
+    // 開立日期 is another day).
+    const QString printedOn = QStringLiteral("列印日期：") + calendar::dayText(QDate::currentDate());
+    for (const QString& receipt : {text, second}) {
+        EXPECT_TRUE(receipt.contains(QStringLiteral("承租人：張承租"))) << receipt.toStdString();
+        EXPECT_TRUE(receipt.contains(printedOn)) << receipt.toStdString();
+        EXPECT_FALSE(receipt.contains(QStringLiteral("開立日期")));
+    }
 }
 
 // The capital numerals of the amounts an office meets, as the receipt prints them.

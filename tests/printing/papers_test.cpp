@@ -3,6 +3,7 @@
 #include "print_fixture.h"
 
 #include "billing/unitpay.h"
+#include "billing/voids.h"
 #include "printdata/papersource.h"
 #include "printing/papers.h"
 #include "printing/pdffile.h"
@@ -157,6 +158,9 @@ TEST_F(PapersTest, AReceiptListsTheItemsReceivedWithMethodCollectorChequeAndLate
     community.bill(13, kLin, {{115, 2, "管理費", "115年2月管理費", 2000}});
     EXPECT_EQ(testing_support::errorOf([&] { printdata::readReceipt(tdb.db(), 13); }),
               QStringLiteral("單據 13 尚未收款，沒有收據可印"));
+    billing::voidBill(tdb.db(), 13, QStringLiteral("月份打錯"), QStringLiteral("櫃台"));
+    EXPECT_EQ(testing_support::errorOf([&] { printdata::readReceipt(tdb.db(), 13); }),
+              QStringLiteral("單據 13 已作廢，沒有收據可印"));
     EXPECT_EQ(testing_support::errorOf([&] { printdata::readReceipt(tdb.db(), 99); }),
               QStringLiteral("沒有單據流水號 99 的單據"));
 }
