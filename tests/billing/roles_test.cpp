@@ -418,6 +418,11 @@ TEST_F(Roles, NoDeskGetsAroundTheLogOrThePaymentCheck) {
         QStringLiteral("ALTER SCHEMA %1 RENAME TO gone").arg(schema),
         QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema),
         QStringLiteral("GRANT %1 TO CURRENT_USER").arg(kAdmin),
+        // The money check's own rows are the server's to write.
+        QStringLiteral("SELECT dalou_money_item(1)"),
+        QStringLiteral("DELETE FROM dalou_money_rows"),
+        QStringLiteral("ALTER TABLE dalou_money_tx DISABLE TRIGGER ALL"),
+        QStringLiteral("DROP TRIGGER house11_money ON house11"),
         // The catalogue shadowed in the search path: a view of our own named pg_roles, and the
         // payments' login table of our own, first in the path.
         QStringLiteral("CREATE TEMP VIEW pg_roles AS SELECT 'dalou_log_pruner'::name AS rolname, 0::oid AS oid; "
