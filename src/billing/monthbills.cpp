@@ -333,33 +333,46 @@ public:
             while (items.next())
                 line = std::max(line, int(items.integer(number)));
         } else {
-            put(insertReceipt_, receipts_, {QString::number(serial), issued, bill.unitNumber, bill.owner, bill.tenant,
+            put(insertReceipt_, receipts_, {serial, issued, bill.unitNumber, bill.owner, bill.tenant,
                                             bill.community, bill.building, bill.unitNumber, bill.address,
-                                            byCredit ? kCreditMethod : QString(), {}, {}, {}, due, bill.unitKey});
+                                            byCredit ? kCreditMethod : QString(), QString(), QString(), QString(), due,
+                                            bill.unitKey});
         }
-        const QString no = QString::number(serial);
         std::vector<qint64> rows;
         for (const Item& item : bill.items) {
             const Account& account = p.settings.account(item.kind);
-            const QString amount = QString::number(item.amount);
             const qint64 paid = settled.empty() ? 0 : settled[rows.size()];
             const bool closed = paid > 0 && paid == item.amount;
-            const QString number = QString::number(++line);
+            const int number = ++line;
             rows.push_back(put(insertItem_, items_,
-                               {no, number, QString::number(p.month.year), QString::number(p.month.month),
-                                closed ? issued : QString(), QString::number(account.code), account.name, item.description,
-                                QStringLiteral("1"), amount, amount, QString::number(paid), QString::number(item.amount - paid),
+                               {serial, number, p.month.year, p.month.month, closed ? issued : QString(), account.code,
+                                account.name, item.description, 1, item.amount, item.amount, paid, item.amount - paid,
                                 closed ? QStringLiteral("沖") : QString(), bill.unitKey}));
-            put(insertBilled_, billed_, {bill.unitKey, QString::number(p.month.year), QString::number(p.month.month),
-                                         kindName(item.kind), item.source, no, number, amount});
+            put(insertBilled_, billed_, {bill.unitKey, p.month.year, p.month.month, kindName(item.kind), item.source, serial,
+                                         number, item.amount});
         }
         return rows;
     }
 
 private:
-    qint64 put(engine::Statement& insert, const engine::TableDef& def, const QStringList& values) {
-        for (int i = 0; i < def.fieldCount(); ++i)
-            insert.bind(i, engine::storageValue(def.field(i), engine::fieldText(def.field(i), values.at(i))));
+    // A value of a row: a whole number, or text; each bound as the engine's rules for its
+    // field keep it.
+    struct Cell {
+        Cell(const QString& t) : text(t) {}
+        Cell(qint64 n) : number(n), isNumber(true) {}
+        Cell(int n) : number(n), isNumber(true) {}
+        QString text;
+        qint64 number = 0;
+        bool isNumber = false;
+    };
+
+    qint64 put(engine::Statement& insert, const engine::TableDef& def, std::initializer_list<Cell> values) {
+        int i = 0;
+        for (const Cell& v : values) {
+            const engine::FieldDef& field = def.field(i);
+            insert.bind(i++, v.isNumber ? engine::storageNumber(field, v.number)
+                                        : engine::storageValue(field, engine::fieldText(field, v.text)));
+        }
         db_.exec(insert, &def);
         const qint64 id = insert.insertedRowId();
         insert.finish();

@@ -25,6 +25,13 @@ QString characterName(const QString& character) {
     return QStringLiteral("「%1」（%2）").arg(character, codeText);
 }
 
+[[noreturn]] void outOfRange(const FieldDef& field, const QString& shown) {
+    throw Error(QStringLiteral("%1 超出欄位 %2 的整數範圍（-2147483648 到 2147483647）").arg(shown, field.name));
+}
+
+// An integer field keeps 32 bits.
+bool fitsInt32(qint64 n) { return n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max(); }
+
 }  // namespace
 
 QString fieldText(const FieldDef& field, const QString& value) {
@@ -46,8 +53,8 @@ QString fieldText(const FieldDef& field, const QString& value) {
             if (!digits.match(t).hasMatch())
                 throw Error(QStringLiteral("「%1」不是有效的整數（欄位 %2）").arg(value, field.name));
         }
-        if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
-            throw Error(QStringLiteral("%1 超出欄位 %2 的整數範圍（-2147483648 到 2147483647）").arg(t, field.name));
+        if (!ok || !fitsInt32(n))
+            outOfRange(field, t);
         return QString::number(n);
     }
     case FieldKind::Decimal: {
@@ -68,6 +75,14 @@ QVariant storageValue(const FieldDef& field, const QString& value) {
         return field.kind == FieldKind::Integer ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(QMetaType(QMetaType::QString));
     if (field.kind == FieldKind::Integer)
         return QVariant(value.toLongLong());
+    return QVariant(value);
+}
+
+QVariant storageNumber(const FieldDef& field, qint64 value) {
+    if (field.kind != FieldKind::Integer)
+        return storageValue(field, fieldText(field, QString::number(value)));
+    if (!fitsInt32(value))
+        outOfRange(field, QString::number(value));
     return QVariant(value);
 }
 

@@ -19,4 +19,8 @@ QString fieldText(const FieldDef& field, const QString& value);
 // otherwise.
 QVariant storageValue(const FieldDef& field, const QString& value);
 
+// What storage binds for a whole number: storageValue(field, fieldText(field, the number as
+// text)), without the way through text for an integer field (bulk writers of many rows).
+QVariant storageNumber(const FieldDef& field, qint64 value);
+
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <sqlite3.h>
 #include <cstring>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -71,10 +72,14 @@ public:
         else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
             sqlite3_bind_int64(stmt_, i, value.toLongLong());
         else {
-            // As UTF-8, the file's own encoding: SQLite would otherwise convert a UTF-16 value
-            // itself, character by character, before comparing it with what the file holds.
-            const QByteArray text = value.toString().toUtf8();
-            sqlite3_bind_text(stmt_, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            // As UTF-8, the file's own encoding (SQLite would otherwise convert a UTF-16 value
+            // itself, character by character), held here until bound again: SQLite neither
+            // copies it nor converts it.
+            QByteArray utf8 = value.toString().toUtf8();
+            sqlite3_bind_text(stmt_, i, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+            if (bound_.size() <= size_t(index))
+                bound_.resize(size_t(index) + 1);
+            bound_[size_t(index)] = std::move(utf8);
         }
     }
 
@@ -150,6 +155,7 @@ private:
     sqlite3* db_;
     const Dialect& dialect_;
     sqlite3_stmt* stmt_ = nullptr;
+    std::vector<QByteArray> bound_;  // the texts bound, by parameter
     bool pending_ = false;   // a result is being stepped through
     bool firstRow_ = false;  // exec() already stepped onto the first row
     int changes_ = 0;
@@ -157,11 +163,28 @@ private:
     QString error_;
 };
 
+// Every insert into a table whose rows are counted fires the count's trigger, so SQLite keeps
+// a statement journal of the pages it changes (to undo that one statement). By default that
+// journal moves to a temporary file once a statement's pages pass 64 KB, which happens in a
+// long transaction whose pages no longer fit the page cache; the file then stays for the rest
+// of the transaction and every later insert writes its pages there (3.5 million writes for a
+// month's bills at 100,000 units, more than half the time). Up to 4 MB the journal stays in
+// memory and is emptied after each statement. This is a setting of the whole SQLite library:
+// it takes effect only before the first connection of the process opens, and is harmless after.
+void keepStatementJournalsInMemory() {
+    static const bool once = [] {
+        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 4 * 1024 * 1024);
+        return true;
+    }();
+    (void)once;
+}
+
 class SqliteDialect final : public Dialect {
 public:
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
 
     void configure(QSqlDatabase& db, const Location& where) const override {
+        keepStatementJournalsInMemory();
         db.setDatabaseName(where.path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
     }
