@@ -462,7 +462,8 @@ TEST_F(Roles, NoDeskGetsAroundTheLogOrThePaymentCheck) {
 TEST_F(Roles, ADeskDoesNotUpgradeTheDatabaseAndSaysWhoDoes) {
     // The database as the version before left it.
     t_->sql(QStringLiteral("ALTER TABLE change_log DROP COLUMN login"));
-    t_->sql(QStringLiteral("UPDATE dalou_schema_version SET version = version - 1"));
+    ASSERT_GE(billing_test::versionBeforeLoginStep(), 0);
+    t_->sql(QStringLiteral("UPDATE dalou_schema_version SET version = %1").arg(billing_test::versionBeforeLoginStep()));
     const QString paid = t_->scalar(QStringLiteral("SELECT count(*) FROM billing_payments"));
     EXPECT_THAT(refusal([&] { billing::pay(*as(kCounter), 1, cash("10")); }).toStdString(),
                 testing::HasSubstr("dalou-admin roles setup"));
