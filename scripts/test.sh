@@ -18,7 +18,7 @@ pg_server_start
 export DALOU_TEST_DATABASE="$PG_SERVER_URI"
 # dalou-admin's tests too: init, demo, import, check and export on the server (backup, restore
 # and the file's own faults skip).
-for room in engine data billing ui app pools house parking pickers payments printing history admin; do
+for room in engine data billing books ui app pools house parking pickers payments printing history admin; do
   echo "== PostgreSQL: test_$room" >&2
   QT_QPA_PLATFORM=offscreen timeout 1800 "$build/tests/test_$room" --gtest_brief=1
 done
