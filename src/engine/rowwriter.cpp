@@ -23,7 +23,7 @@ QVector<QString> loggedRow(const TableDef& def, const QHash<QString, QString>& v
 
 qint64 insert(Database& db, const TableDef& def, const QHash<QString, QString>& values, const QString& unitKey,
               bool logged) {
-    Statement& st = db.statement(db.dialect().insertRow(def));
+    Statement& st = db.statement(db.dialect().cachedText(def, QStringLiteral("insertRow"), [&] { return db.dialect().insertRow(def); }));
     for (int i = 0; i < def.fieldCount(); ++i)
         st.bind(i, storageValue(def.field(i), values.value(def.field(i).name)));
     db.exec(st, &def);
@@ -46,7 +46,10 @@ void update(Database& db, const TableDef& def, qint64 row, const std::vector<Fie
     }
     if (fields.empty())
         return;
-    Statement& st = db.statement(db.dialect().updateFields(def, fields));
+    QString shape = QStringLiteral("updateFields");
+    for (int f : fields)
+        shape += u' ' + QString::number(f);
+    Statement& st = db.statement(db.dialect().cachedText(def, shape, [&] { return db.dialect().updateFields(def, fields); }));
     int p = 0;
     for (size_t i = 0; i < fields.size(); ++i)
         st.bind(p++, storageValue(def.field(fields[i]), after[qsizetype(i)]));
