@@ -2,6 +2,8 @@
 
 #include "ui/pictures.h"
 
+#include <algorithm>
+
 namespace ui {
 
 DatasetModel::DatasetModel(QObject* parent) : QAbstractTableModel(parent), list_([this] { setDataset(nullptr); }) {}
@@ -18,10 +20,13 @@ void DatasetModel::setDataset(engine::Dataset* list, const QStringList& fieldNam
     fields_.clear();
     titles_.clear();
     rows_ = 0;
+    top_ = 0;
+    shown_ = 0;
     markedRow_ = -1;
     if (list_) {
         resolveFields();
         rows_ = list_->rowCount();
+        shown_ = std::min(rows_, capacity_);
         markedRow_ = list_->currentRow();
     }
     endResetModel();
@@ -57,19 +62,10 @@ void DatasetModel::rebuild() {
         // The columns stay: rows are taken away or added at the end and every row is shown
         // afresh. A reset would make the grid measure every column title again, which costs
         // more than reading a unit's rows.
-        const int rows = list_ ? list_->rowCount() : 0;
-        if (rows < rows_) {
-            beginRemoveRows(QModelIndex(), rows, rows_ - 1);
-            rows_ = rows;
-            endRemoveRows();
-        } else if (rows > rows_) {
-            beginInsertRows(QModelIndex(), rows_, rows - 1);
-            rows_ = rows;
-            endInsertRows();
-        }
+        rows_ = list_ ? list_->rowCount() : 0;
+        top_ = std::clamp(top_, 0, std::max(0, rows_ - 1));
         markedRow_ = list_ ? list_->currentRow() : -1;
-        if (rows_ > 0)
-            emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+        fitWindow();
         emit markerChanged();
         emit rowsRebuilt();
         return;
@@ -78,9 +74,48 @@ void DatasetModel::rebuild() {
     if (fields_.empty())
         resolveFields();
     rows_ = list_ ? list_->rowCount() : 0;
+    top_ = 0;
+    shown_ = std::min(rows_, capacity_);
     markedRow_ = list_ ? list_->currentRow() : -1;
     endResetModel();
     emit rowsRebuilt();
+}
+
+void DatasetModel::setWindow(int top, int rows) {
+    top = std::clamp(top, 0, std::max(0, rows_ - 1));
+    rows = std::max(1, rows);
+    if (top == top_ && rows == capacity_)
+        return;
+    const bool moved = top != top_;
+    top_ = top;
+    capacity_ = rows;
+    if (fields_.empty()) {
+        // Before the columns are known the views have no rows to move.
+        shown_ = std::min(capacity_, std::max(0, rows_ - top_));
+        return;
+    }
+    fitWindow();
+    if (moved)
+        emit markerChanged();
+}
+
+void DatasetModel::fitWindow() {
+    const int shown = std::min(capacity_, std::max(0, rows_ - top_));
+    if (shown < shown_) {
+        beginRemoveRows(QModelIndex(), shown, shown_ - 1);
+        shown_ = shown;
+        endRemoveRows();
+    } else if (shown > shown_) {
+        beginInsertRows(QModelIndex(), shown_, shown - 1);
+        shown_ = shown;
+        endInsertRows();
+    }
+    dataChangedInWindow();
+}
+
+void DatasetModel::dataChangedInWindow() {
+    if (shown_ > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(shown_ - 1, columnCount() - 1));
 }
 
 void DatasetModel::onDataChanged(int field) {
@@ -90,16 +125,16 @@ void DatasetModel::onDataChanged(int field) {
     if (field < 0) {
         const int old = markedRow_;
         markedRow_ = row;
-        if (rows_ > 0 && columnCount() > 0)
-            emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+        dataChangedInWindow();
         if (old != row)
             emit markerChanged();
         emit recordChanged();
         return;
     }
     const int column = columnOfField(field);
-    if (column >= 0 && row >= 0 && row < rows_)
-        emit dataChanged(index(row, column), index(row, column));
+    const int m = modelRow(row);
+    if (column >= 0 && m >= 0)
+        emit dataChanged(index(m, column), index(m, column));
     emit fieldChanged(column);
 }
 
@@ -156,7 +191,7 @@ QString DatasetModel::title(int column) const {
     return QString();
 }
 
-int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_; }
 
 int DatasetModel::columnCount(const QModelIndex& parent) const {
     if (parent.isValid())
@@ -170,7 +205,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return textAt(index.row(), index.column());
+        return textAt(listRow(index.row()), index.column());
     case Qt::TextAlignmentRole: {
         const engine::FieldDef* def = fieldDef(index.column());
         const bool number = def && def->kind != engine::FieldKind::Text;
@@ -189,7 +224,7 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
             return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
         return {};
     }
-    if (role == Qt::DecorationRole && list_ && section == list_->currentRow() && section < rows_) {
+    if (role == Qt::DecorationRole && list_ && section < shown_ && listRow(section) == list_->currentRow()) {
         switch (list_->mode()) {
         case engine::Mode::Browse: return rowMarkPicture(RowMark::Current);
         case engine::Mode::Edit: return rowMarkPicture(RowMark::Editing);

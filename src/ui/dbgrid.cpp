@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -51,6 +52,7 @@ DBGrid::DBGrid(QWidget* parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setHighlightSections(false);
     verticalHeader()->setFixedWidth(16);
+    setVerticalScrollMode(ScrollPerItem);
     applyRowHeight();
 
     editor_ = new CellEditor(viewport());
@@ -239,7 +241,7 @@ bool DBGrid::hasCurrentCell() const {
     if (!list || !list->isOpen() || model_->columnCount() == 0)
         return false;
     const int r = list->currentRow();
-    return r >= 0 && r < model_->rowCount();
+    return r >= 0 && r < model_->listRows();
 }
 
 bool DBGrid::focusWithin() const {
@@ -247,15 +249,22 @@ bool DBGrid::focusWithin() const {
     return f && (f == this || isAncestorOf(f));
 }
 
-void DBGrid::syncToList() {
+void DBGrid::syncToList(bool follow) {
     syncing_ = true;
-    if (hasCurrentCell()) {
+    const int row = hasCurrentCell() ? dataset()->currentRow() : -1;
+    if (row >= 0 && follow)
+        bringOnScreen(row);
+    const int shownAt = row >= 0 ? model_->modelRow(row) : -1;
+    if (shownAt >= 0) {
         col_ = std::clamp(col_, 0, model_->columnCount() - 1);
         QItemSelectionModel::SelectionFlags how = QItemSelectionModel::ClearAndSelect;
         if (selectionBehavior() == SelectRows)
             how |= QItemSelectionModel::Rows;
-        selectionModel()->setCurrentIndex(model_->index(dataset()->currentRow(), col_), how);
+        const bool followed = std::exchange(following_, follow);
+        selectionModel()->setCurrentIndex(model_->index(shownAt, col_), how);
+        following_ = followed;
     } else {
+        // No current row, or one scrolled away from the rows the model holds.
         selectionModel()->clear();
     }
     syncing_ = false;
@@ -268,6 +277,7 @@ void DBGrid::onRowsRebuilt() {
     if (!widthsResolved_)
         applyColumnWidths();
     editorRow_ = -1;  // the rows are new: load the editor again
+    showRowsFrom(model_->top());
     syncToList();
 }
 
@@ -291,15 +301,6 @@ void DBGrid::onModeChanged(engine::Mode mode) {
     viewport()->update();
 }
 
-void DBGrid::scrollContentsBy(int dx, int dy) {
-    QTableView::scrollContentsBy(dx, dy);
-    placeEditor(false);
-}
-
-void DBGrid::updateGeometries() {
-    QTableView::updateGeometries();
-    placeEditor(false);
-}
 
 void DBGrid::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
@@ -369,7 +370,8 @@ void DBGrid::mousePressEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (!index.isValid() || !dataset())
         return;
-    if (index.row() != dataset()->currentRow() && !moveToRow(index.row()))
+    const int row = model_->listRow(index.row());
+    if (row != dataset()->currentRow() && !moveToRow(row))
         return;
     goColumn(index.column());
 }
@@ -390,7 +392,7 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     if (syncing_ || !current.isValid() || !dataset())
         return;
     // Someone set the view's cell directly: move the list there, then follow the list.
-    const int row = current.row();
+    const int row = model_->listRow(current.row());
     const int column = current.column();
     QTimer::singleShot(0, this, [this, row, column] {
         if (dataset() && row != dataset()->currentRow())
@@ -443,9 +445,10 @@ void DBGrid::placeEditor(bool reload) {
     }
     editor_->setGeometry(cell);
     editor_->show();
-    if (index.row() != editorRow_ || index.column() != editorCol_)
+    const int row = model_->listRow(index.row());
+    if (row != editorRow_ || index.column() != editorCol_)
         reload = true;
-    editorRow_ = index.row();
+    editorRow_ = row;
     editorCol_ = index.column();
     if (reload)
         loadEditor(true);

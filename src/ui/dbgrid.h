@@ -18,6 +18,11 @@
 // by any button, and when the focus leaves the grid (the cell editor's field binding,
 // fieldbinding.h). A value the list refuses (a non-number in an integer column) is reported and
 // stays in the editor. A list that goes away unbinds the grid by itself.
+//
+// The grid's model holds only the rows on screen and a few more (datasetmodel.h): the vertical
+// scroll bar ranges over the list's rows and moves that window, so a list of a million rows
+// costs the grid a screenful. The current row stays where the list has it; scrolling does not
+// move it, and a move of the list brings its row on screen.
 
 #include "ui/listlink.h"
 
@@ -94,6 +99,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
     void changeEvent(QEvent* event) override;
@@ -113,8 +119,20 @@ private:
     const ColumnSettings* findSettings(int column) const;
     void applyColumnWidths();
     void applyRowHeight();
-    void syncToList();
+    // Shows the list's current row as the current cell; with `follow`, first brings the row on
+    // screen (a move of the list), without it leaves the rows where the operator scrolled.
+    void syncToList(bool follow = true);
     void onRowsRebuilt();
+
+    // --- the rows on screen (dbgrid_rows.cpp) ---
+    int rowHeight() const;
+    // Rows the viewport shows whole (at least one).
+    int fullRows() const;
+    // Shows the list's rows from `top` on (kept within the list) and sets the scroll bar.
+    void showRowsFrom(int top);
+    // Moves the rows on screen as little as brings the list row on screen whole.
+    void bringOnScreen(int row);
+    void keepHeaderAtTop();
     void onRecordChanged();
     void onFieldChanged(int column);
     void onModeChanged(engine::Mode mode);
@@ -172,6 +190,9 @@ private:
     bool leaving_ = false;
     bool placing_ = false;
     bool widthsResolved_ = false;
+    bool scrolling_ = false;   // the grid sets its own scroll bar: not the operator's scrolling
+    bool windowing_ = false;   // the model's rows are being moved
+    bool following_ = true;    // a current cell set now brings its row on screen
 };
 
 }  // namespace ui

@@ -25,7 +25,7 @@ void DBGrid::saveAsCsv(const QString& path) const {
         for (int column : columns)
             fields << model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         csv.writeRow(fields);
-        for (int row = 0; row < model_->rowCount(); ++row) {
+        for (int row = 0; row < model_->listRows(); ++row) {
             fields.clear();
             for (int column : columns)
                 fields << model_->textAt(row, column);
