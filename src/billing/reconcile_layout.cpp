@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
@@ -136,7 +137,12 @@ QString userLayoutsFolder() {
 std::optional<FileLayout> parseLayout(const QString& text, const QString& name, QString* why) {
     FileLayout l;
     l.name = name;
-    QList<QPair<QString, QString>> entries;
+    // Each "name = value" with the number of its line, which every message about it names.
+    struct Entry {
+        QString key, value;
+        int line = 0;
+    };
+    QList<Entry> entries;
     int number = 0;
     for (const QString& rawLine : text.split(u'\n')) {
         ++number;
@@ -146,15 +152,20 @@ std::optional<FileLayout> parseLayout(const QString& text, const QString& name, 
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0)
             return fault(why, QStringLiteral("格式檔 %1 第 %2 列不是「名稱 = 值」：%3").arg(name).arg(number).arg(line));
-        entries.append({line.left(eq).trimmed().toLower(), line.mid(eq + 1).trimmed()});
+        entries.append({line.left(eq).trimmed().toLower(), line.mid(eq + 1).trimmed(), number});
     }
-    for (const auto& [key, value] : entries)
+    QString where;  // "格式檔 NAME 第 N 列", for the entry read now
+    for (const auto& [key, value, line] : entries)
         if (key == QLatin1String("kind")) {
+            where = QStringLiteral("格式檔 %1 第 %2 列").arg(name).arg(line);
             if (value != QLatin1String("csv") && value != QLatin1String("fixed"))
-                return fault(why, QStringLiteral("格式檔 %1：kind 要寫 csv 或 fixed：「%2」").arg(name, value));
+                return fault(why, QStringLiteral("%1：kind 要寫 csv 或 fixed：「%2」").arg(where, value));
             l.csv = value == QLatin1String("csv");
         }
-    for (const auto& [key, value] : entries) {
+    QHash<const LayoutColumn*, int> columnLines;
+    int lengthLine = 0;
+    for (const auto& [key, value, line] : entries) {
+        where = QStringLiteral("格式檔 %1 第 %2 列").arg(name).arg(line);
         LayoutColumn* column = key == QLatin1String("date")       ? &l.date
                                : key == QLatin1String("account")  ? &l.account
                                : key == QLatin1String("amount")   ? &l.amount
@@ -165,39 +176,51 @@ std::optional<FileLayout> parseLayout(const QString& text, const QString& name, 
                                                                   : nullptr;
         if (column) {
             if (!readColumn(value, l.csv, *column))
-                return fault(why, QStringLiteral("格式檔 %1：%2 的欄位寫法不對（%3）：「%4」")
-                                      .arg(name, key, l.csv ? QStringLiteral("欄名或 #位置") : QStringLiteral("起點,長度"), value));
+                return fault(why, QStringLiteral("%1：%2 的欄位寫法不對（%3）：「%4」")
+                                      .arg(where, key, l.csv ? QStringLiteral("欄名或 #位置") : QStringLiteral("起點,長度"), value));
+            columnLines.insert(column, line);
         } else if (key == QLatin1String("kind")) {
         } else if (key == QLatin1String("encoding")) {
             if (value.compare(QLatin1String("big5"), Qt::CaseInsensitive) == 0)
                 l.big5 = true;
             else if (value.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) != 0)
-                return fault(why, QStringLiteral("格式檔 %1：encoding 要寫 UTF-8 或 Big5：「%2」").arg(name, value));
+                return fault(why, QStringLiteral("%1：encoding 要寫 UTF-8 或 Big5：「%2」").arg(where, value));
         } else if (key == QLatin1String("header")) {
             l.header = value.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
         } else if (key == QLatin1String("date-form")) {
             static const QStringList forms{"auto", "YYYY/MM/DD", "YYY/MM/DD", "YYYYMMDD", "YYYMMDD"};
             if (!forms.contains(value))
-                return fault(why, QStringLiteral("格式檔 %1：date-form 要寫 %2：「%3」").arg(name, forms.join(QStringLiteral("、")), value));
+                return fault(why, QStringLiteral("%1：date-form 要寫 %2：「%3」").arg(where, forms.join(QStringLiteral("、")), value));
             l.dateForm = value;
         } else if (key == QLatin1String("line-length")) {
             bool ok = false;
             l.lineLength = value.toInt(&ok);
             if (!ok || l.lineLength < 0)
-                return fault(why, QStringLiteral("格式檔 %1：line-length 要是整數：「%2」").arg(name, value));
+                return fault(why, QStringLiteral("%1：line-length 要是整數：「%2」").arg(where, value));
+            lengthLine = line;
         } else if (key == QLatin1String("skip")) {
             l.skip = value.split(u',', Qt::SkipEmptyParts);
         } else if (key == QLatin1String("amount-decimals")) {
             if (value != QLatin1String("0") && value != QLatin1String("2"))
-                return fault(why, QStringLiteral("格式檔 %1：amount-decimals 要寫 0 或 2：「%2」").arg(name, value));
+                return fault(why, QStringLiteral("%1：amount-decimals 要寫 0 或 2：「%2」").arg(where, value));
             l.amountDecimals = value.toInt();
         } else {
-            return fault(why, QStringLiteral("格式檔 %1：不認得「%2」").arg(name, key));
+            return fault(why, QStringLiteral("%1：不認得「%2」").arg(where, key));
         }
     }
     for (const auto& [key, column] : {std::pair{"date", &l.date}, {"account", &l.account}, {"amount", &l.amount}})
         if (!column->present)
             return fault(why, QStringLiteral("格式檔 %1 沒有寫 %2 欄").arg(name, QString::fromLatin1(key)));
+    // A fixed line of a given length holds every field: one reaching past its end would make
+    // every line of the file read as the wrong length.
+    if (!l.csv && l.lineLength > 0)
+        for (const auto& [key, column] : {std::pair{"date", &l.date}, {"account", &l.account}, {"amount", &l.amount},
+                                          {"sequence", &l.sequence}, {"code", &l.code}, {"sign", &l.sign}, {"bank", &l.bank}})
+            if (column->present && column->start - 1 + column->length > l.lineLength)
+                return fault(why, QStringLiteral("格式檔 %1 第 %2 列：%3 = %4,%5 到第 %6 位，超出第 %7 列的 line-length = %8")
+                                      .arg(name).arg(columnLines.value(column)).arg(QString::fromLatin1(key))
+                                      .arg(column->start).arg(column->length).arg(column->start - 1 + column->length)
+                                      .arg(lengthLine).arg(l.lineLength));
     if (l.csv && !l.header)
         for (const LayoutColumn* c : {&l.date, &l.account, &l.amount})
             if (!c->header.isEmpty())
@@ -329,7 +352,8 @@ PaymentFile readPaymentFile(const QByteArray& given, const FileLayout& l) {
                 if (c->present)
                     end = std::max(end, c->start - 1 + c->length);
             if ((l.lineLength > 0 && length != l.lineLength) || length < end) {
-                line.fault = QStringLiteral("長度 %1，應為 %2").arg(length).arg(l.lineLength > 0 ? l.lineLength : end);
+                line.fault = l.lineLength > 0 ? QStringLiteral("長度 %1，應為 %2").arg(length).arg(l.lineLength)
+                                              : QStringLiteral("長度 %1，至少要 %2").arg(length).arg(end);
                 out.lines.push_back(std::move(line));
                 continue;
             }

@@ -15,6 +15,10 @@ QString moneyText(qint64 amount) {
     return amount < 0 ? u'-' + digits : digits;
 }
 
+QString countText(qint64 count) {
+    return count > -10000 && count < 10000 ? QString::number(count) : moneyText(count);
+}
+
 QString capitalAmount(qint64 amount) {
     static const QString kDigits = QStringLiteral("零壹貳參肆伍陸柒捌玖");
     static const QString kPlaces[] = {QString(), QStringLiteral("拾"), QStringLiteral("佰"), QStringLiteral("仟")};

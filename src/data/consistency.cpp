@@ -8,6 +8,7 @@
 #include "engine/decimal.h"
 #include "engine/error.h"
 #include "engine/fieldvalue.h"
+#include "engine/rowwriter.h"
 #include "engine/storagefile.h"
 
 #include <QHash>
@@ -378,30 +379,24 @@ std::vector<Finding> checkConsistency(engine::Database& db) { return Checker(db)
 std::vector<Finding> repairConsistency(engine::Database& db) {
     std::vector<Finding> changed;
     {
-        Checker checker(db);
-        const auto changes = checker.statusChanges();
+        // The statuses are decided from rows read inside the repair's own transaction, and each
+        // is written only while it still holds what was read: a number another desk took or gave
+        // back meanwhile stops the repair (a conflict) and nothing is written.
         engine::Transaction tx(db);
-        for (const auto& c : changes) {
+        Checker checker(db);
+        for (const auto& c : checker.statusChanges()) {
             const engine::TableDef& def = *c.rows->def;
-            engine::Statement& update = db.statement(db.dialect().updateRow(def));
-            const int sf = c.statusField;
-            for (int f = 0; f < def.fieldCount(); ++f)
-                update.bind(f, engine::storageValue(def.field(f), f == sf ? c.to : c.rows->at(c.row, f)));
-            update.bind(def.fieldCount(), c.rows->ids[c.row]);
-            db.exec(update, &def);
-            // The change log keeps the status as it was and as it is now, like any store.
-            QVector<QString> before(def.fieldCount()), after(def.fieldCount());
-            for (int f = 0; f < def.fieldCount(); ++f)
-                before[f] = after[f] = c.rows->at(c.row, f);
-            before[sf] = c.from;
-            after[sf] = c.to;
-            db.changeLog().updated(def, c.rows->ids[c.row], before, after, {sf});
+            const qint64 id = c.rows->ids[c.row];
+            const QVector<QString> before(c.rows->values[c.row].begin(), c.rows->values[c.row].end());
+            QVector<QString> after = before;
+            after[c.statusField] = c.to;
+            engine::rows::update(db, def, id, before, after, {c.statusField});
             const QString was = c.from.trimmed();
             const Kind kind = was == c.to                        ? Kind::BadStatusWord
                               : was == kIdle                     ? Kind::HeldButIdle
                               : was == kInUse                    ? Kind::InUseWithoutHolder
                                                                  : Kind::BadStatusWord;
-            changed.push_back({kind, def.name(), c.rows->ids[c.row], def.field(sf).name,
+            changed.push_back({kind, def.name(), id, def.field(c.statusField).name,
                                QStringLiteral("「%1」的使用狀態「%2」改為「%3」").arg(c.number, c.from, c.to), true});
         }
         tx.commit();

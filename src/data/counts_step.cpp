@@ -7,13 +7,12 @@
 namespace data {
 
 engine::SchemaStep countsStep() {
-    return {{}, {}, [](engine::Database& db) {
+    // The unit picker lists the units of one building.
+    return {{}, {{QStringLiteral("house1_building"), QStringLiteral("house1"), {QStringLiteral("A003")}}},
+            [](engine::Database& db) {
                 for (const QString& sql : engine::counts::makeSql(db))
                     db.exec(sql);
                 const engine::Dialect& d = db.dialect();
-                // The unit picker lists the units of one building.
-                db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS house1_building ON %1 (%2)")
-                            .arg(d.quote(QStringLiteral("house1")), d.quote(QStringLiteral("A003"))));
                 if (!db.location().isFile())
                     return;
                 for (const engine::TableDef& t : db.schema().tables())

@@ -1,12 +1,12 @@
 #pragma once
-// Stores demo rows in a database: one prepared insert per table, reused for every row.
-// Each value is checked and converted exactly as a view would store it (code page 950 and
-// size for text, 32-bit range for integers, the canonical form for decimals), so a row that
-// a view would refuse is refused here too, with the same kind of message.
+// Stores demo rows in a database through the engine's batch of inserts, one per table (each
+// value checked and converted as a view would store it, so a row a view would refuse is
+// refused here too); the whole demo is one summary entry in the change log.
 
 #include "data/demo_community.h"
 
 #include "engine/database.h"
+#include "engine/rowwriter.h"
 
 #include <functional>
 #include <vector>
@@ -19,9 +19,7 @@ public:
     void add(int table, const QStringList& values) override;
 
 private:
-    engine::Database& db_;
-    std::vector<const engine::TableDef*> tables_;  // house1 .. house11
-    std::vector<engine::Statement*> inserts_;
+    std::vector<engine::rows::Batch> tables_;  // house1 .. house11
 };
 
 // Writes the demo community of `units` units into the database in one transaction: on any

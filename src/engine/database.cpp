@@ -175,13 +175,33 @@ void Database::applySteps(int from) {
             const TableDef* table = schema_.find(index.table);
             if (!table)
                 throw Error(QStringLiteral("找不到資料表：%1").arg(index.table));
-            exec(dialect_->createIndex(*table, index));
+            makeIndex(*table, index);
         }
         if (steps[i].fill)
             steps[i].fill(*this);
     }
     for (const QString& sql : dialect_->writeSchemaVersion(schema_.version()))
         exec(sql);
+}
+
+void Database::makeIndex(const TableDef& table, const IndexDef& index) {
+    const Dialect::NamedRelation held = dialect_->relationNamed(connection(), index.name);
+    if (held.kind.isEmpty()) {
+        exec(dialect_->createIndex(table, index));
+        return;
+    }
+    QStringList fields;
+    for (const QString& f : index.fields)
+        fields << f.toLower();
+    // The index itself, made before (a step applied again to a database whose version was set
+    // back by hand): nothing to do.
+    if (held.index && held.table == table.name().toLower() && held.columns == fields)
+        return;
+    const QString what = held.index ? QStringLiteral("%1（資料表 %2 的 %3 欄位）").arg(held.kind, held.table, held.columns.join(u'、'))
+                                    : held.kind;
+    throw Error(QStringLiteral("資料庫裡已經有名為 %1 的%2，不是本系統要建立的索引（資料表 %3 的 %4 欄位），"
+                               "資料庫沒有更新；請把它改名或移走後再開啟一次")
+                    .arg(index.name, what, table.name(), index.fields.join(u'、')));
 }
 
 QStringList Database::storedColumns(const QString& table) {

@@ -123,6 +123,10 @@ private:
     // Applies the schema's steps from `from` on and records the version, inside a transaction
     // that has run the dialect's beginSchemaSteps().
     void applySteps(int from);
+    // Makes a step's index, where storage holds nothing of its name; the index made before is
+    // left as it is, and anything else of that name (a table, a view, another index) is an
+    // engine::Error that names it.
+    void makeIndex(const TableDef& table, const IndexDef& index);
     QSqlDatabase connection() const;
     void connect();
     // At the start of an action outside a transaction: opens the connection again when the

@@ -231,8 +231,6 @@ const QString& Dataset::sql(Sql kind, int where, bool matchEmpty, OrderBy order,
     case Sql::RowsById: text = d.selectRowsById(def, kFetchBlock); break;
     case Sql::RowById: text = d.selectRowsById(def, 1); break;
     case Sql::RowsInRange: text = d.selectRowsInRange(def); break;
-    case Sql::Insert: text = d.insertRow(def); break;
-    case Sql::Delete: text = d.deleteRow(def); break;
     case Sql::IdsPage: text = d.selectIdsPage(def, where, matchEmpty, order, trimmed); break;
     case Sql::IdsAfter: text = d.selectIdsPage(def, where, matchEmpty, order, trimmed, false, true); break;
     case Sql::IdsBefore: text = d.selectIdsPage(def, where, matchEmpty, order, trimmed, true, true); break;

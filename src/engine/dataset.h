@@ -312,7 +312,7 @@ private:
     const RowCache::Row& cachedRow(int row) const;
     void fetchBlock(int row) const;
     void remember(qint64 id, const QVector<QString>& values) const;
-    enum class Sql { Rows, Ids, RowsById, RowById, RowsInRange, Insert, Delete, IdsPage, IdsAfter, IdsBefore, IdsFromEnd, Count };
+    enum class Sql { Rows, Ids, RowsById, RowById, RowsInRange, IdsPage, IdsAfter, IdsBefore, IdsFromEnd, Count };
     const QString& sql(Sql kind, int where = -1, bool matchEmpty = false, OrderBy order = {},
                        bool trimmed = false) const;
     // Runs a statement of the view's selection that reads one integer per row (row ids, or a
@@ -359,7 +359,6 @@ private:
     QVector<QString> stored_;           // the row as storage held it when the edit began
     QVector<bool> changed_;             // fields written in this edit
     mutable quint64 cacheRollbacks_ = 0;  // rollbacks of the database the cache has seen
-    QHash<QString, QString> updateSql_;   // update statements by the fields they write
     std::optional<State> before_;       // state at the start of the running transaction
     Announcements pending_;
     mutable QVector<QString> current_;  // what record() last handed out while browsing

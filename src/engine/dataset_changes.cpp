@@ -4,6 +4,7 @@
 #include "engine/database.h"
 #include "engine/dataset.h"
 #include "engine/fieldvalue.h"
+#include "engine/rowwriter.h"
 
 namespace engine {
 
@@ -80,49 +81,24 @@ void Dataset::edit() {
 void Dataset::writeRow(qint64& id) {
     const TableDef& def = table();
     if (mode_ == Mode::Insert) {
-        engine::Statement& q = db_.statement(sql(Sql::Insert));
-        for (int i = 0; i < def.fieldCount(); ++i)
-            q.bind(i, storageValue(def.field(i), buffer_[i]));
-        db_.exec(q, &def);
-        id = q.insertedRowId();
-        q.finish();
-        db_.changeLog().inserted(def, id, buffer_);
+        id = rows::insert(db_, def, buffer_);
         return;
     }
     // Only the fields this edit changed, and only while storage still holds in them what was
     // read when the edit began: two views (or two programs) that change different fields of a
     // row both keep their change, and neither silently undoes the other's.
     std::vector<int> fields;
-    QString shape;
-    for (int i = 0; i < def.fieldCount(); ++i) {
-        if (changed_[i] && buffer_[i] != stored_[i]) {
+    for (int i = 0; i < def.fieldCount(); ++i)
+        if (changed_[i])
             fields.push_back(i);
-            shape += QChar(u'a' + i);
-        }
+    try {
+        rows::update(db_, def, id, stored_, buffer_, fields);
+    } catch (const Conflict&) {
+        QVector<QString> now;
+        if (!readRow(id, now))
+            throw Error(QStringLiteral("這筆資料已經被刪除，修改沒有寫入（資料表 %1）").arg(fileName_));
+        changedElsewhere(fileName_);
     }
-    if (fields.empty())
-        return;
-    auto text = updateSql_.constFind(shape);
-    if (text == updateSql_.constEnd())
-        text = updateSql_.insert(shape, db_.dialect().updateFields(def, fields));
-    engine::Statement& q = db_.statement(*text);
-    int p = 0;
-    for (int f : fields)
-        q.bind(p++, storageValue(def.field(f), buffer_[f]));
-    q.bind(p++, id);
-    for (int f : fields)
-        q.bind(p++, stored_[f]);
-    db_.exec(q, &def);
-    const bool written = q.rowsAffected() > 0;
-    q.finish();
-    if (written) {
-        db_.changeLog().updated(def, id, stored_, buffer_, fields);
-        return;
-    }
-    QVector<QString> now;
-    if (!readRow(id, now))
-        throw Error(QStringLiteral("這筆資料已經被刪除，修改沒有寫入（資料表 %1）").arg(fileName_));
-    changedElsewhere(fileName_);
 }
 
 void Dataset::post() {
@@ -213,16 +189,11 @@ void Dataset::remove() {
         if (ids_.isEmpty())
             throw Error(QStringLiteral("資料表 %1 沒有資料可以刪除").arg(fileName_));
         const qint64 id = idAt(cur_);
-        // The log keeps what the row held, read now, inside the delete's transaction.
+        // The log keeps what the row held, read now, inside the delete's transaction. A row
+        // another view or desk deleted since is gone already: there is nothing left to delete.
         QVector<QString> held;
-        const bool logged = db_.changeLog().active() && readRow(id, held);
-        engine::Statement& q = db_.statement(sql(Sql::Delete));
-        q.bind(0, id);
-        db_.exec(q, &def);
-        const bool deleted = q.rowsAffected() > 0;
-        q.finish();
-        if (logged && deleted)
-            db_.changeLog().deleted(def, id, held);
+        if (readRow(id, held))
+            rows::remove(db_, def, id, held);
         cache_.remove(id);
         ids_.remove(cur_);
         cur_ = std::clamp(cur_, 0, std::max(0, int(ids_.size()) - 1));

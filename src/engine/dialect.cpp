@@ -169,8 +169,7 @@ QString Dialect::createIndex(const TableDef& table, const IndexDef& index) const
     QStringList fields;
     for (const QString& f : index.fields)
         fields << quote(table.field(table.require(f)).name);
-    // A step may be applied again to a database rolled back to an earlier version by hand.
-    QString sql = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(quote(index.name), quote(table.name()), fields.join(u','));
+    QString sql = QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(quote(index.name), quote(table.name()), fields.join(u','));
     if (!index.aboveZero.isEmpty())
         sql += QStringLiteral(" WHERE %1 > 0").arg(quote(table.field(table.require(index.aboveZero)).name));
     return sql;

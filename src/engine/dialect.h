@@ -91,7 +91,18 @@ public:
     virtual QString contains(const QString& column) const { return QStringLiteral("instr(%1, ?) > 0").arg(column); }
     // The column names (lower case) of a table in storage; empty when it has no such table.
     virtual QStringList columns(QSqlDatabase db, const QString& table) const = 0;
-    // The statement that makes an index of several fields (a schema step's).
+    // What storage holds under a name an index is to have: nothing (an empty kind), or what it
+    // is in words (資料表, 檢視表, 索引, ...), and for an index the table it is on and the
+    // columns it covers, lower case.
+    struct NamedRelation {
+        QString kind;
+        bool index = false;
+        QString table;
+        QStringList columns;
+    };
+    virtual NamedRelation relationNamed(QSqlDatabase db, const QString& name) const = 0;
+    // The statement that makes an index of several fields (a schema step's), where storage
+    // holds nothing of its name yet.
     virtual QString createIndex(const TableDef& table, const IndexDef& index) const;
 
     // The schema version: how many of the schema's steps the storage has had (0 for a database

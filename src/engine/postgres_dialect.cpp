@@ -351,6 +351,38 @@ public:
         return out;
     }
 
+    // Tables, views, sequences and indexes of a schema share one set of names.
+    NamedRelation relationNamed(QSqlDatabase db, const QString& name) const override {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral(
+            "SELECT c.relkind, t.relname, (SELECT string_agg(a.attname, ',' ORDER BY k.n) "
+            "FROM unnest(i.indkey::int2[]) WITH ORDINALITY AS k(att, n) "
+            "JOIN pg_catalog.pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.att) "
+            "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace s ON s.oid = c.relnamespace "
+            "LEFT JOIN pg_catalog.pg_index i ON i.indexrelid = c.oid "
+            "LEFT JOIN pg_catalog.pg_class t ON t.oid = i.indrelid "
+            "WHERE s.nspname = current_schema() AND c.relname = ?"));
+        q.addBindValue(name.toLower());
+        if (!q.exec())
+            throw Error(describe(errorText(q.lastError()), nullptr));
+        NamedRelation out;
+        if (!q.next())
+            return out;
+        const QString kind = q.value(0).toString();
+        out.index = kind == QLatin1String("i");
+        out.kind = out.index                        ? QStringLiteral("索引")
+                   : kind == QLatin1String("v") || kind == QLatin1String("m") ? QStringLiteral("檢視表")
+                   : kind == QLatin1String("S")     ? QStringLiteral("序列")
+                   : kind == QLatin1String("r") || kind == QLatin1String("p") || kind == QLatin1String("f")
+                       ? QStringLiteral("資料表")
+                       : QStringLiteral("物件");
+        if (out.index) {
+            out.table = q.value(1).toString().toLower();
+            out.columns = q.value(2).toString().toLower().split(u',', Qt::SkipEmptyParts);
+        }
+        return out;
+    }
+
     QString clientAddress() const override { return QStringLiteral("host(inet_client_addr())"); }
 
     // Rows of the table can be neither changed nor emptied; deleted only by a member of the
@@ -457,7 +489,11 @@ public:
         return {
             QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN %2 END $body$")
                 .arg(function, body),
-            QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(quote(name + QStringLiteral("_counted")), quote(name)),
+            // The trigger made before (counts made again) goes first; asked for by a look in
+            // the catalogue rather than IF EXISTS, whose notice would reach the operator's screen.
+            QStringLiteral("DO $body$ BEGIN IF EXISTS (SELECT 1 FROM pg_catalog.pg_trigger WHERE tgname = '%1' "
+                           "AND tgrelid = '%2'::regclass) THEN DROP TRIGGER %3 ON %2; END IF; END $body$")
+                .arg((name + QStringLiteral("_counted")).toLower(), quote(name), quote(name + QStringLiteral("_counted"))),
             QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE%2 ON %3 FOR EACH ROW EXECUTE FUNCTION %4()")
                 .arg(quote(name + QStringLiteral("_counted")),
                      counted ? QStringLiteral(" OR UPDATE OF %1").arg(quote(counted->name)) : QString(), quote(name), function),

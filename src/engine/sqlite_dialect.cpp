@@ -308,6 +308,31 @@ public:
         return out;
     }
 
+    // Tables, views and indexes share one set of names (of any case).
+    NamedRelation relationNamed(QSqlDatabase db, const QString& name) const override {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT type, tbl_name FROM sqlite_master WHERE name = ? COLLATE NOCASE "
+                                 "AND type IN ('table', 'view', 'index')"));
+        q.addBindValue(name);
+        if (!q.exec())
+            throw Error(describe(q.lastError().databaseText(), nullptr));
+        NamedRelation out;
+        if (!q.next())
+            return out;
+        const QString type = q.value(0).toString();
+        out.index = type == QLatin1String("index");
+        out.kind = out.index ? QStringLiteral("索引") : type == QLatin1String("view") ? QStringLiteral("檢視表") : QStringLiteral("資料表");
+        if (!out.index)
+            return out;
+        out.table = q.value(1).toString().toLower();
+        q.finish();
+        if (!q.exec(QStringLiteral("PRAGMA index_info(%1)").arg(quote(name))))
+            throw Error(describe(q.lastError().databaseText(), nullptr));
+        while (q.next())
+            out.columns << q.value(2).toString().toLower();
+        return out;
+    }
+
     // The version lives in the file's header (user_version), written in the same transaction.
     int schemaVersion(QSqlDatabase db) const override {
         QSqlQuery q(db);

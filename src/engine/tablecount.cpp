@@ -23,11 +23,14 @@ QStringList makeSql(Database& db) {
     const Dialect& d = db.dialect();
     // counted 0: the table's rows; 1: the rows whose counted field, trimmed, is `value`.
     // Made so that running it again (on a database rolled back to an earlier version by hand)
-    // starts the counts afresh.
-    QStringList out{QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (table_name TEXT NOT NULL, counted INTEGER NOT NULL, "
-                                   "value TEXT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (table_name, counted, value))")
-                        .arg(kTable),
-                    QStringLiteral("DELETE FROM %1").arg(kTable)};
+    // starts the counts afresh. The table made before is looked for rather than skipped by
+    // IF NOT EXISTS, whose notice a server would put on the operator's screen.
+    QStringList out;
+    if (db.storedColumns(kTable).isEmpty())
+        out << QStringLiteral("CREATE TABLE %1 (table_name TEXT NOT NULL, counted INTEGER NOT NULL, "
+                              "value TEXT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (table_name, counted, value))")
+                   .arg(kTable);
+    out << QStringLiteral("DELETE FROM %1").arg(kTable);
     for (const TableDef& t : db.schema().tables()) {
         const FieldDef* f = countedField(t);
         out << d.keepCounts(t, f);

@@ -37,6 +37,8 @@ public:
     QStringList cells(const engine::changelog::Entry& e) const;
     static constexpr int kTableColumn = 5;
     static constexpr int kUnitColumn = 6;
+    static constexpr int kChangesColumn = 9;  // 異動內容
+    static constexpr int kLoginColumn = 10;   // 登入: a server's login, empty on a file
     const engine::changelog::Entry& entry(int row) const { return entries_.at(size_t(row)); }
 
     static constexpr int kPage = 200;

@@ -102,11 +102,18 @@ Tchangelog::Tchangelog(engine::Database& db, const QString& unitKey, QWidget* pa
     // Wide enough for the longest table title and a unit number, so that neither is cut.
     const QFontMetrics m(font());
     const int pad = 16;
-    const int widths[] = {m.horizontalAdvance(QStringLiteral("115/12/31 23:59:59")) + pad, 70, 60, 70, 70,
+    const int widths[] = {m.horizontalAdvance(QStringLiteral("115/12/31 23:59:59")) + pad, 70, 60,
+                          m.horizontalAdvance(QStringLiteral("dalou-admin 0.1")) + pad, 70,
                           m.horizontalAdvance(QStringLiteral("收款沖銷項目")) + pad,
                           m.horizontalAdvance(QStringLiteral("A-01-0101X")) + pad, 56, 40};
     for (int c = 0; c < int(std::size(widths)); ++c)
         grid_->setColumnWidth(c, widths[c]);
+    // 異動內容 is shown last, taking the room the others leave; 登入 goes before it, and on a
+    // file, which has no logins, it is not shown at all. (The saved CSV keeps the model's order.)
+    QHeaderView* header = grid_->horizontalHeader();
+    header->moveSection(header->visualIndex(LogModel::kLoginColumn), header->visualIndex(LogModel::kChangesColumn));
+    grid_->setColumnWidth(LogModel::kLoginColumn, m.horizontalAdvance(QStringLiteral("dalou_finance")) + pad);
+    grid_->setColumnHidden(LogModel::kLoginColumn, db.location().isFile());
 
     shown_ = new QLabel(this);
     shown_->setObjectName(QStringLiteral("shown"));

@@ -1,5 +1,7 @@
 #include "printing/demandpaper.h"
 
+#include "calendar/money.h"
+
 #include "printing/paper.h"
 #include "printing/sheet.h"
 
@@ -96,7 +98,7 @@ int drawClaimStatement(Sheet& sheet, const ClaimStatement& claim) {
     p.community = claim.heading.community;
     p.title = QStringLiteral("欠費明細表");
     p.facts = {labelled(QStringLiteral("利息計至"), claim.to), labelled(QStringLiteral("年利率"), claim.rate + u'%'),
-               labelled(QStringLiteral("項目數"), QString::number(std::count_if(claim.lines.begin(), claim.lines.end(),
+               labelled(QStringLiteral("項目數"), calendar::countText(std::count_if(claim.lines.begin(), claim.lines.end(),
                                                                              [](const ClaimLine& l) { return l.item; })))};
     p.heading = &claim.heading;
     const double inner = innerWidth(sheet);
@@ -109,7 +111,7 @@ int drawClaimStatement(Sheet& sheet, const ClaimStatement& claim) {
         used += c.width;
     p.columns[2].width = inner - used;
     for (const ClaimLine& l : claim.lines) {
-        const QString days = l.days > 0 || l.item ? QString::number(l.days) : QString();
+        const QString days = l.days > 0 || l.item ? calendar::countText(l.days) : QString();
         const QString interest = l.last ? moneyText(l.interest) : QString();
         if (l.item)
             p.rows.push_back({QString::number(l.serial), l.month.slashText(), l.account, l.dueOn, moneyText(l.owed), days, interest});

@@ -178,3 +178,39 @@ TEST(AdminCommandLine, EveryDayAndMonthIsReadWithTheSameBounds) {
         EXPECT_EQ(r.exitCode, 0) << fine.join(u' ').toStdString() << r.err.toStdString();
     }
 }
+
+namespace {
+
+// A reader that closes the pipe before the output is written (`dalou-admin arrears | head`):
+// the work ends as it would, quietly, with its own exit code; not killed by SIGPIPE (141).
+// A standard output that cannot be written for another reason is still said.
+TEST(AdminCommandLine, AReaderClosingThePipeEndsTheOutputQuietly) {
+    AdminHome home;
+    ASSERT_EQ(home.run({"demo", "--units", "8"}).exitCode, 0);
+    // Runs dalou-admin with its standard output sent on as `to` says ("| true": to a reader
+    // that has gone before dalou-admin writes); its exit code comes back on fd 4.
+    const auto piped = [&](const QStringList& args, const QString& to) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.configDir());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.dataDir());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("bash"), QStringList{QStringLiteral("-c"),
+                                                     QStringLiteral("exec 4>&1; (sleep 0.3; \"$0\" \"$@\"; echo \"status $?\" >&4) ") + to,
+                                                     QStringLiteral(DALOU_ADMIN_PATH)} + args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return std::pair{QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QString::fromUtf8(p.readAllStandardError())};
+    };
+    for (const QStringList& args : {QStringList{"arrears"}, QStringList{"billing", "accounts"},
+                                    QStringList{"arrears", "--csv", "-"}}) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const auto [out, err] = piped(args, QStringLiteral("| true"));
+        EXPECT_EQ(out, QStringLiteral("status 0"));
+        EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+    }
+    const auto [out, err] = piped({"billing", "accounts"}, QStringLiteral(">/dev/full"));
+    EXPECT_EQ(out, QStringLiteral("status 1"));
+    EXPECT_THAT(err.toStdString(), ::testing::HasSubstr("cannot write to standard output")) << "a full disk is still said";
+}
+
+}  // namespace

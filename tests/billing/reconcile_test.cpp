@@ -268,8 +268,12 @@ TEST(PaymentLayouts, BadLayoutsAreRefusedNamingWhatIsWrong) {
         {"kind = csv\nheader = no\ndate = 日期\naccount = #2\namount = #3\n", "要用 #位置"},
         {"kind = csv\nencoding = latin1\n", "encoding 要寫 UTF-8 或 Big5"},
         {"kind = csv\ndate-form = DD/MM/YYYY\n", "date-form 要寫"},
-        {"colour = blue\n", "不認得「colour」"},
+        {"colour = blue\n", "格式檔 x 第 1 列：不認得「colour」"},
+        {"# the bank's file\n\nkind = csv\nbogus = 1\n", "格式檔 x 第 4 列：不認得「bogus」"},
         {"just words\n", "第 1 列不是「名稱 = 值」"},
+        // A field reaching past the line's end would make every line of the file read as wrong.
+        {"kind = fixed\nline-length = 59\ndate = 1,8\naccount = 50,16\namount = 9,10\n",
+         "格式檔 x 第 4 列：account = 50,16 到第 65 位，超出第 2 列的 line-length = 59"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -277,6 +281,10 @@ TEST(PaymentLayouts, BadLayoutsAreRefusedNamingWhatIsWrong) {
         EXPECT_FALSE(billing::parseLayout(QString::fromUtf8(c.text), QStringLiteral("x"), &why));
         EXPECT_THAT(why.toStdString(), ::testing::HasSubstr(c.why));
     }
+    QString why;
+    EXPECT_TRUE(billing::parseLayout(QStringLiteral("kind = fixed\nline-length = 65\ndate = 1,8\naccount = 50,16\namount = 9,10\n"),
+                                     QStringLiteral("x"), &why))
+        << "a field ending at the line's end fits: " << why.toStdString();
     EXPECT_THAT(testing_support::errorOf([] { billing::loadLayout(QStringLiteral("no-such")); }).toStdString(),
                 ::testing::HasSubstr("沒有「no-such」這個入帳資料格式"));
 }

@@ -26,20 +26,7 @@ engine::Schema schemaAfter(int steps) {
     return s;
 }
 
-// A place for a database of its own: a file, or a schema of its own on the test server.
-struct Place {
-    QTemporaryDir dir;
-    std::unique_ptr<testing_support::ServerSchema> server;
-    engine::Location where;
-    Place() {
-        if (testing_support::TempDatabase::testServer().isEmpty()) {
-            where = {engine::Location::Backend::Sqlite, dir.path() + QStringLiteral("/old.sqlite")};
-        } else {
-            server = std::make_unique<testing_support::ServerSchema>();
-            where = {engine::Location::Backend::Postgres, server->location()};
-        }
-    }
-};
+using testing_support::Place;
 
 TEST(SchemaSteps, EachStepUpgradesADatabaseMadeByTheStepBefore) {
     const int latest = data::schema().version();

@@ -112,6 +112,12 @@ TEST(Money, ThousandsSeparatorsForEveryAmountTheSmallestToo) {
         EXPECT_EQ(calendar::moneyText(c.amount), QString::fromUtf8(c.text)) << c.amount;
 }
 
+TEST(Money, CountsKeepFourDigitsPlainAndSeparateFromFive) {
+    for (const auto& [count, text] : {std::pair{0LL, "0"}, {8214LL, "8214"}, {9999LL, "9999"}, {10000LL, "10,000"},
+                                      {1234567LL, "1,234,567"}, {-9999LL, "-9999"}, {-10000LL, "-10,000"}})
+        EXPECT_EQ(calendar::countText(count), QString::fromUtf8(text)) << count;
+}
+
 TEST(Money, AmountsInCapitalNumerals) {
     const struct {
         qint64 amount;

@@ -21,27 +21,8 @@ engine::Schema schemaAfter(int steps) {
     return s;
 }
 
-struct Place {
-    QTemporaryDir dir;
-    std::unique_ptr<testing_support::ServerSchema> server;
-    engine::Location where;
-    Place() {
-        if (testing_support::TempDatabase::testServer().isEmpty()) {
-            where = {engine::Location::Backend::Sqlite, dir.path() + QStringLiteral("/old.sqlite")};
-        } else {
-            server = std::make_unique<testing_support::ServerSchema>();
-            where = {engine::Location::Backend::Postgres, server->location()};
-        }
-    }
-};
-
-QString single(engine::Database& db, const QString& sql) {
-    engine::Statement& q = db.statement(sql);
-    db.exec(q);
-    const QString v = q.next() ? q.text(0) : QStringLiteral("(none)");
-    q.finish();
-    return v;
-}
+using testing_support::Place;
+using testing_support::single;
 
 TEST(ChangeLogLayout, EntriesMadeBeforeTheStepKeepTheirIdsAndNewOnesWriteNoSequence) {
     ASSERT_GE(data::schema().version(), kRowIdStep);

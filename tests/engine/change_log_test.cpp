@@ -4,6 +4,7 @@
 #include "data/tables.h"
 #include "engine/changelog_reader.h"
 #include "engine/dataset.h"
+#include "engine/rowwriter.h"
 #include "support/temp_database.h"
 
 #include <QJsonArray>
@@ -145,6 +146,59 @@ const Case kCases[] = {
          d.hooks.afterPost = [](Dataset&) { engine::refuse(QStringLiteral("不行"), QStringLiteral("輸入錯誤")); };
          openAt(d);
          EXPECT_THROW(store(d, {{"B007", "02-2222"}}), engine::Refusal);
+     },
+     {}},
+    {"store refused because another desk changed the field since (no entry, its value kept)",
+     [](TempDatabase& t) {
+         Dataset d(t.db(), "house2.DB");
+         openAt(d);
+         d.edit();
+         t.sql("update house2 set B007 = '02-9999'");
+         d.setText("B007", "02-2222");
+         EXPECT_THROW(d.post(), engine::Conflict);
+         EXPECT_EQ(d.text("B007"), "02-2222");  // the typing stays
+         EXPECT_EQ(t.scalar("select B007 || B002 from house2"), "02-9999王小明");
+     },
+     {}},
+    {"store of a row another desk deleted since (no entry)",
+     [](TempDatabase& t) {
+         Dataset d(t.db(), "house2.DB");
+         openAt(d);
+         d.edit();
+         t.sql("delete from house2");
+         d.setText("B007", "02-2222");
+         EXPECT_NE(testing_support::errorOf([&] { d.post(); }).indexOf(QStringLiteral("已經被刪除")), -1);
+         EXPECT_EQ(t.scalar("select count(*) from house2"), "0");
+     },
+     {}},
+    {"a rule's compare-and-set refused: the whole store is undone (no entry)",
+     [](TempDatabase& t) {
+         const qint64 fee = t.scalar("select rid from house4").toLongLong();
+         Dataset d(t.db(), "house2.DB");
+         d.hooks.beforePost = [&](Dataset&) {
+             // The fee row as the rule read it is no longer what storage holds.
+             engine::rows::update(t.db(), t.db().table(u"house4"), fee, {{"D009", "400", "600"}});
+         };
+         openAt(d);
+         EXPECT_THROW(store(d, {{"B007", "02-2222"}}), engine::Conflict);
+         EXPECT_EQ(t.scalar("select B007 from house2"), "02-1111");
+         EXPECT_EQ(t.scalar("select D009 from house4"), "500");
+     },
+     {}},
+    {"a batch refusing a value a view refuses writes nothing (no entry)",
+     [](TempDatabase& t) {
+         const engine::TableDef& owners = t.db().table(u"house2");
+         QStringList row(owners.fieldCount()), outsideBig5(owners.fieldCount());
+         row[0] = outsideBig5[0] = "k2";
+         outsideBig5[1] = QStringLiteral("王\u00A0明");
+         const QStringList tooFew{"k2", "王"};
+         for (const QStringList& bad : {outsideBig5, tooFew}) {
+             engine::Transaction tx(t.db());
+             engine::rows::Batch batch(t.db(), owners);
+             batch.add(row);
+             EXPECT_NE(testing_support::errorOf([&] { batch.add(bad); }), "(no error)");
+         }
+         EXPECT_EQ(t.scalar("select count(*) from house2 where B001 = 'k2'"), "0");
      },
      {}},
     {"rolled-back transaction (no entry)",

@@ -1,6 +1,7 @@
 // The change-log window 異動紀錄: read-only, newest first, one unit's rows or the whole log,
 // filtered by table, desk, text and days, saved as CSV; it takes a page at a time.
 #include "support/temp_database.h"
+#include "support/window_picture.h"
 
 #include "billing/payments.h"
 #include "billing/receiptnumbers.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -102,6 +104,31 @@ TEST_F(ChangeLogWindow, ShowsOneUnitsEntriesNewestFirstAndFilters) {
     w.setDates(today.addDays(-2), today.addDays(-1));
     w.search();
     EXPECT_EQ(w.model()->rowCount(), 0);
+}
+
+// The program's name and version fit their column; 異動內容 comes last and takes the room left;
+// 登入, empty on a file, is shown only on a server, before 異動內容.
+TEST_F(ChangeLogWindow, EachColumnHasTheRoomItsTextNeeds) {
+    t.db().changeLog().setDesk({QStringLiteral("櫃台"), QStringLiteral("clerk"), QStringLiteral("dalou-admin"), QStringLiteral("0.1")});
+    engine::Dataset owners(t.db(), "house2.DB");
+    owners.open();
+    owners.edit();
+    owners.setText("B007", QStringLiteral("02-3333"));
+    owners.post();
+    history::Tchangelog w(t.db(), QString());
+    w.resize(1000, 520);
+    w.show();
+    QApplication::processEvents();
+    ASSERT_EQ(cell(w, 0, 3), QStringLiteral("dalou-admin 0.1"));
+    const QTableView* grid = w.grid();
+    const QHeaderView* header = grid->horizontalHeader();
+    EXPECT_GE(grid->columnWidth(3), grid->fontMetrics().horizontalAdvance(cell(w, 0, 3)) + 6);
+    EXPECT_EQ(header->logicalIndex(header->count() - 1), history::LogModel::kChangesColumn);
+    // What the others leave in a window of 1,000 pixels (less on a server, with 登入 shown).
+    EXPECT_GE(grid->columnWidth(history::LogModel::kChangesColumn), t.db().location().isFile() ? 250 : 150);
+    EXPECT_EQ(grid->isColumnHidden(history::LogModel::kLoginColumn), t.db().location().isFile());
+    EXPECT_EQ(header->visualIndex(history::LogModel::kLoginColumn) + 1, header->visualIndex(history::LogModel::kChangesColumn));
+    testing_support::keepPicture(&w, QStringLiteral("changelog"));
 }
 
 TEST_F(ChangeLogWindow, TheWholeLogReadsAPageAtATimeAndSavesEveryEntry) {

@@ -8,6 +8,7 @@
 
 #include "engine/database.h"
 #include "engine/error.h"
+#include "engine/statement.h"
 
 #include <QHash>
 #include <QTemporaryDir>
@@ -68,6 +69,31 @@ private:
     QHash<QString, QString> triggers_;  // trigger -> table, on a server
     std::unique_ptr<engine::Session> session_;
 };
+
+// A place for a database a test makes itself (with a schema of its own choosing): a file in a
+// temporary folder, or a schema of its own on the test server (DALOU_TEST_DATABASE).
+struct Place {
+    QTemporaryDir dir;
+    std::unique_ptr<ServerSchema> server;
+    engine::Location where;
+    Place() {
+        if (TempDatabase::testServer().isEmpty()) {
+            where = {engine::Location::Backend::Sqlite, dir.path() + QStringLiteral("/old.sqlite")};
+        } else {
+            server = std::make_unique<ServerSchema>();
+            where = {engine::Location::Backend::Postgres, server->location()};
+        }
+    }
+};
+
+// The first column of the first row a query gives on a connection, as text ("(none)" for no row).
+inline QString single(engine::Database& db, const QString& sql) {
+    engine::Statement& q = db.statement(sql);
+    db.exec(q);
+    const QString v = q.next() ? q.text(0) : QStringLiteral("(none)");
+    q.finish();
+    return v;
+}
 
 // The message of the engine::Error that running f throws, or "(no error)".
 inline QString errorOf(const std::function<void()>& f) {

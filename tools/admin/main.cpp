@@ -4,7 +4,7 @@
 // options and their help are in the command table (command_table.cpp).
 //
 // Exit codes: 0 done, 1 the work failed or a rule refused it (message on stderr), 2 the command
-// line is wrong.
+// line is wrong. A reader that closes the pipe early changes none of them.
 
 #include "command_line.h"
 #include "help_command.h"
@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -70,6 +71,10 @@ int run(const QStringList& all) {
 }  // namespace admin
 
 int main(int argc, char** argv) {
+    // A reader that closes the pipe early must not kill the work half-way (a month's bills
+    // being written while the preview is printed): writes to it fail instead, and the output
+    // ends quietly (see standardOutputWritten).
+    std::signal(SIGPIPE, SIG_IGN);
     // Drawing papers takes Qt's GUI part for its fonts, on the offscreen platform: no display.
     const admin::Command* command = admin::commandOf(argc, argv);
     const bool drawsText = command && command->drawsText;

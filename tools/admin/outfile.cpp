@@ -1,4 +1,5 @@
 #include "outfile.h"
+#include "output.h"
 
 #include "command_line.h"
 
@@ -40,13 +41,16 @@ void writeCsv(const Args& args, const QString& path, const std::function<void(en
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly))
         throw engine::Error(QStringLiteral("無法寫入標準輸出：%1").arg(out.errorString()));
+    // A reader that closed the pipe early (`--csv - | head`) has what it wanted: no error.
     try {
         engine::CsvWriter csv(out);
         fill(csv);
     } catch (const engine::Error&) {
+        if (readerClosedOutput())
+            return;
         throw engine::Error(QStringLiteral("無法寫入標準輸出：%1").arg(out.errorString()));
     }
-    if (!out.flush())
+    if (!out.flush() && !readerClosedOutput())
         throw engine::Error(QStringLiteral("無法寫入標準輸出：%1").arg(out.errorString()));
 }
 

@@ -3,6 +3,8 @@
 #include "calendar/money.h"
 
 #include <cstdio>
+#include <poll.h>
+#include <unistd.h>
 #include <iostream>
 #include <string>
 
@@ -53,6 +55,14 @@ bool askYes(const QString& question) {
     return answer == "y" || answer == "Y" || answer == "yes";
 }
 
-bool standardOutputWritten() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
+bool readerClosedOutput() {
+    // The write end of a pipe whose reader is gone polls as an error.
+    pollfd out{STDOUT_FILENO, 0, 0};
+    return ::poll(&out, 1, 0) == 1 && (out.revents & POLLERR) != 0;
+}
+
+bool standardOutputWritten() {
+    return (std::fflush(stdout) == 0 && !std::ferror(stdout)) || readerClosedOutput();
+}
 
 }  // namespace admin

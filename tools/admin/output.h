@@ -25,7 +25,11 @@ void sayTable(const QList<QStringList>& table, std::initializer_list<int> number
 QString counted(qint64 n, const char* one, const char* many);
 // Asks a yes/no question on the terminal; only "y", "Y" or "yes" is yes.
 bool askYes(const QString& question);
-// Whether everything written to standard output reached it.
+// Whether everything written to standard output reached it. A reader that closed the pipe
+// early (`dalou-admin arrears | head`) took what it wanted: that counts as written, and the
+// rest of the output is quietly dropped.
 bool standardOutputWritten();
+// Whether standard output is a pipe whose reader has gone.
+bool readerClosedOutput();
 
 }  // namespace admin
