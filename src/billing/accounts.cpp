@@ -1,8 +1,7 @@
 #include "billing/accounts.h"
 
-#include "engine/changelog.h"
 #include "engine/error.h"
-#include "engine/fieldvalue.h"
+#include "engine/rowwriter.h"
 #include "engine/tableread.h"
 
 #include <QDateTime>
@@ -77,14 +76,7 @@ int assignUnitNumbers(engine::Database& db) {
         if (seen.contains(key))
             continue;
         seen.insert(key);
-        const QVector<QString> values{key, QString::number(++highest), unitNumber, at};
-        engine::Statement& st = db.statement(db.dialect().insertRow(def));
-        for (int i = 0; i < def.fieldCount(); ++i)
-            st.bind(i, engine::storageValue(def.field(i), values[i]));
-        db.exec(st, &def);
-        const qint64 id = st.insertedRowId();
-        st.finish();
-        db.changeLog().inserted(def, id, values);
+        engine::rows::insert(db, def, QVector<QString>{key, QString::number(++highest), unitNumber, at});
         ++count;
     }
     tx.commit();

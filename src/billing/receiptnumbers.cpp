@@ -2,7 +2,7 @@
 
 #include "billing/payments.h"
 
-#include "engine/fieldvalue.h"
+#include "engine/rowwriter.h"
 
 #include <QDateTime>
 
@@ -48,13 +48,7 @@ qint64 receiptNumber(engine::Database& db, qint64 serial, int firstPayment, int 
     const QString at = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QVector<QString> row{QString::number(number), QString::number(serial), QString::number(firstPayment),
                                QString::number(lastPayment), at, thisDesk()};
-    engine::Statement& insert = db.statement(db.dialect().insertRow(def));
-    for (int i = 0; i < def.fieldCount(); ++i)
-        insert.bind(i, engine::storageValue(def.field(i), row.value(i)));
-    db.exec(insert, &def);
-    const qint64 id = insert.insertedRowId();
-    insert.finish();
-    db.changeLog().inserted(def, id, row, unitKey);
+    engine::rows::insert(db, def, row, unitKey);
     tx.commit();
     return number;
 }

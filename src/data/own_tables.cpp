@@ -11,6 +11,7 @@
 
 #include "engine/database.h"
 #include "engine/fieldvalue.h"
+#include "engine/orderkeys.h"
 
 namespace data {
 namespace {
@@ -166,6 +167,10 @@ void addOwnTables(engine::Schema& schema) {
                             db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 text").arg(log, engine::changelog::kLogin));
                         appendOnly(db);
                     }});
+    // Step 14: a file keeps the code page 950 order of the sorted text fields, so that a sorted
+    // list of every unit reads in order (engine/orderkeys.h; a server has order indexes).
+    schema.addStep({{}, {}, [](engine::Database& db) { engine::orderkeys::start(db); }});
+    schema.keepOrderFromStep(schema.version());
 }
 
 }  // namespace data

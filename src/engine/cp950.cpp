@@ -143,4 +143,22 @@ int compare(QStringView a, QStringView b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
+QByteArray orderKey(QStringView text) {
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    for (QChar ch : text) {
+        const int code = table().code(ch.unicode());
+        if (code < 0) {
+            out.append(char(0xFF));
+            out.append(char(ch.unicode() >> 8));
+            out.append(char(ch.unicode() & 0xFF));
+        } else {
+            if (code > 0xFF)
+                out.append(char(code >> 8));
+            out.append(char(code & 0xFF));
+        }
+    }
+    return out;
+}
+
 }  // namespace engine::cp950

@@ -29,4 +29,10 @@ QString truncate(const QString& text, int maxBytes);
 // Characters outside the code page sort after all others, by code point.
 int compare(QStringView a, QStringView b);
 
+// Bytes whose plain byte order (shorter first where one starts the other) is compare()'s order:
+// each character's code page 950 bytes, and a character the code page lacks as 0xFF and its
+// code point's two bytes (0xFF is never a code page byte, so those come after all others).
+// Kept beside a text, it lets storage sort without knowing the code page.
+QByteArray orderKey(QStringView text);
+
 }  // namespace engine::cp950

@@ -3,6 +3,7 @@
 #include "engine/error.h"
 #include "engine/knownfiles.h"
 #include "engine/leftovers.h"
+#include "engine/orderkeys.h"
 #include "engine/storagefile.h"
 
 #include <QDir>
@@ -76,6 +77,7 @@ std::unique_ptr<Database> Database::open(const Location& where, const Schema& sc
     db->connect();
     if (const QString why = db->dialect_->prepareStorage(db->connection(), false); !why.isEmpty())
         db->fail(why);
+    orderkeys::repairIfWrittenElsewhere(*db);
     knownfiles::remember(where.path);
     return db;
 }
@@ -268,6 +270,7 @@ void Database::connect() {
         fail(db.lastError().driverText() + u' ' + dialect_->errorText(db.lastError()));
     if (const QString why = dialect_->prepareConnection(db); !why.isEmpty())
         fail(why);
+    orderkeys::keepOnConnection(*this);
 }
 
 void Database::reconnectIfLost() {

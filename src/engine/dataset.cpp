@@ -4,6 +4,7 @@
 // dataset_changes; dataset_transaction for the view's part in a transaction).
 
 #include "engine/dataset.h"
+#include "engine/orderkeys.h"
 
 #include "engine/database.h"
 #include "engine/fieldvalue.h"
@@ -215,10 +216,11 @@ int Dataset::recordCount() const {
 
 // --- statement texts -------------------------------------------------------------------------
 
-const QString& Dataset::sql(Sql kind, int where, bool matchEmpty, OrderBy order, bool trimmed) const {
+const QString& Dataset::sql(Sql kind, int where, bool matchEmpty, OrderBy order, bool trimmed, bool keyed) const {
     // The text of a statement is built once per view and shape; the database keeps it prepared.
     const quint64 key = quint64(kind) | quint64(where + 1) << 4 | quint64(matchEmpty) << 16
-                        | quint64(order.field + 1) << 17 | quint64(order.descending) << 30 | quint64(trimmed) << 31;
+                        | quint64(order.field + 1) << 17 | quint64(order.descending) << 30 | quint64(trimmed) << 31
+                        | quint64(keyed) << 32;
     auto it = sql_.constFind(key);
     if (it != sql_.constEnd())
         return *it;
@@ -227,14 +229,23 @@ const QString& Dataset::sql(Sql kind, int where, bool matchEmpty, OrderBy order,
     QString text;
     switch (kind) {
     case Sql::Rows: text = d.selectRows(def, where, matchEmpty, order, trimmed); break;
-    case Sql::Ids: text = d.selectIds(def, where, matchEmpty, order, trimmed); break;
+    case Sql::Ids:
+        text = keyed ? orderkeys::selectIds(def, order.field, order.descending, false, false)
+                     : d.selectIds(def, where, matchEmpty, order, trimmed);
+        break;
     case Sql::RowsById: text = d.selectRowsById(def, kFetchBlock); break;
     case Sql::RowById: text = d.selectRowsById(def, 1); break;
     case Sql::RowsInRange: text = d.selectRowsInRange(def); break;
-    case Sql::IdsPage: text = d.selectIdsPage(def, where, matchEmpty, order, trimmed); break;
+    case Sql::IdsPage:
+        text = keyed ? orderkeys::selectIds(def, order.field, order.descending, false, true)
+                     : d.selectIdsPage(def, where, matchEmpty, order, trimmed);
+        break;
     case Sql::IdsAfter: text = d.selectIdsPage(def, where, matchEmpty, order, trimmed, false, true); break;
     case Sql::IdsBefore: text = d.selectIdsPage(def, where, matchEmpty, order, trimmed, true, true); break;
-    case Sql::IdsFromEnd: text = d.selectIdsPage(def, where, matchEmpty, order, trimmed, true); break;
+    case Sql::IdsFromEnd:
+        text = keyed ? orderkeys::selectIds(def, order.field, order.descending, true, true)
+                     : d.selectIdsPage(def, where, matchEmpty, order, trimmed, true);
+        break;
     case Sql::Count: text = d.countSelected(def, where, matchEmpty, trimmed); break;
     }
     return *sql_.insert(key, text);

@@ -231,6 +231,7 @@ protected:
         bool trimmed = false;  // the field is compared without leading and trailing blanks
         bool narrowingIsFilter = false;  // the filter accepts exactly what the narrowing selects
         OrderBy order;
+        bool keyedOrder = false;  // every row in a kept order: the ids are read from its keys (orderkeys.h)
     };
     virtual Selection selection();
     virtual const TableDef& resolveTable();
@@ -314,7 +315,7 @@ private:
     void remember(qint64 id, const QVector<QString>& values) const;
     enum class Sql { Rows, Ids, RowsById, RowById, RowsInRange, IdsPage, IdsAfter, IdsBefore, IdsFromEnd, Count };
     const QString& sql(Sql kind, int where = -1, bool matchEmpty = false, OrderBy order = {},
-                       bool trimmed = false) const;
+                       bool trimmed = false, bool keyed = false) const;
     // Runs a statement of the view's selection that reads one integer per row (row ids, or a
     // count), with these parameters after the compared text.
     qint64 storedCount() const;

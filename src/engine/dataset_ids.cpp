@@ -3,6 +3,7 @@
 
 #include "engine/database.h"
 #include "engine/dataset.h"
+#include "engine/orderkeys.h"
 #include "engine/tablecount.h"
 
 #include <QHash>
@@ -18,7 +19,8 @@ void Dataset::bindSelection(Statement& q, int& next) const {
 
 QVector<qint64> Dataset::readIntegers(Sql kind, std::initializer_list<qint64> more) const {
     const Selection& sel = selected_;
-    engine::Statement& q = db_.statement(sql(kind, sel.where, sel.where >= 0 && sel.key.isEmpty(), sel.order, sel.trimmed));
+    engine::Statement& q =
+        db_.statement(sql(kind, sel.where, sel.where >= 0 && sel.key.isEmpty(), sel.order, sel.trimmed, sel.keyedOrder));
     QVector<qint64> out;
     try {
         int p = 0;
@@ -49,6 +51,9 @@ qint64 Dataset::storedCount() const {
 
 void Dataset::load() {
     const TableDef& def = table();
+    // Every row in a field's order that storage keeps: the ids come from its keys' index
+    // instead of a sort of every row.
+    selected_.keyedOrder = selected_.where < 0 && !selectedFilter_ && orderkeys::usable(db_, def, selected_.order.field);
     const Selection& sel = selected_;
     // A callback that the narrowing already decides in storage need not see the rows.
     const Filter& filter = sel.narrowingIsFilter ? Filter() : selectedFilter_;

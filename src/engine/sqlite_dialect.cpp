@@ -28,6 +28,17 @@ int big5Order(void*, int na, const void* a, int nb, const void* b) {
                           QStringView(static_cast<const char16_t*>(b), nb / 2));
 }
 
+void big5Key(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = static_cast<const char16_t*>(sqlite3_value_text16(argv[0]));
+    const int bytes = sqlite3_value_bytes16(argv[0]);
+    const QByteArray key = cp950::orderKey(QStringView(text, bytes / 2));
+    sqlite3_result_blob(context, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+}
+
 int decimalOrder(void*, int na, const void* a, int nb, const void* b) {
     return decimal::compare(QStringView(static_cast<const char16_t*>(a), na / 2),
                             QStringView(static_cast<const char16_t*>(b), nb / 2));
@@ -374,6 +385,8 @@ protected:
 void installSqliteCollations(sqlite3* handle) {
     sqlite3_create_collation_v2(handle, "BIG5", SQLITE_UTF16_ALIGNED, nullptr, big5Order, nullptr);
     sqlite3_create_collation_v2(handle, "DECIMAL", SQLITE_UTF16_ALIGNED, nullptr, decimalOrder, nullptr);
+    sqlite3_create_function_v2(handle, "dalou_big5", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, big5Key, nullptr,
+                               nullptr, nullptr);
 }
 
 std::unique_ptr<Dialect> makeSqliteDialect() { return std::make_unique<SqliteDialect>(); }

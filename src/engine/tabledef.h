@@ -108,11 +108,15 @@ public:
     // count per trimmed value of every field with trimmed lookups (tablecount.h); 0: never.
     void keepCountsFromStep(int step) { countsFrom_ = step; }
     int countsFromStep() const { return countsFrom_; }
+    // From this step on a file keeps its sorted text fields' order (orderkeys.h); 0: never.
+    void keepOrderFromStep(int step) { orderFrom_ = step; }
+    int orderFromStep() const { return orderFrom_; }
 
 private:
     std::vector<TableDef> tables_;
     std::vector<SchemaStep> steps_;
     int countsFrom_ = 0;
+    int orderFrom_ = 0;
 };
 
 }  // namespace engine

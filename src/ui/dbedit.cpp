@@ -14,7 +14,12 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), validator_(new FieldLengthV
     setAcceptDrops(false);
     binding_ = new FieldBinding(this, {[this](const QString& value, bool) {
                                            validator_->setField(binding_->fieldDef());
-                                           if (text() != value)
+                                           // A field out of sight (on a page not shown) takes
+                                           // its value when it is shown: moving to the next
+                                           // unit re-reads every page, and laying out a line's
+                                           // text is most of what a field costs.
+                                           stale_ = !isVisible();
+                                           if (!stale_ && text() != value)
                                                setText(value);
                                        },
                                        [this] { selectAll(); }});
@@ -51,6 +56,12 @@ void DBEdit::inputMethodEvent(QInputMethodEvent* event) {
         return;
     }
     QLineEdit::inputMethodEvent(event);
+}
+
+void DBEdit::showEvent(QShowEvent* event) {
+    if (stale_)
+        binding_->reload(false);
+    QLineEdit::showEvent(event);
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* event) {

@@ -35,9 +35,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QString fieldName_;
+    bool stale_ = false;  // the value shown is not the field's: it was out of sight
     FieldLengthValidator* validator_;
     FieldBinding* binding_;
 };

@@ -32,7 +32,9 @@ TEST(AdminBilling, ShowSetAndRefuse) {
     EXPECT_EQ(home.run({"billing", "set", "notice-days", "100"}).exitCode, 1);
     EXPECT_TRUE(r.out.contains("space-rent-name = 車位租金\ninterest-rate = 0\ndemand-days = 14\n")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("va-code = \nva-length = 16\nva-check = none\n")) << r.out.toStdString();
-    EXPECT_EQ(home.run({"billing", "set", "rate-per-ping", "60.5"}).exitCode, 0);
+    // The rate is kept, said and shown plain, however it was typed.
+    r = home.run({"billing", "set", "rate-per-ping", "+60.50"});
+    EXPECT_EQ(r.out, QStringLiteral("rate-per-ping = 60.5\n")) << r.err.toStdString();
     r = home.run({"billing", "set", "rate-per-ping", "60.555"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("最多兩位小數")) << r.err.toStdString();

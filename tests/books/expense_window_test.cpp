@@ -129,6 +129,7 @@ TEST_F(ExpenseWindow, RefusalsAreSaidTheTypingStaysAndEscapeUndoesIt) {
         {"115/01/05", "八千", "金額請寫整數（元）", w.EditAmount},
         {"115/01/05", "2147483648", "金額太大（最多 2,147,483,647 元）", w.EditAmount},
         {"115/02/30", "100", "日期 115/02/30 不存在（115年2月只有 28 天）", w.EditDay},
+        {"115.02.03", "100", "日期請寫成 115/01/20", w.EditDay},
         {"114/12/30", "100", "日期 114/12/30 早於帳戶「現金」的開帳日 114/12/31，不能登錄", w.EditDay},
     };
     for (const auto& c : cases) {

@@ -32,6 +32,25 @@ TEST_F(EditTest, ShowsTheCurrentRowAndFollowsMovesAndRules) {
     EXPECT_EQ(edit->text(), "由規則寫入");
 }
 
+TEST_F(EditTest, AFieldOutOfSightShowsTheCurrentRowWhenShownWithoutStartingAnEdit) {
+    open({1, 2, 3});
+    edit->hide();
+    list->next();
+    list->next();
+    edit->show();
+    QApplication::processEvents();
+    EXPECT_EQ(edit->text(), "d3");
+    EXPECT_EQ(list->mode(), Mode::Browse);
+    // A rule's value given while out of sight is there too, and stays the list's to store.
+    edit->hide();
+    list->edit();
+    list->setText("K005", "由規則寫入");
+    edit->show();
+    EXPECT_EQ(edit->text(), "由規則寫入");
+    list->post();
+    EXPECT_EQ(stored("select K005 from house11 where K005 = '由規則寫入'"), "由規則寫入");
+}
+
 TEST_F(EditTest, TypingIntoAnEmptyListStartsANewRow) {
     open({});
     type("王");

@@ -151,7 +151,12 @@ int billingCommand(const Args& args) {
             args.refuse(QStringLiteral("set: unknown key '%1'").arg(args.operand(1)));
         auto db = openAlias(args.alias(3));
         billing::setSetting(*db, args.operand(1), args.operand(2));
-        say(QStringLiteral("%1 = %2").arg(args.operand(1), shown(args.operand(1), args.operand(2).trimmed())));
+        // Said as kept ("+60" is kept as 60).
+        QString kept = args.operand(2).trimmed();
+        for (const billing::SettingKey& k : billing::settingKeys())
+            if (k.key == args.operand(1))
+                kept = billing::storedSetting(k.field, kept);
+        say(QStringLiteral("%1 = %2").arg(args.operand(1), shown(args.operand(1), kept)));
         return 0;
     }
     args.refuse(QStringLiteral("unknown subcommand '%1' (show, set, check-account or accounts)").arg(what));

@@ -3,6 +3,7 @@
 #include "engine/database.h"
 #include "engine/dataset.h"
 #include "engine/fieldvalue.h"
+#include "engine/orderkeys.h"
 
 namespace import {
 
@@ -22,6 +23,8 @@ void deleteAllRows(engine::Database& db) {
 }
 
 std::vector<std::vector<qint64>> writeRows(engine::Database& db, const Source& source, const Progress& progress) {
+    // The units' order keys are made once, after every row (engine/orderkeys.h).
+    engine::orderkeys::BulkWrite bulk(db);
     std::vector<std::vector<qint64>> ids;
     for (const SourceTable& t : source.tables) {
         const engine::TableDef& def = db.table(t.def->name());
@@ -41,6 +44,7 @@ std::vector<std::vector<qint64>> writeRows(engine::Database& db, const Source& s
                 progress(t.fileName, r + 1, total);
         }
     }
+    bulk.finish();
     return ids;
 }
 
