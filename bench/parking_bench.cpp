@@ -80,12 +80,12 @@ Community& community(int units) {
 QString building(long long i, int units) { return QStringLiteral("第%1棟").arg((i * 37) % (units / 60) + 1); }
 
 // What the picker's grid shows after a sort or filter: the first screen of rows, each row's
-// unit number read as text.
+// unit number read as text, as the grid reads the rows it paints (the current row stays where
+// the sort or filter put it; moving it through the screen would make the grid follow each move).
 long long readShown(engine::Dataset& list) {
     long long chars = 0;
-    list.first();
-    for (int r = 0; r < std::min(list.recordCount(), 25); ++r, list.next())
-        chars += list.text(4).size();
+    for (int r = 0; r < std::min(list.recordCount(), 25); ++r)
+        chars += list.textAt(r, 4).size();
     return chars;
 }
 

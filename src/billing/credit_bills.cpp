@@ -116,6 +116,9 @@ void CreditAtBills::record(const QString& unitKey, qint64 serial, const QString&
                     l.left = lot.left;
     }
     pending_.remove(unitKey);
+    // The unit's history shows what its credit settled (the month's summary says it for all).
+    db_.changeLog().noted(QStringLiteral("billing_payments"), payment, unitKey, kCreditMethod,
+                          QStringLiteral("單據 %1 以預收款扣抵 %2 元（%3）").arg(serial).arg(dollars(sum), on));
     ++units_;
     total_ += sum;
 }

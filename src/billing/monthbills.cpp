@@ -326,17 +326,19 @@ public:
                               const std::vector<qint64>& settled = {}) {
         const bool byCredit = std::any_of(settled.begin(), settled.end(), [](qint64 s) { return s > 0; });
         int line = 0;
-        if (serial == 0) {
+        const bool adding = serial == 0;
+        qint64 receipt = 0;
+        if (adding) {
             serial = bill.addsTo;
             engine::TableRead items(db_, "house11", {"K001", qlonglong(serial)});
             const int number = items.column("K002");
             while (items.next())
                 line = std::max(line, int(items.integer(number)));
         } else {
-            put(insertReceipt_, receipts_, {serial, issued, bill.unitNumber, bill.owner, bill.tenant,
-                                            bill.community, bill.building, bill.unitNumber, bill.address,
-                                            byCredit ? kCreditMethod : QString(), QString(), QString(), QString(), due,
-                                            bill.unitKey});
+            receipt = put(insertReceipt_, receipts_, {serial, issued, bill.unitNumber, bill.owner, bill.tenant,
+                                                      bill.community, bill.building, bill.unitNumber, bill.address,
+                                                      byCredit ? kCreditMethod : QString(), QString(), QString(), QString(), due,
+                                                      bill.unitKey});
         }
         std::vector<qint64> rows;
         for (const Item& item : bill.items) {
@@ -351,6 +353,12 @@ public:
             put(insertBilled_, billed_, {bill.unitKey, p.month.year, p.month.month, kindName(item.kind), item.source, serial,
                                          number, item.amount});
         }
+        // The unit's history holds its bill (the month itself is one summary entry).
+        const QString what = adding ? QStringLiteral("%1帳單：%2 個項目加開於單據 %3，%4 元")
+                                          .arg(p.month.text()).arg(bill.items.size()).arg(serial).arg(dollars(bill.total()))
+                                    : QStringLiteral("%1帳單：單據 %2，%3 個項目，%4 元")
+                                          .arg(p.month.text()).arg(serial).arg(bill.items.size()).arg(dollars(bill.total()));
+        db_.changeLog().noted(QStringLiteral("house10"), receipt, bill.unitKey, QStringLiteral("開立帳單"), what);
         return rows;
     }
 

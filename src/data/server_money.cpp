@@ -369,7 +369,8 @@ QStringList setupStatements(engine::Database& db, const QString& schema) {
     check.replace(QStringLiteral("@LOG"), logStatements(db));
     out << QStringLiteral("CREATE OR REPLACE FUNCTION @S.dalou_money_check() ") + QString::fromLatin1(kFunctionHead) + check;
     for (const char* f : {"dalou_money_item(bigint)", "dalou_money_touch()", "dalou_money_logged()", "dalou_money_check()"})
-        out << QStringLiteral("ALTER FUNCTION @S.%1 OWNER TO %2").arg(QString::fromLatin1(f), owner);
+        out << QStringLiteral("ALTER FUNCTION @S.%1 OWNER TO %2").arg(QString::fromLatin1(f), owner)
+            << QStringLiteral("REVOKE ALL ON FUNCTION @S.%1 FROM PUBLIC").arg(QString::fromLatin1(f));
     const char* const watched[][2] = {
         {"house11", "INSERT OR UPDATE OR DELETE"},
         {"house10", "UPDATE OR DELETE"},

@@ -241,4 +241,10 @@ void ChangeLog::summary(const QString& action, const QString& text, const QStrin
     write(def, 0, nullptr, action, {{QString(), QString(), text}});
 }
 
+void ChangeLog::noted(const QString& table, qint64 rowId, const QString& unitKey, const QString& action, const QString& text) {
+    if (!active())
+        return;
+    write(db_.schema().find(table), rowId, nullptr, action, {{QString(), QString(), text}}, unitKey);
+}
+
 }  // namespace engine

@@ -92,6 +92,9 @@ public:
     void deleted(const TableDef& table, qint64 rowId, const QVector<QString>& values);
     // One entry for a piece of bulk work (an import, a demo, a pruning of the log).
     void summary(const QString& action, const QString& text, const QString& table = QString());
+    // One entry in words for a row that bulk work wrote for a unit (a bill of a month's bills),
+    // under the unit's key, so that the unit's history shows it.
+    void noted(const QString& table, qint64 rowId, const QString& unitKey, const QString& action, const QString& text);
 
 private:
     void write(const TableDef* table, qint64 rowId, const QVector<QString>* keys, const QString& action,

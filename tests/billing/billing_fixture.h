@@ -6,12 +6,25 @@
 
 #include "billing/settings.h"
 #include "data/row_writer.h"
+#include "data/tables.h"
 
 #include <QStringList>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace billing_test {
+
+// The schema version just before the step that gives the change log its login field: the step
+// that makes no table and no index (besides the counts and the order steps, which make their
+// tables themselves).
+inline int versionBeforeLoginStep() {
+    const auto& steps = data::schema().steps();
+    int before = -1;
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (steps[i].tables.empty() && steps[i].indexes.empty() && int(i) + 1 != data::schema().orderFromStep())
+            before = int(i);
+    return before;
+}
 
 struct Space {
     QString number, e014, e002, status, fee, rent;

@@ -10,6 +10,9 @@
 #include "billing/monthbills.h"
 #include "billing/payments.h"
 #include "billing/unitpay.h"
+#include "engine/changelog_reader.h"
+
+#include <gmock/gmock.h>
 
 using namespace billing_test;
 
@@ -41,6 +44,28 @@ struct Billed {
     }
     qint64 credit() { return billing::creditOf(t.db(), QStringLiteral("k1")).balance(); }
 };
+
+// A unit's history (the change log by its key) holds its bills being issued and what its
+// credit settled on them, beside the month's one summary entry.
+TEST(CreditAtBills, TheUnitsHistoryHoldsItsBillsAndWhatItsCreditSettled) {
+    Billed w;
+    w.prepay(1500);
+    w.bill(1);
+    engine::changelog::Filter mine;
+    mine.unitKeys = {QStringLiteral("k1")};
+    QStringList seen;
+    for (const engine::changelog::Entry& e : engine::changelog::read(w.t.db(), mine))
+        if (e.changes.size() == 1 && e.changes[0].field.isEmpty())
+            seen << e.action + u' ' + e.changes[0].after;
+    const QString serial = QString::number(w.serialOf(1));
+    EXPECT_THAT(seen, testing::IsSupersetOf({QStringLiteral("開立帳單 115年1月帳單：單據 %1，1 個項目，1,000 元").arg(serial),
+                                            QStringLiteral("預收款扣抵 單據 %1 以預收款扣抵 1,000 元（115年1月1日）").arg(serial)}));
+    mine.unitKeys = {QStringLiteral("k2")};
+    seen.clear();
+    for (const engine::changelog::Entry& e : engine::changelog::read(w.t.db(), mine))
+        seen << e.action;
+    EXPECT_EQ(seen, QStringList{QStringLiteral("開立帳單")}) << "k2 had no credit";
+}
 
 TEST(CreditAtBills, TheCreditSettlesTheNewItemsOneAndSeveralMonthsAheadAndIsTakenBackExactly) {
     const struct {

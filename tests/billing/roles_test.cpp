@@ -418,6 +418,11 @@ TEST_F(Roles, NoDeskGetsAroundTheLogOrThePaymentCheck) {
         QStringLiteral("ALTER SCHEMA %1 RENAME TO gone").arg(schema),
         QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema),
         QStringLiteral("GRANT %1 TO CURRENT_USER").arg(kAdmin),
+        // The money check's own rows are the server's to write.
+        QStringLiteral("SELECT dalou_money_item(1)"),
+        QStringLiteral("DELETE FROM dalou_money_rows"),
+        QStringLiteral("ALTER TABLE dalou_money_tx DISABLE TRIGGER ALL"),
+        QStringLiteral("DROP TRIGGER house11_money ON house11"),
         // The catalogue shadowed in the search path: a view of our own named pg_roles, and the
         // payments' login table of our own, first in the path.
         QStringLiteral("CREATE TEMP VIEW pg_roles AS SELECT 'dalou_log_pruner'::name AS rolname, 0::oid AS oid; "
@@ -457,7 +462,8 @@ TEST_F(Roles, NoDeskGetsAroundTheLogOrThePaymentCheck) {
 TEST_F(Roles, ADeskDoesNotUpgradeTheDatabaseAndSaysWhoDoes) {
     // The database as the version before left it.
     t_->sql(QStringLiteral("ALTER TABLE change_log DROP COLUMN login"));
-    t_->sql(QStringLiteral("UPDATE dalou_schema_version SET version = version - 1"));
+    ASSERT_GE(billing_test::versionBeforeLoginStep(), 0);
+    t_->sql(QStringLiteral("UPDATE dalou_schema_version SET version = %1").arg(billing_test::versionBeforeLoginStep()));
     const QString paid = t_->scalar(QStringLiteral("SELECT count(*) FROM billing_payments"));
     EXPECT_THAT(refusal([&] { billing::pay(*as(kCounter), 1, cash("10")); }).toStdString(),
                 testing::HasSubstr("dalou-admin roles setup"));

@@ -1,6 +1,7 @@
 // The schema steps: a database made before a step (by the step before it) gets the step the
 // first time it is needed, in one transaction, keeping its rows.
 
+#include "billing_fixture.h"
 #include "support/temp_database.h"
 
 #include "billing/channels.h"
@@ -78,13 +79,7 @@ TEST(SchemaSteps, AChangeLogMadeBeforeTheLoginFieldGetsItAndKeepsItsEntries) {
     t.db().changeLog().summary(QStringLiteral("測試"), QStringLiteral("before"));
     // The log as the version before made it, and the version before's number.
     t.sql(QStringLiteral("ALTER TABLE change_log DROP COLUMN login"));
-    // The login step is the one that makes no table and no index (besides the counts and the
-    // order steps, which make their tables themselves).
-    const auto& steps = data::schema().steps();
-    int before = -1;
-    for (size_t i = 0; i < steps.size(); ++i)
-        if (steps[i].tables.empty() && steps[i].indexes.empty() && int(i) + 1 != data::schema().orderFromStep())
-            before = int(i);
+    const int before = billing_test::versionBeforeLoginStep();
     ASSERT_GE(before, 0);
     t.sql(t.onServer() ? QStringLiteral("UPDATE dalou_schema_version SET version = %1").arg(before)
                        : QStringLiteral("PRAGMA user_version = %1").arg(before));
