@@ -166,7 +166,10 @@ inline Recording record(int runs, const std::function<void(int)>& action,
                 return 0;
             (void)x;
             if (kind == SQLITE_TRACE_STMT) {
-                t->running[st] = {0, std::chrono::steady_clock::now()};
+                // The clock is read after the entry is made: the trace's own bookkeeping is not
+                // the program's storage work.
+                Running& r = t->running[st];
+                r = {0, std::chrono::steady_clock::now()};
             } else if (kind == SQLITE_TRACE_ROW) {
                 ++t->running[st].rows;
             } else if (kind == SQLITE_TRACE_PROFILE) {
