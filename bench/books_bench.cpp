@@ -1,6 +1,7 @@
 // A month's statement of the committee's books over a 10,000-unit community with a year of
 // payments (a bill of one item a month for every unit, eleven of twelve paid, by cash or
-// transfer) and 5,000 expenses, beside raw SQLite's queries for the same totals.
+// transfer; one in 2,000 stored in the month after, one in 2,000 taken back then) and 5,000
+// expenses, beside raw SQLite's queries for the same totals.
 //
 // Ours: books::monthStatement (places, settings, every payment summed by day, method and
 // account, every entry read, the arrears list at the month's end), wall time.
@@ -42,7 +43,7 @@ void fill(engine::Database& db) {
         "VALUES (?, 1, 115, ?, 4101, '管理費', 2000, 2000, ?, ?, ?, ?, ?)"));
     engine::Statement& payment = db.statement(QStringLiteral(
         "INSERT INTO billing_payments (serial, sequence, paid_at, paid_on, amount, method, collector, desk, undone_at) "
-        "VALUES (?, 1, ?, ?, 2000, ?, '陳', 'bench', '')"));
+        "VALUES (?, 1, ?, ?, 2000, ?, '陳', 'bench', ?)"));
     engine::Statement& share = db.statement(QStringLiteral(
         "INSERT INTO billing_payment_items (payment, item, item_number, amount, paid_before, outstanding_before, mark_after) "
         "VALUES (?, ?, 1, 2000, 0, 2000, '沖')"));
@@ -71,10 +72,14 @@ void fill(engine::Database& db) {
             if (!paid)
                 continue;
             payment.bind(0, serial);
-            // Stored on the day it was paid, as at the counter.
-            payment.bind(1, QDate(2026, month, 1 + unit % 28).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:00:00"));
+            // Stored on the day it was paid, as at the counter; one in 2,000 stored in the next
+            // month (dated back), and one in 2,000 taken back in the next month.
+            const QDate paidDay(2026, month, 1 + unit % 28);
+            const QString stamp = QStringLiteral(" 10:00:00");
+            payment.bind(1, (serial % 2000 == 7 ? paidDay.addMonths(1) : paidDay).toString(QStringLiteral("yyyy-MM-dd")) + stamp);
             payment.bind(2, day);
             payment.bind(3, unit % 3 ? QStringLiteral("現金") : QStringLiteral("匯款"));
+            payment.bind(4, serial % 2000 == 1007 ? paidDay.addMonths(1).toString(QStringLiteral("yyyy-MM-dd")) + stamp : QString());
             db.exec(payment);
             const qint64 paymentId = payment.insertedRowId();
             payment.finish();

@@ -134,6 +134,9 @@ void allUnitsOurs(benchmark::State& state) {
         units.open();
         benchmark::DoNotOptimize(units.recordCount());
     };
+    // Once before timing: the first reopening after the check above gives back the memory of
+    // a million rows read as text (the allocator merges it then), which belongs to the check.
+    reopen(0);
     for (auto _ : state)
         reopen(0);
     bench::recordings().keep(bench::runName("all_units_open", "ours", int(state.range(0))), bench::record(3, reopen));

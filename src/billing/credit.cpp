@@ -176,24 +176,10 @@ QString creditKeyOf(engine::Database& db, const QString& typed) {
     }
     // The units deleted under that number, as the change log kept them (a unit without bills).
     QSet<QString> deletedAs;
-    if (db.schema().changeLog()) {
-        engine::changelog::Filter filter;
-        filter.tables = {QStringLiteral("house1")};
-        filter.text = wanted;
-        for (const engine::changelog::Entry& e : engine::changelog::read(db, filter)) {
-            if (e.action != engine::changelog::kDelete)
-                continue;
-            QString key, number;
-            for (const engine::changelog::Change& c : e.changes) {
-                if (c.field.compare(QLatin1String("A001"), Qt::CaseInsensitive) == 0)
-                    key = c.before;
-                else if (c.field.compare(QLatin1String("A005"), Qt::CaseInsensitive) == 0)
-                    number = c.before.trimmed();
-            }
-            if (number == wanted)
-                deletedAs.insert(key);
-        }
-    }
+    for (const QStringList& unit : engine::changelog::deletedValues(db, QStringLiteral("house1"),
+                                                                    {QStringLiteral("A001"), QStringLiteral("A005")}, wanted))
+        if (unit[1].trimmed() == wanted)
+            deletedAs.insert(unit[0]);
     QStringList found;
     for (const QString& key : std::as_const(keys)) {
         if (engine::TableRead(db, "house1", {"A001", key}).next())

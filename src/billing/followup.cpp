@@ -161,8 +161,11 @@ Claim claimOf(engine::Database& db, const QString& unitKey, const QDate& to) {
             // A bill not yet due is not claimed; one without any date is.
             if (line.due.isValid() && line.due >= to)
                 continue;
-            // Nothing ever received on it and nothing owed: nothing to claim.
+            // Nothing ever received on it and nothing owed, or settled by its due date: nothing
+            // to claim (and no payments to read).
             if (!item.open() && item.paid == 0)
+                continue;
+            if (const auto settled = parseRocDate(item.settledOn); !item.open() && settled && line.due.isValid() && *settled <= line.due)
                 continue;
             if (!paidRead) {
                 paid = itemPayments(db, bill);

@@ -31,6 +31,10 @@ struct BookDays {
     QDate counted;   // invalid: counts nowhere
     QDate reversed;  // valid when its taking back counts as a reversal on that day
     bool counts() const { return counted.isValid(); }
+    // Did it stand at the end of `end`: counted by then and not yet taken back?
+    bool standingAt(const QDate& end) const {
+        return counts() && counted <= end && (!reversed.isValid() || reversed > end);
+    }
 };
 BookDays bookDays(const QDate& day, const QString& enteredAt, const QString& undoneAt);
 
@@ -42,8 +46,8 @@ struct Taken {
     int itemYear = 0;    // the item's ROC year and month (K003, K004); 0 when it has none
     int itemMonth = 0;
     qint64 amount = 0;
-    // Did it stand at the end of `day` (counted by then and not yet taken back)?
-    bool standingAt(const QDate& end) const { return day <= end && (!reversed.isValid() || reversed > end); }
+    // Did it stand at the end of `end` (counted by then and not yet taken back)?
+    bool standingAt(const QDate& end) const { return BookDays{day, reversed}.standingAt(end); }
     bool standing() const { return !reversed.isValid(); }
 };
 
@@ -83,9 +87,7 @@ struct CreditMovement {
     BookDays book;
     bool takenBack() const { return !undoneAt.isEmpty(); }
     // Held at the end of `end`: counted by then and not yet taken back.
-    bool standingAt(const QDate& end) const {
-        return book.counts() && book.counted <= end && (!book.reversed.isValid() || book.reversed > end);
-    }
+    bool standingAt(const QDate& end) const { return book.standingAt(end); }
 };
 // Every credit movement whose date reads (those taken back too), in the order stored.
 std::vector<CreditMovement> creditMovements(engine::Database& db);

@@ -110,19 +110,10 @@ private:
         if (it != leftByDelete_.end())
             return it->second;
         QSet<QString>& numbers = leftByDelete_[table];
-        if (!db_.schema().changeLog())
-            return numbers;
-        engine::changelog::Filter filter;
-        filter.tables = {table};
-        const QString field = QString::fromLatin1(layout.holderField);
         try {
-            for (const engine::changelog::Entry& e : engine::changelog::read(db_, filter)) {
-                if (e.action != engine::changelog::kDelete)
-                    continue;
-                for (const engine::changelog::Change& c : e.changes)
-                    if (c.field.compare(field, Qt::CaseInsensitive) == 0 && !c.before.trimmed().isEmpty())
-                        numbers.insert(c.before.trimmed());
-            }
+            for (const QStringList& row : engine::changelog::deletedValues(db_, table, {QString::fromLatin1(layout.holderField)}))
+                if (!row[0].trimmed().isEmpty())
+                    numbers.insert(row[0].trimmed());
         } catch (const engine::Error&) {
             // A database without its log yet (an older file not upgraded): nothing is known.
         }

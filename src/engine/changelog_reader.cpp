@@ -115,6 +115,29 @@ int countBefore(Database& db, const QString& beforeUtc) {
     return n;
 }
 
+std::vector<QStringList> deletedValues(Database& db, const QString& table, const QStringList& fields, const QString& text) {
+    std::vector<QStringList> out;
+    if (!db.schema().changeLog())
+        return out;
+    Filter filter;
+    filter.tables = {table};
+    filter.text = text;
+    for (const Entry& e : read(db, filter)) {
+        if (e.action != kDelete)
+            continue;
+        QStringList values;
+        for (const QString& field : fields) {
+            QString value;
+            for (const Change& c : e.changes)
+                if (c.field.compare(field, Qt::CaseInsensitive) == 0)
+                    value = c.before;
+            values << value;
+        }
+        out.push_back(std::move(values));
+    }
+    return out;
+}
+
 int prune(Database& db, const QString& beforeUtc) {
     const TableDef& def = logTable(db);
     Transaction tx(db);

@@ -39,6 +39,13 @@ bool holdsInAValue(const Entry& e, const QString& text);
 // The entries the filter selects, newest first.
 std::vector<Entry> read(Database& db, const Filter& filter);
 
+// The rows of `table` the log keeps as deleted, newest first, each as the values it held in
+// `fields` (field names in any case; empty where the entry names no such field). `text`, when
+// given, keeps only the entries holding it in a value (Filter::text). Nothing when the
+// database keeps no change log.
+std::vector<QStringList> deletedValues(Database& db, const QString& table, const QStringList& fields,
+                                       const QString& text = QString());
+
 // Deletes the entries written before the time (UTC) and writes one entry saying so, in one
 // transaction. Returns how many went. On a server only a member of the pruning role may.
 int prune(Database& db, const QString& beforeUtc);

@@ -122,11 +122,7 @@ qint64 Dataset::readIds(int row) {
     // The stretch is read from the nearer row already read: forward after the one before it, or
     // backward before the one after it (from the end when there is none, as for last()). So a
     // row deleted or added elsewhere on the far side does not move the rows of this stretch.
-    int before = start - 1, after = stop;
-    while (before >= 0 && ids_.at(before) <= 0)
-        --before;
-    while (after < end && ids_.at(after) <= 0)
-        ++after;
+    const int before = int(ids_.previousId(start - 1)), after = int(ids_.nextId(stop, end));
     const bool backward = after - stop < start - before - 1;
     const bool anchored = backward ? after < end : before >= 0;
     const qint64 count = stop - start, skip = backward ? after - stop : start - before - 1;

@@ -1,5 +1,6 @@
 #include "engine/rowids.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace engine {
@@ -114,12 +115,42 @@ qsizetype RowIds::indexOf(qint64 value) const {
         if (r.ids.isEmpty()) {
             if (value == kUnread)
                 return start;
-        } else {
+        } else if (value != kUnread) {  // read runs never hold an unread place
             const qsizetype at = r.ids.indexOf(value);
             if (at >= 0)
                 return start + at;
         }
         start += r.count;
+    }
+    return -1;
+}
+
+qsizetype RowIds::nextId(qsizetype i, qsizetype end) const {
+    end = std::min(end, size_);
+    while (i < end) {
+        const qsizetype k = find(i);
+        const Run& r = runs_[k];
+        const qsizetype runEnd = std::min(end, cachedStart_ + r.count);
+        if (!r.ids.isEmpty())
+            for (; i < runEnd; ++i)
+                if (r.ids.at(i - cachedStart_) > 0)
+                    return i;
+        i = runEnd;
+    }
+    return end;
+}
+
+qsizetype RowIds::previousId(qsizetype i) const {
+    i = std::min(i, size_ - 1);
+    while (i >= 0) {
+        const qsizetype k = find(i);
+        const Run& r = runs_[k];
+        const qsizetype start = cachedStart_;
+        if (!r.ids.isEmpty())
+            for (; i >= start; --i)
+                if (r.ids.at(i - start) > 0)
+                    return i;
+        i = start - 1;
     }
     return -1;
 }

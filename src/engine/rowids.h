@@ -36,6 +36,11 @@ public:
     qsizetype indexOf(qint64 value) const;
     bool contains(qint64 value) const { return indexOf(value) >= 0; }
 
+    // The first place from i on, before end, holding a row id (above 0), or end; the last place
+    // at or before i holding one, or -1. Unread runs are passed over whole.
+    qsizetype nextId(qsizetype i, qsizetype end) const;
+    qsizetype previousId(qsizetype i) const;
+
     void insert(qsizetype i, qint64 value);
     void remove(qsizetype i);
     void append(const QVector<qint64>& values);

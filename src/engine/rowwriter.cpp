@@ -110,11 +110,20 @@ void remove(Database& db, const TableDef& def, qint64 row, const QHash<QString, 
 
 Batch::Batch(Database& db, const TableDef& def) : db_(db), def_(def), insert_(db.statement(db.dialect().insertRow(def))) {}
 
-qint64 Batch::add(const QStringList& values) {
+qint64 Batch::add(const QStringList& values) { return write(values, true); }
+
+qint64 Batch::addChecked(const QStringList& values) { return write(values, false); }
+
+qint64 Batch::write(const QStringList& values, bool check) {
     if (values.size() != def_.fieldCount())
         throw Error(QStringLiteral("%1 的一筆資料有 %2 個值，應為 %3 個").arg(def_.name()).arg(values.size()).arg(def_.fieldCount()));
-    for (int i = 0; i < def_.fieldCount(); ++i)
-        insert_.bind(i, storageValue(def_.field(i), fieldText(def_.field(i), values[i])));
+    for (int i = 0; i < def_.fieldCount(); ++i) {
+        const FieldDef& field = def_.field(i);
+        if (check)
+            insert_.bind(i, storageValue(field, fieldText(field, values[i])));
+        else
+            insert_.bind(i, storageValue(field, values[i]));
+    }
     db_.exec(insert_, &def_);
     const qint64 id = insert_.insertedRowId();
     insert_.finish();

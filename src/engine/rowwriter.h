@@ -64,9 +64,14 @@ public:
     Batch(Database& db, const TableDef& def);
     // Every field's text in the table's order; gives the new row's id.
     qint64 add(const QStringList& values);
+    // The same for values already checked and converted as a view keeps them (fieldText), as an
+    // import reads them: they are stored as they are.
+    qint64 addChecked(const QStringList& values);
     const TableDef& table() const { return def_; }
 
 private:
+    qint64 write(const QStringList& values, bool check);
+
     Database& db_;
     const TableDef& def_;
     Statement& insert_;

@@ -85,6 +85,15 @@ TEST(RowIds, EveryChangeGivesWhatAPlainListWouldGive) {
             case 6: {
                 const qint64 v = random() % 2 ? kUnread : plain.isEmpty() ? 0 : plain.at(below(plain.size()));
                 EXPECT_EQ(ids.indexOf(v), plain.indexOf(v)) << "value " << v << " at step " << step;
+                // The nearest row ids after and before a place, as a stretch is read from them.
+                const qsizetype i = below(plain.size() + 1), end = i + below(plain.size() + 1 - i);
+                qsizetype next = i, previous = std::min(i, plain.size() - 1);
+                while (next < end && plain.at(next) <= 0)
+                    ++next;
+                while (previous >= 0 && plain.at(previous) <= 0)
+                    --previous;
+                EXPECT_EQ(ids.nextId(i, end), next) << i << ".." << end << " at step " << step;
+                EXPECT_EQ(ids.previousId(i), previous) << i << " at step " << step;
                 break;
             }
             }

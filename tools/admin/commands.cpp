@@ -10,9 +10,9 @@
 #include "data/tables.h"
 #include "engine/aliases.h"
 #include "engine/database.h"
-#include "engine/dataset.h"
 #include "engine/error.h"
 #include "engine/storagefile.h"
+#include "import/legacy_writer.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -22,17 +22,6 @@ namespace admin {
 namespace {
 
 constexpr int kMaxUnits = 1000000;
-
-// The first table that already holds a row, or an empty text when all are empty.
-QString firstFilledTable(engine::Database& db) {
-    for (const engine::TableDef& table : db.schema().tables()) {
-        engine::Dataset view(db, table.name());
-        view.open();
-        if (!view.isEmpty())
-            return table.name();
-    }
-    return QString();
-}
 
 }  // namespace
 
@@ -115,7 +104,7 @@ int runDemo(const QString& alias, int units) {
         say(QStringLiteral("Created database %1: %2").arg(alias, where.path));
     } else {
         std::unique_ptr<engine::Database> db = engine::Database::open(where, data::schema());
-        const QString filled = firstFilledTable(*db);
+        const QString filled = import::firstFilledTable(*db);
         if (!filled.isEmpty())
             throw engine::Error(QStringLiteral("資料庫 %1 的資料表 %2 已經有資料；示範資料只寫入空的資料庫（%3）")
                                     .arg(alias, filled, where.path));

@@ -2,7 +2,7 @@
 
 #include "engine/database.h"
 #include "engine/dataset.h"
-#include "engine/fieldvalue.h"
+#include "engine/rowwriter.h"
 #include "engine/orderkeys.h"
 
 namespace import {
@@ -27,19 +27,13 @@ std::vector<std::vector<qint64>> writeRows(engine::Database& db, const Source& s
     engine::orderkeys::BulkWrite bulk(db);
     std::vector<std::vector<qint64>> ids;
     for (const SourceTable& t : source.tables) {
-        const engine::TableDef& def = db.table(t.def->name());
-        engine::Statement& insert = db.statement(db.dialect().insertRow(def));
+        engine::rows::Batch batch(db, db.table(t.def->name()));
         std::vector<qint64>& tableIds = ids.emplace_back();
         tableIds.reserve(t.rows.size());
         const qint64 total = qint64(t.rows.size());
         for (qint64 r = 0; r < total; ++r) {
-            const QStringList& row = t.rows[size_t(r)];
             // The values were checked while reading: they are what a view would keep.
-            for (int f = 0; f < def.fieldCount(); ++f)
-                insert.bind(f, engine::storageValue(def.field(f), row[f]));
-            db.exec(insert, &def);
-            tableIds.push_back(insert.insertedRowId());
-            insert.finish();
+            tableIds.push_back(batch.addChecked(t.rows[size_t(r)]));
             if (progress && (r % 1024 == 0 || r + 1 == total))
                 progress(t.fileName, r + 1, total);
         }
