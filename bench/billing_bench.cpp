@@ -46,8 +46,9 @@ QTemporaryDir& scratch() {
 }
 
 // With DALOU_BENCH_FIXTURES=DIR the communities and the billed years are kept there, built the
-// first time and reused by later runs (twelve months of 100k units take minutes to bill); the
-// number in their names changes when what they hold changes. Copies for single runs always go
+// first time and reused by later runs (twelve months of 100k units take minutes to bill); their
+// names carry the schema's version (a file of an earlier one would be upgraded inside the timed
+// runs) and a number that changes when what they hold changes. Copies for single runs always go
 // to a temporary folder.
 constexpr int kFixtureVersion = 1;
 
@@ -56,7 +57,7 @@ QString kept(const QString& name) {
     if (dir.isEmpty())
         return scratch().filePath(name);
     QDir().mkpath(dir);
-    return QStringLiteral("%1/billing-v%2-%3").arg(dir).arg(kFixtureVersion).arg(name);
+    return QStringLiteral("%1/billing-v%2-s%3-%4").arg(dir).arg(kFixtureVersion).arg(data::schema().version()).arg(name);
 }
 
 // Where a fixture is made before it is kept: a fresh name, without the files of an earlier one.

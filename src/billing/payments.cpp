@@ -128,8 +128,13 @@ const QStringList& paymentMethods() {
 }
 
 QString thisDesk() {
-    const engine::Desk desk = engine::Desk::local();
-    return desk.user + u'@' + desk.host;
+    // Asked once: the account and the host name do not change while the program runs, and
+    // asking reads the system's user list (a payment file of thousands of lines asks for each).
+    static const QString desk = [] {
+        const engine::Desk d = engine::Desk::local();
+        return d.user + u'@' + d.host;
+    }();
+    return desk;
 }
 
 std::vector<PaymentRecord> paymentsOf(engine::Database& db, qint64 serial) {

@@ -16,11 +16,69 @@ using changelog::Change;
 
 namespace changelog {
 
+namespace {
+
+// A text as a JSON string, escaped as Qt's JSON writer escapes it (the entries written before
+// read back the same): quote, backslash and control characters escaped, everything else as it
+// is, a lone surrogate as \uXXXX.
+void appendJsonString(QString& out, const QString& text) {
+    static const char16_t kHex[] = u"0123456789abcdef";
+    out += u'"';
+    const qsizetype n = text.size();
+    const QChar* s = text.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = s[i].unicode();
+        if (u < 0x20 || u == u'"' || u == u'\\') {
+            out += u'\\';
+            switch (u) {
+            case u'"': out += u'"'; break;
+            case u'\\': out += u'\\'; break;
+            case 0x08: out += u'b'; break;
+            case 0x0c: out += u'f'; break;
+            case 0x0a: out += u'n'; break;
+            case 0x0d: out += u'r'; break;
+            case 0x09: out += u't'; break;
+            default:
+                out += u"u00";
+                out += QChar(kHex[u >> 4]);
+                out += QChar(kHex[u & 0xf]);
+            }
+        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(s[i + 1].unicode())) {
+            out += s[i];
+            out += s[++i];
+        } else if (QChar::isSurrogate(u)) {
+            out += u"\\u";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += QChar(kHex[(u >> shift) & 0xf]);
+        } else {
+            out += s[i];
+        }
+    }
+    out += u'"';
+}
+
+}  // namespace
+
 QString encode(const std::vector<Change>& changes) {
-    QJsonArray out;
-    for (const Change& c : changes)
-        out.append(QJsonArray{c.field, c.before, c.after});
-    return QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact));
+    // Written directly (an entry for every row a store writes): the same text as
+    // QJsonDocument's compact form of the array of [field, old, new] arrays.
+    QString out;
+    out.reserve(16);
+    out += u'[';
+    for (size_t i = 0; i < changes.size(); ++i) {
+        if (i > 0)
+            out += u',';
+        const Change& c = changes[i];
+        out += u'[';
+        appendJsonString(out, c.field);
+        out += u',';
+        appendJsonString(out, c.before);
+        out += u',';
+        appendJsonString(out, c.after);
+        out += u']';
+    }
+    out += u']';
+    return out;
 }
 
 std::vector<Change> decode(const QString& text) {
@@ -37,9 +95,10 @@ std::vector<Change> decode(const QString& text) {
 }
 
 QString encodedValue(const QString& value) {
-    // A one-element array, written as the entries are, without its brackets and quotes.
-    const QString whole = QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
-    return whole.mid(2, whole.size() - 4);
+    // Written as the entries are, without its quotes.
+    QString quoted;
+    appendJsonString(quoted, value);
+    return quoted.mid(1, quoted.size() - 2);
 }
 
 namespace {

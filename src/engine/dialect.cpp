@@ -1,5 +1,8 @@
 #include "engine/dialect.h"
 
+#include <QHash>
+#include <optional>
+#include <typeinfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QStringList>
@@ -7,6 +10,47 @@
 namespace engine {
 
 void Dialect::upgradeStorage(QSqlDatabase, const Schema&) const {}
+
+namespace {
+
+// By the dialect's kind (its class), not the object: each database has its own, and another
+// kind's may come to the same address.
+struct TextKey {
+    size_t dialect;
+    const TableDef* table;
+    QString shape;
+    bool operator==(const TextKey&) const = default;
+};
+
+size_t qHash(const TextKey& k, size_t seed = 0) { return qHashMulti(seed, k.dialect, k.table, k.shape); }
+
+}  // namespace
+
+QString Dialect::cachedText(const TableDef& table, const QString& shape, const std::function<QString()>& make) const {
+    // The table as the text was built from it: a table made anew at the same address (by another
+    // schema) is told apart by its name and fields.
+    const auto sameTable = [](const TableDef& a, const TableDef& b) {
+        if (a.name() != b.name() || a.fieldCount() != b.fieldCount())
+            return false;
+        for (int i = 0; i < a.fieldCount(); ++i) {
+            const FieldDef &x = a.field(i), &y = b.field(i);
+            if (x.name != y.name || x.kind != y.kind || x.sorted != y.sorted || x.trimmedLookups != y.trimmedLookups)
+                return false;
+        }
+        return true;
+    };
+    struct Kept {
+        std::optional<TableDef> table;
+        QString text;
+    };
+    static thread_local QHash<TextKey, Kept> kept;
+    Kept& k = kept[{typeid(*this).hash_code(), &table, shape}];
+    if (!k.table || !sameTable(*k.table, table)) {
+        k.table = table;
+        k.text = make();
+    }
+    return k.text;
+}
 
 QString Dialect::quote(const QString& identifier) const {
     QString q = identifier;

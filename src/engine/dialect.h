@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,11 @@ public:
     virtual ~Dialect() = default;
 
     virtual QString driverName() const = 0;
+    // The statement text `make()` builds for `table`, built once per thread and kept by what it
+    // is built from: this dialect, the table (its name and fields) and `shape` (the kind of
+    // statement and its parameters, as the caller spells them). For the rules that write or
+    // read thousands of single rows in one go.
+    QString cachedText(const TableDef& table, const QString& shape, const std::function<QString()>& make) const;
     // Tells a connection not yet opened where the storage is (and its connect options).
     virtual void configure(QSqlDatabase& db, const Location& where) const = 0;
     // Makes a fresh connection ready (pragmas, collations, time-outs) and reads from it once,

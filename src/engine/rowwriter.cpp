@@ -28,7 +28,7 @@ QVector<QString> withUnitKey(const TableDef& def, QVector<QString> row, const QS
 }  // namespace
 
 qint64 insert(Database& db, const TableDef& def, const QVector<QString>& values, const QString& unitKey, bool logged) {
-    Statement& st = db.statement(db.dialect().insertRow(def));
+    Statement& st = db.statement(db.dialect().cachedText(def, QStringLiteral("insertRow"), [&] { return db.dialect().insertRow(def); }));
     for (int i = 0; i < def.fieldCount(); ++i)
         st.bind(i, storageValue(def.field(i), values.value(i)));
     db.exec(st, &def);
@@ -52,7 +52,10 @@ void update(Database& db, const TableDef& def, qint64 row, const QVector<QString
             changed.push_back(f);
     if (changed.empty())
         return;
-    Statement& st = db.statement(db.dialect().updateFields(def, changed));
+    QString shape = QStringLiteral("updateFields");
+    for (int f : changed)
+        shape += u' ' + QString::number(f);
+    Statement& st = db.statement(db.dialect().cachedText(def, shape, [&] { return db.dialect().updateFields(def, changed); }));
     int p = 0;
     for (int f : changed)
         st.bind(p++, storageValue(def.field(f), after.value(f)));

@@ -7,6 +7,8 @@
 #include "engine/rowwriter.h"
 #include "support/temp_database.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <functional>
@@ -269,6 +271,34 @@ INSTANTIATE_TEST_SUITE_P(Actions, ChangeLogCases, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace
+
+TEST(ChangeLog, EntriesAreWrittenAsQtsJsonWriterWritesThemAndReadBack) {
+    // Every character class the JSON writer treats apart: quote, backslash, each control
+    // character with a short escape and without, DEL, Chinese, a pair of surrogates, a lone one.
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("王\"小\\明[1]"),
+        QStringLiteral("a\bb\fc\nd\re\tf"),
+        QString::fromUtf16(u"\u0001\u001f\u007f/\u00e9\u2028"),
+        QString::fromUtf16(u"\U0002000b 台北市"),
+        QString(QChar(0xd800)) + u'x',
+        QString(u'y') + QChar(0xdc00),
+        QString(QChar(0xd83d)),
+        QString(QChar(u'\0')) + u'z',
+    };
+    for (const QString& a : texts)
+        for (const QString& b : {QString(), QStringLiteral("舊值")}) {
+            const std::vector<Change> changes{{QStringLiteral("B002"), b, a}, {QString(), a, b}};
+            QJsonArray qt;
+            for (const Change& c : changes)
+                qt.append(QJsonArray{c.field, c.before, c.after});
+            const QString expected = QString::fromUtf8(QJsonDocument(qt).toJson(QJsonDocument::Compact));
+            EXPECT_EQ(engine::changelog::encode(changes), expected);
+            if (!a.contains(QChar(0xd800)) && !a.contains(QChar(0xdc00)) && !a.contains(QChar(0xd83d)))
+                EXPECT_EQ(engine::changelog::decode(engine::changelog::encode(changes)), changes);
+        }
+    EXPECT_EQ(engine::changelog::encode({}), QStringLiteral("[]"));
+}
 
 TEST(ChangeLog, ValuesComeBackExactlyAndTheFiltersFindThem) {
     TempDatabase t;
