@@ -123,6 +123,13 @@ qint64 BillState::outstanding() const {
     return sum;
 }
 
+qint64 outstandingOf(const std::vector<BillState>& bills) {
+    qint64 sum = 0;
+    for (const BillState& b : bills)
+        sum += b.outstanding();
+    return sum;
+}
+
 std::optional<Month> BillState::month() const {
     for (const BillItemState& i : items)  // oldest first
         if (i.year > 0 && i.month >= 1 && i.month <= 12)

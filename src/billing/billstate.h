@@ -72,6 +72,9 @@ std::vector<BillState> billsOfUnit(engine::Database& db, const QString& unitKey)
 // open item, then serial).
 std::vector<BillState> openBills(engine::Database& db, const QString& unitKey);
 
+// What the open items of these bills still owe, together.
+qint64 outstandingOf(const std::vector<BillState>& bills);
+
 // The bills of a month, one at a time in serial order: every receipt with an item of that
 // month, with those items in item order, each heading read as the bill comes; voided bills
 // are left out. A month of any

@@ -29,13 +29,6 @@ qint64 amountOf(const Payment& p) {
     return amount;
 }
 
-qint64 owedOn(const std::vector<BillState>& bills) {
-    qint64 sum = 0;
-    for (const BillState& b : bills)
-        sum += b.outstanding();
-    return sum;
-}
-
 // The row id of the bill's payment with this sequence number.
 qint64 paymentId(engine::Database& db, qint64 serial, int sequence) {
     for (const PaymentRecord& p : paymentsOf(db, serial))
@@ -48,7 +41,7 @@ qint64 paymentId(engine::Database& db, qint64 serial, int sequence) {
 UnitPaymentTaken take(engine::Database& db, const QString& unitKey, const std::vector<BillState>& bills,
                       const Payment& payment, bool toCredit) {
     const qint64 amount = amountOf(payment);
-    const qint64 owed = owedOn(bills);
+    const qint64 owed = outstandingOf(bills);
     if (amount > owed && !toCredit) {
         if (owed == 0)
             engine::refuse(QStringLiteral("沒有未收金額：%1 元只能收為預收款").arg(dollars(amount)), kInputCaption,
@@ -126,7 +119,7 @@ void readParts(engine::Database& db, UnitOperation& o) {
 
 }  // namespace
 
-qint64 unitOutstanding(engine::Database& db, const QString& unitKey) { return owedOn(openBills(db, unitKey)); }
+qint64 unitOutstanding(engine::Database& db, const QString& unitKey) { return outstandingOf(openBills(db, unitKey)); }
 
 UnitPaymentTaken payUnit(engine::Database& db, const QString& unitKey, const Payment& payment, bool toCredit) {
     db.upgradeSchema();

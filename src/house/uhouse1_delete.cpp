@@ -20,9 +20,7 @@ void Thhouse1::house1AskBeforeDelete() {
     engine::Database& db = house1->database();
     const qint64 credit = billing::creditOf(db, key).balance();
     const std::vector<billing::BillState> open = billing::openBills(db, key);
-    qint64 owed = 0;
-    for (const billing::BillState& b : open)
-        owed += b.outstanding();
+    const qint64 owed = billing::outstandingOf(open);
     QStringList money;
     if (credit > 0)
         money << QStringLiteral("預收款 %1 元").arg(billing::dollars(credit));
