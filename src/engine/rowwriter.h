@@ -3,9 +3,10 @@
 // that writes only while the row still holds what was read (compare and set), and a delete of a
 // row by its id; each writes its change-log entry in the caller's transaction. A row that no
 // longer holds what was read is another desk's change: engine::Conflict ("changed by someone
-// else"), and the caller's transaction writes nothing. For bulk work (a demo community, a month's
-// bills) a batch inserts many rows through one prepared statement without an entry per row; the
-// caller writes one summary entry for the whole of it.
+// else"), and the caller's transaction writes nothing. For bulk work (a demo community, an
+// import) a batch inserts many rows through one prepared statement without an entry per row; the
+// caller writes one summary entry for the whole of it. (A month's bills keep their own prepared
+// inserts in billing/monthbills.cpp, with numbers bound as numbers for speed.)
 
 #include <QHash>
 #include <QString>

@@ -9,6 +9,7 @@
 #include "billing/followup.h"
 #include "billing/month.h"
 #include "billing/monthbills.h"
+#include "calendar/money.h"
 #include "engine/database.h"
 #include "engine/error.h"
 #include "gui/fonts.h"
@@ -108,7 +109,7 @@ int arrearsInterestCommand(const Args& args) {
         for (const billing::ClaimLine& l : claim.lines)
             for (const billing::ClaimRow& r : billing::claimRows(l))
                 say(QStringList{row.arrears.unitNumber, QString::number(l.serial), billing::Month{l.year, l.month}.slashText(),
-                                r.text, r.due, billing::dollars(r.owed), r.days > 0 || r.item ? billing::dollars(r.days) : QString(),
+                                r.text, r.due, billing::dollars(r.owed), r.days > 0 || r.item ? calendar::countText(r.days) : QString(),
                                 r.last ? billing::dollars(l.interest) : QString()}
                         .join(u'\t'));
         if (!claim.lines.empty())
