@@ -41,7 +41,9 @@ std::vector<OwedSpan> owedSpans(qint64 owedNow, std::vector<ItemPayment> payment
         owed += p.amount;
     std::vector<OwedSpan> spans{{due, 0, owed, 0}};
     for (const ItemPayment& p : payments) {
-        if (p.on >= to)
+        // A payment on the day reckoned to is in: the claim asks for what is still owed at the
+        // end of that day (a payment taken at the counter today is not asked for again).
+        if (p.on > to)
             break;
         owed -= p.amount;
         if (spans.back().from == p.on) {  // two payments on one day: one stretch

@@ -56,6 +56,8 @@ TEST(Interest, TheAmountOwedIsFollowedFromPaymentToPayment) {
         {"paid in full late", 0, {{{2026, 11, 28}, 1718}}, {{15, 11, 0, 1718, 13}, {28, 11, 1718, 0, 0}}, 6},
         // paid on or before the due date: never owed late
         {"paid on time", 718, {{{2026, 11, 15}, 1000}, {{2026, 11, 1}, 0}}, {{15, 11, 0, 718, 35}}, 7},
+        // paid on the day reckoned to: nothing owed at its end, interest to that day
+        {"paid on the day", 0, {{{2026, 12, 20}, 1718}}, {{15, 11, 0, 1718, 35}, {20, 12, 1718, 0, 0}}, 16},
         // a payment after the day reckoned to: owed all the way to it
         {"paid after the day", 0, {{{2026, 12, 24}, 1718}}, {{15, 11, 0, 1718, 35}}, 16},
         // two payments the same day, one later, given out of order:
