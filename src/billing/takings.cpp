@@ -70,27 +70,46 @@ std::vector<Taken> takenByDay(engine::Database& db) {
     return out;
 }
 
-std::vector<PaymentRecord> paymentsOn(engine::Database& db, const QDate& day) {
+HandedOn handedOn(const QDate& day, const QDate& own, const QString& enteredAt, const QString& undoneAt) {
+    const QDate counted = bookDays(own, enteredAt, QString()).counted;
+    if (!counted.isValid())
+        return HandedOn::No;
+    const QDate undone = dayOfTime(undoneAt);
+    if (!undoneAt.trimmed().isEmpty() && !undone.isValid())
+        return HandedOn::No;  // taken back at a time that does not read: in no day's cash
+    if (undone.isValid() && undone == counted)
+        return HandedOn::No;
+    if (counted == day)
+        return HandedOn::Taken;
+    return undone == day ? HandedOn::TakenBack : HandedOn::No;
+}
+
+std::vector<DayPayment> paymentsHandedOn(engine::Database& db, const QDate& day) {
     db.upgradeSchema();
+    // Which day a payment's money moved depends on when it was stored and taken back, not on
+    // its settling date alone: every row is looked at.
     std::vector<qint64> serials;
     {
-        engine::TableRead r(db, "billing_payments", {"paid_on", rocDateText(day)});
-        while (r.next())
-            if (r.text(r.column("undone_at")).isEmpty())
-                serials.push_back(r.integer(r.column("serial")));
+        engine::TableRead r(db, "billing_payments");
+        const int paidOn = r.column("paid_on"), paidAt = r.column("paid_at"), undone = r.column("undone_at"),
+                  serial = r.column("serial");
+        while (r.next()) {
+            const auto own = parseRocDate(r.text(paidOn));
+            if (own && handedOn(day, *own, r.text(paidAt), r.text(undone)) != HandedOn::No &&
+                std::find(serials.begin(), serials.end(), r.integer(serial)) == serials.end())
+                serials.push_back(r.integer(serial));
+        }
     }
     // Through the one reader of a bill's payments, keeping those of the day.
-    std::vector<PaymentRecord> out;
-    std::vector<qint64> seen;
-    for (qint64 serial : serials) {
-        if (std::find(seen.begin(), seen.end(), serial) != seen.end())
-            continue;
-        seen.push_back(serial);
-        for (PaymentRecord& p : paymentsOf(db, serial))
-            if (!p.takenBack && parseRocDate(p.paidOn) == day)
-                out.push_back(std::move(p));
-    }
-    std::sort(out.begin(), out.end(), [](const PaymentRecord& a, const PaymentRecord& b) { return a.id < b.id; });
+    std::vector<DayPayment> out;
+    for (qint64 serial : serials)
+        for (PaymentRecord& p : paymentsOf(db, serial)) {
+            const auto own = parseRocDate(p.paidOn);
+            const HandedOn h = own ? handedOn(day, *own, p.paidAt, p.undoneAt) : HandedOn::No;
+            if (h != HandedOn::No)
+                out.push_back({std::move(p), h == HandedOn::TakenBack});
+        }
+    std::sort(out.begin(), out.end(), [](const DayPayment& a, const DayPayment& b) { return a.payment.id < b.payment.id; });
     return out;
 }
 
@@ -171,12 +190,16 @@ namespace billing {
 std::vector<CreditReceived> creditReceivedOn(engine::Database& db, const QDate& day) {
     db.upgradeSchema();
     std::vector<CreditReceived> out;
-    engine::TableRead r(db, "billing_unit_payments", {"paid_on", rocDateText(day)});
-    while (r.next())
-        if (r.text(r.column("undone_at")).isEmpty() && r.integer(r.column("credited")) > 0 &&
-            r.text(r.column("kind")) == QStringLiteral("收款"))
+    engine::TableRead r(db, "billing_unit_payments");
+    while (r.next()) {
+        if (r.integer(r.column("credited")) <= 0 || r.text(r.column("kind")) != QStringLiteral("收款"))
+            continue;
+        const auto own = parseRocDate(r.text(r.column("paid_on")));
+        const HandedOn h = own ? handedOn(day, *own, r.text(r.column("paid_at")), r.text(r.column("undone_at"))) : HandedOn::No;
+        if (h != HandedOn::No)
             out.push_back({r.text(r.column("unit")), r.text(r.column("method")), r.text(r.column("collector")),
-                           r.integer(r.column("credited")), r.rowId()});
+                           r.integer(r.column("credited")), r.rowId(), h == HandedOn::TakenBack});
+    }
     return out;
 }
 

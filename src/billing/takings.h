@@ -56,8 +56,19 @@ struct Taken {
 // out (check reports such rows), and so is one taken back within the month it counts in.
 std::vector<Taken> takenByDay(engine::Database& db);
 
-// The standing payments settled on a day, in the order they were taken.
-std::vector<PaymentRecord> paymentsOn(engine::Database& db, const QDate& day);
+// How a payment or a unit payment's credit changed hands on a day, for the day's cash: it
+// counts on the day bookDays gives its settling date and entry time; taken back on another
+// day, it is a taking back on the day that happened. Taken back on the day it counts on, it
+// changed no hands at all.
+enum class HandedOn { No, Taken, TakenBack };
+HandedOn handedOn(const QDate& day, const QDate& own, const QString& enteredAt, const QString& undoneAt);
+
+// The payments whose money changed hands on a day (handedOn), in the order they were taken.
+struct DayPayment {
+    PaymentRecord payment;
+    bool takenBack = false;  // taken back that day (money handed back)
+};
+std::vector<DayPayment> paymentsHandedOn(engine::Database& db, const QDate& day);
 
 }  // namespace billing
 
@@ -96,12 +107,13 @@ std::vector<CreditMovement> creditMovements(engine::Database& db);
 
 namespace billing {
 
-// What became credit of the standing payments taken on a unit on a day (the part beyond what
-// its bills owed), with the payment's method and collector.
+// What became credit of the payments taken on a unit whose money changed hands on a day
+// (handedOn; the part beyond what its bills owed), with the payment's method and collector.
 struct CreditReceived {
     QString unitKey, method, collector;
     qint64 amount = 0;
     qint64 operation = 0;  // the unit payment (billing_unit_payments row id)
+    bool takenBack = false;  // taken back that day
 };
 std::vector<CreditReceived> creditReceivedOn(engine::Database& db, const QDate& day);
 

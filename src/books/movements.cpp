@@ -62,22 +62,33 @@ std::vector<Movement> movementsOf(engine::Database& db, const BookSources& sourc
         if (c.book.reversed.isValid())
             moves.push_back({c.book.reversed, kind, place, kRunningFund, -amount, 0, QString(), false, true});
     }
+    // Expenses, income and transfers count on the days billing::bookDays gives them, as payments
+    // do: one entered after its month counts on the day it was entered, and a void after the
+    // month it counts in is a reversal on the day of the void.
     for (const Entry& e : sources.entries) {
-        if (e.voided() || (skipVoucher && e.voucher == skipVoucher))
+        if (skipVoucher && e.voucher == skipVoucher)
             continue;
         const auto day = dayOfKey(e.day);
         if (!day)
             continue;
-        if (e.kind == kIncome) {
-            moves.push_back({*day, Move::Other, e.place, e.fund, e.amount, e.code, e.category});
-        } else if (e.kind == kExpense) {
-            moves.push_back({*day, Move::Expense, e.place, e.fund, -e.amount, e.code, e.category});
-        } else if (e.kind == kTransfer) {
-            const QString fromFund = fundOfPlace.value(e.place), toFund = fundOfPlace.value(e.toPlace);
-            const bool between = fromFund != toFund;
-            moves.push_back({*day, Move::Transfer, e.place, fromFund, -e.amount, 0, QString(), between});
-            moves.push_back({*day, Move::Transfer, e.toPlace, toFund, e.amount, 0, QString(), between});
-        }
+        const billing::BookDays book = billing::bookDays(*day, e.enteredAt, e.voidedAt);
+        if (!book.counts())
+            continue;
+        const auto add = [&](const QDate& on, int sign, bool reversal) {
+            if (e.kind == kIncome) {
+                moves.push_back({on, Move::Other, e.place, e.fund, sign * e.amount, e.code, e.category, false, reversal});
+            } else if (e.kind == kExpense) {
+                moves.push_back({on, Move::Expense, e.place, e.fund, -sign * e.amount, e.code, e.category, false, reversal});
+            } else if (e.kind == kTransfer) {
+                const QString fromFund = fundOfPlace.value(e.place), toFund = fundOfPlace.value(e.toPlace);
+                const bool between = fromFund != toFund;
+                moves.push_back({on, Move::Transfer, e.place, fromFund, -sign * e.amount, 0, QString(), between, reversal});
+                moves.push_back({on, Move::Transfer, e.toPlace, toFund, sign * e.amount, 0, QString(), between, reversal});
+            }
+        };
+        add(book.counted, 1, false);
+        if (book.reversed.isValid())
+            add(book.reversed, -1, true);
     }
     return moves;
 }

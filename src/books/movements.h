@@ -6,7 +6,8 @@
 //
 // Payments and credit movements count on the days billing::bookDays gives them: a month's
 // figures stay as they were once the month is over. A payment taken back after its month
-// leaves its place again as a reversal, on the day it was taken back.
+// leaves its place again as a reversal, on the day it was taken back. The books' own entries
+// count the same way, a void being their taking back.
 
 #include "books/entries.h"
 #include "books/places.h"
@@ -32,7 +33,7 @@ struct Movement {
     int code = 0;       // billed: the account code
     QString category;   // other income and expenses
     bool betweenFunds = false;  // a transfer leg between places of different funds
-    bool reversal = false;      // a payment or credit taken back after the month it counted in
+    bool reversal = false;      // a payment, credit or entry taken back after the month it counted in
 };
 
 // What the books are reckoned from, read once.

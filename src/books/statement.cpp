@@ -118,11 +118,11 @@ Statement reckon(engine::Database& db, billing::Month first, billing::Month last
             break;
         case Move::Other:
             fund.income += m.amount;
-            addTo(s.other, fund.fund, m.code, m.category, m.amount);
+            addTo(s.other, fund.fund, m.code, m.reversal ? m.category + kVoidedSuffix : m.category, m.amount);
             break;
         case Move::Expense:
             fund.expenses -= m.amount;
-            addTo(s.expenses, fund.fund, m.code, m.category, -m.amount);
+            addTo(s.expenses, fund.fund, m.code, m.reversal ? m.category + kVoidedSuffix : m.category, -m.amount);
             break;
         case Move::CreditIn:
             fund.income += m.amount;

@@ -30,6 +30,8 @@ namespace books {
 
 // What a reversal line adds to its account's name.
 inline const QString kReversedSuffix = QStringLiteral("（前期收款取消）");
+// An expense or income of an earlier month voided: its line in the month of the void.
+inline const QString kVoidedSuffix = QStringLiteral("（前期傳票作廢）");
 
 struct FundLine {
     QString fund;

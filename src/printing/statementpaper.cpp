@@ -253,7 +253,7 @@ int drawCashReport(Sheet& s, const books::CashReport& r, const QString& communit
     p.columns = {{QStringLiteral("繳款方式"), w * 0.25}, {QStringLiteral("收款人"), w * 0.35},
                  {QStringLiteral("筆數"), w * 0.15, Qt::AlignRight}, {QStringLiteral("金額"), w * 0.25, Qt::AlignRight}};
     for (const books::CashLine& l : r.lines)
-        p.rows.push_back({l.method, l.collector, QString::number(l.payments), moneyText(l.amount)});
+        p.rows.push_back({l.methodText(), l.collector, QString::number(l.payments), moneyText(l.amount)});
     p.footer = {labelled(QStringLiteral("合計"), moneyText(r.total)), labelled(QStringLiteral("收款人簽章"), QString()),
                 labelled(QStringLiteral("點收人簽章"), QString())};
     return drawPaper(s, p);

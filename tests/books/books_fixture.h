@@ -32,7 +32,7 @@ inline void addBill(testing_support::TempDatabase& t, int serial, const QString&
 }
 
 // The office's clock when the rows just written were written: their stored times (a payment's,
-// a credit movement's, a unit payment's, and their taking back) become `day` at 10:00, as if
+// a credit movement's, a unit payment's, a books entry's, and their taking back or void) become `day` at 10:00, as if
 // the work had been done that day. Rows written just now carry today's real date, later than
 // any day a test works in, so only they are touched.
 inline void writtenOn(testing_support::TempDatabase& t, const QDate& day) {
@@ -40,7 +40,8 @@ inline void writtenOn(testing_support::TempDatabase& t, const QDate& day) {
     const QString stamp = day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:00:00");
     for (const auto& [table, column] : {std::pair{"billing_payments", "paid_at"}, {"billing_payments", "undone_at"},
                                         {"billing_credit", "moved_at"}, {"billing_credit", "undone_at"},
-                                        {"billing_unit_payments", "paid_at"}, {"billing_unit_payments", "undone_at"}})
+                                        {"billing_unit_payments", "paid_at"}, {"billing_unit_payments", "undone_at"},
+                                        {"books_entries", "entered_at"}, {"books_entries", "voided_at"}})
         t.sql(QStringLiteral("UPDATE %1 SET %2 = '%3' WHERE %2 >= '%4'")
                   .arg(QLatin1String(table), QLatin1String(column), stamp, today));
 }
@@ -130,6 +131,7 @@ inline void writeJanuaryRows(testing_support::TempDatabase& t) {
     books::addIncome(db, entry("115/01/31", "利息", "120", "公基專戶"));
     books::addTransfer(db, transfer("115/01/28", "2000", "現金", "台銀"));       // within 管理費
     books::addTransfer(db, transfer("115/01/29", "500", "台銀", "公基專戶"));    // 管理費 to 公共基金
+    writtenOn(t, {2026, 1, 31});  // the entries written up by the month's end
 }
 
 }  // namespace books_test

@@ -152,15 +152,20 @@ TEST_F(Entries, RefusalsWriteNothing) {
 TEST_F(Entries, SpendingThePlaceDoesNotHoldOnItsDayOrAfterNeedsForce) {
     // 現金 holds 50,000: 40,000 on 1/10 leaves 10,000; 20,000 on 1/05 would leave 30,000 that day
     // but −10,000 from 1/10 on.
+    // Each entered in January (writtenOn): it counts on its own day.
     books::addExpense(db(), entry("115/01/10", "修繕", "40000", "現金"));
+    books_test::writtenOn(t, {2026, 1, 31});
     books::EntryInput early = entry("115/01/05", "清潔", "20000", "現金");
     EXPECT_EQ(refusal([&] { books::addExpense(db(), early); }),
               QStringLiteral("balance:帳戶「現金」的錢不夠：這筆支出 20,000 元登錄後，115/01/10 的餘額會是 -10,000 元"));
     EXPECT_EQ(t.scalar("SELECT count(*) FROM books_entries"), QStringLiteral("1"));
     // Income on the way counts; a voided entry does not.
     books::addIncome(db(), entry("115/01/08", "利息", "10000", "現金"));
+    books_test::writtenOn(t, {2026, 1, 31});
     EXPECT_EQ(refusal([&] { books::addExpense(db(), early); }), QStringLiteral("(accepted)"));
+    books_test::writtenOn(t, {2026, 1, 31});
     books::voidEntry(db(), 2, "打錯");
+    books_test::writtenOn(t, {2026, 1, 31});
     EXPECT_EQ(refusal([&] { books::addExpense(db(), entry("115/01/06", "雜支", "1", "現金")); }).left(8), QStringLiteral("balance:"));
     // The operator said so.
     books::EntryInput forced = entry("115/01/06", "雜支", "1", "現金");

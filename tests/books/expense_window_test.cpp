@@ -158,6 +158,7 @@ TEST_F(ExpenseWindow, SpendingMoreThanThePlaceHoldsIsAskedAbout) {
     type(w, "115/01/05", "修繕", "45000", "現金");
     w.btnStore->click();
     EXPECT_TRUE(dialogs.texts().isEmpty());  // 50,000 held
+    books_test::writtenOn(t, {2026, 1, 5});  // entered in its month: it counts on its day
     const QString question = QStringLiteral("帳戶「現金」的錢不夠：這筆支出 8,000 元登錄後，115/01/06 的餘額會是 -3,000 元。仍要登錄？");
     type(w, "115/01/06", "修繕", "8000", "現金");
     dialogs.answer({false});

@@ -6,6 +6,7 @@
 
 #include "books_fixture.h"
 
+#include "books/cashreport.h"
 #include "books/handover.h"
 #include "books/statement.h"
 
@@ -26,6 +27,14 @@ qint64 lineOf(const std::vector<books::AmountLine>& lines, const char* fund, int
     qint64 sum = 0;
     for (const books::AmountLine& l : lines)
         if (l.fund == QString::fromUtf8(fund) && l.code == code)
+            sum += l.amount;
+    return sum;
+}
+
+qint64 namedLine(const std::vector<books::AmountLine>& lines, const char* name) {
+    qint64 sum = 0;
+    for (const books::AmountLine& l : lines)
+        if (l.name == QString::fromUtf8(name))
             sum += l.amount;
     return sum;
 }
@@ -176,6 +185,80 @@ TEST(PublishedMonth, TheLedgersKeepEveryPaymentAndCreditMovementWithItsState) {
     EXPECT_THAT(credit, ::testing::HasSubstr("\"已取消\",\"115/02/03 10:00:00\",\"林出納@櫃台二\",\"115/02/03\""));
     // January's movements not touched in February are January's.
     EXPECT_THAT(credit, ::testing::Not(::testing::HasSubstr("預收")));
+}
+
+// The books' own entries count the same way: on 2/03 January's 清潔 of 8,000 (台銀) is voided,
+// and an expense and a transfer dated in January are entered.
+TEST(PublishedMonth, EntriesEnteredOrVoidedAfterTheirMonthCountInTheMonthThatHappened) {
+    TempDatabase t;
+    writeJanuary(t);
+    engine::Database& db = t.db();
+    const QList<QStringList> printed = january(t);
+    const books::Statement before = books::monthStatement(db, {115, 2});
+    books::voidEntry(db, 1, QStringLiteral("廠商退回發票"));
+    const int late = books::addExpense(db, books_test::entry("115/01/10", "清潔", "1500", "台銀")).voucher;
+    books::addTransfer(db, books_test::transfer("115/01/15", "1000", "台銀", "公基專戶"));
+    writtenOn(t, {2026, 2, 3});
+    EXPECT_EQ(january(t), printed);
+
+    const books::Statement feb = books::monthStatement(db, {115, 2});
+    for (const auto& [what, got, want] : std::vector<std::tuple<const char*, qint64, qint64>>{
+             {"清潔 entered late", namedLine(feb.expenses, "清潔"), 1500},
+             {"清潔 voided", namedLine(feb.expenses, "清潔（前期傳票作廢）"), -8000},
+             {"管理費 支出", feb.funds[0].expenses - before.funds[0].expenses, -6500},
+             {"管理費 基金轉出", feb.funds[0].transfersOut - before.funds[0].transfersOut, 1000},
+             {"公共基金 基金轉入", feb.funds[1].transfersIn - before.funds[1].transfersIn, 1000},
+             {"管理費 期末", feb.funds[0].closing - before.funds[0].closing, 5500},
+             {"台銀 存入: the void", feb.places[1].in - before.places[1].in, 8000},
+             {"台銀 支出", feb.places[1].out - before.places[1].out, 2500},
+             {"台銀 期末", feb.places[1].closing - before.places[1].closing, 5500},
+             {"公基專戶 期末", feb.places[2].closing - before.places[2].closing, 1000},
+             {"核對差額", feb.reconciliation, 0},
+         }) {
+        EXPECT_EQ(got, want) << what;
+    }
+    EXPECT_TRUE(books::statementTable(feb).contains(QStringList({"支出", "5101 清潔（前期傳票作廢）", "管理費", "-8000"})))
+        << books::statementTable(feb).size();
+    // Lists and papers keep the entry's own day.
+    EXPECT_EQ(books::entryOf(db, late)->day, QStringLiteral("115/01/10"));
+    // Voided a month after it was entered late: counted in February, reversed in March.
+    books::voidEntry(db, late, QStringLiteral("重複"));
+    writtenOn(t, {2026, 3, 2});
+    EXPECT_EQ(namedLine(books::monthStatement(db, {115, 2}).expenses, "清潔"), 1500);
+    EXPECT_EQ(namedLine(books::monthStatement(db, {115, 3}).expenses, "清潔（前期傳票作廢）"), -1500);
+    EXPECT_EQ(books::yearStatement(db, 115).reconciliation, 0);
+}
+
+// The day's cash report is the money as it changed hands that day: a payment entered after its
+// month on the day it was entered, a taking back as a negative line on the day it happened.
+TEST(CashReport, ADaysReportIsTheMoneyThatChangedHandsThatDay) {
+    TempDatabase t;
+    writeJanuary(t);
+    engine::Database& db = t.db();
+    const QList<QStringList> cheques = books::cashReportTable(books::cashReport(db, {2026, 1, 20}));
+    const QList<QStringList> unitDay = books::cashReportTable(books::cashReport(db, {2026, 1, 22}));
+    // 2/02: bill 3 paid 1,000 in cash, dated 1/28.
+    books_test::pay(db, 3, "1000", {2026, 1, 28}, "現金");
+    writtenOn(t, {2026, 2, 2});
+    EXPECT_EQ(books::cashReport(db, {2026, 1, 28}).total, 0);
+    const QList<QStringList> entered = books::cashReportTable(books::cashReport(db, {2026, 2, 2}));
+    EXPECT_TRUE(entered.contains(QStringList({"現金", "陳會計", "1", "1000"}))) << entered.size();
+    EXPECT_EQ(entered.last(), (QStringList{"合計", "", "1", "1000"}));
+    // 2/03: bill 2's cheque of 1/20 taken back; then k6's refund and its payment of 1/22 (1,000
+    // to its bill, 500 kept as credit: one hand-over).
+    billing::unpay(db, 2);
+    billing::unpayUnit(db, QStringLiteral("k6"));
+    billing::unpayUnit(db, QStringLiteral("k6"));
+    writtenOn(t, {2026, 2, 3});
+    const books::CashReport back = books::cashReport(db, {2026, 2, 3});
+    const QList<QStringList> lines = books::cashReportTable(back);
+    EXPECT_TRUE(lines.contains(QStringList({"現金", "陳會計", "1", "3000"})));  // bill 4, paid that day
+    EXPECT_TRUE(lines.contains(QStringList({"支票（前期收款取消）", "陳會計", "1", "-1000"})));
+    EXPECT_TRUE(lines.contains(QStringList({"現金（前期收款取消）", "陳會計", "1", "-1500"})));
+    EXPECT_EQ(lines.last(), (QStringList{"合計", "", "1", "500"})) << lines.size();
+    // The days they were taken read as they were printed.
+    EXPECT_EQ(books::cashReportTable(books::cashReport(db, {2026, 1, 20})), cheques);
+    EXPECT_EQ(books::cashReportTable(books::cashReport(db, {2026, 1, 22})), unitDay);
 }
 
 }  // namespace

@@ -185,6 +185,7 @@ TEST(CashReport, ADaysPaymentsByMethodAndCollector) {
     writeJanuary(t);
     books_test::pay(t.db(), 3, "700", {2026, 1, 15}, "現金", QStringLiteral("林出納"));
     books_test::pay(t.db(), 3, "300", {2026, 1, 15}, "現金", QStringLiteral("林出納"));
+    books_test::writtenOn(t, {2026, 1, 15});
     const books::CashReport r = books::cashReport(t.db(), {2026, 1, 15});
     ASSERT_EQ(r.lines.size(), 2u);
     EXPECT_EQ(r.total, 2500);
@@ -208,6 +209,7 @@ TEST(CashReport, ADaysPaymentsByMethodAndCollector) {
     billing::payUnit(t.db(), QStringLiteral("k7"), unit, true);
     books_test::addBill(t, 9, "k8", {{4101, 115, 2, 500}});
     books_test::pay(t.db(), 9, "100", {2026, 2, 10}, "現金", QStringLiteral("林出納"));
+    books_test::writtenOn(t, {2026, 2, 10});
     const books::CashReport unitDay = books::cashReport(t.db(), {2026, 2, 10});
     EXPECT_EQ(unitDay.total, 3100);
     EXPECT_EQ(books::cashReportTable(unitDay).last(), (QStringList{"合計", "", "2", "3100"}));
