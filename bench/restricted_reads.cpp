@@ -3,7 +3,8 @@
 //
 //   restricted_reread: the house window's four lists of one unit (owner, residents, fee
 //     settings, parking rows), each closed and opened again with the acceptance callback
-//     "link field == unit key" and the matching narrowing, as a change of unit does.
+//     "link field == unit key" and the matching narrowing, as a change of unit does; 64 units
+//     in turn, the same 64 on both sides.
 //   all_units_open: opening the list of all units (a stretch of row ids, and the count).
 //   all_units_read: opening it and reading every value of every row as text.
 //
@@ -112,13 +113,17 @@ void restrictedOurs(benchmark::State& state) {
             state.SkipWithError("the engine's rows differ from the raw rows");
             return;
         }
+    // The same 64 units in turn on both sides: raw replays the 64 recorded re-reads in a loop, so
+    // ours walking ever new units would read pages raw finds in its cache (at a million units
+    // that alone made ours grow 1.6 times as fast as raw).
+    constexpr int kUnits = 64;
     long long step = 0, rows = 0;
     for (auto _ : state)
-        rows += views.reread(f.key(step++));
+        rows += views.reread(f.key(step++ % kUnits));
     benchmark::DoNotOptimize(rows);
     state.counters["rows/unit"] = double(rows) / double(std::max(1LL, step));
     bench::recordings().keep(bench::runName("restricted_reread", "ours", int(state.range(0))),
-                             bench::record(64, [&](int) { views.reread(f.key(step++)); }));
+                             bench::record(kUnits, [&](int run) { views.reread(f.key(run)); }));
 }
 
 void allUnitsOurs(benchmark::State& state) {

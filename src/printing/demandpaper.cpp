@@ -121,7 +121,7 @@ int drawClaimStatement(Sheet& sheet, const ClaimStatement& claim) {
     p.footer = {labelled(QStringLiteral("欠費合計"), dollars(claim.owed())),
                 labelled(QStringLiteral("利息合計"), dollars(claim.interest())),
                 labelled(QStringLiteral("請求總額"), dollars(claim.owed() + claim.interest()))};
-    p.note = QStringLiteral("利息以單利計算，自各項繳費期限翌日起至計息日止，期間有繳款者自繳款日起按其後欠繳金額計算，"
+    p.note = QStringLiteral("利息以單利計算，自各項繳費期限翌日起至計息日止，期間有繳款者自繳款日翌日起按其後欠繳金額計算，"
                             "一年以 365 日計，每項四捨五入至元。");
     return drawPaper(sheet, p);
 }

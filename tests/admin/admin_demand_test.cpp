@@ -67,6 +67,12 @@ TEST(AdminDemand, TheClaimAndArrearsCarryTheInterestToADay) {
     EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("A-01-1\t3\t115/02\t管理費\t115年2月28日\t2,844\t31\t24\n"));
     EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("A-01-1\t小計\t\t\t\t5,688\t\t70\n"));
     EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr("合計\t2 戶\t\t\t\t6,288\t\t80\n"));
+    // The same list as CSV: plain numbers, the totals line last.
+    r = home.run({"arrears", "--interest-to", "115/03/31", "--csv", "-"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr(R"("A-01-1","1","115/01","管理費","115年1月31日","2844","59","46")"));
+    EXPECT_THAT(r.out.toStdString(), ::testing::HasSubstr(R"("合計","2 戶","","","","6288","","80")"));
+    EXPECT_EQ(home.run({"arrears", "--interest-to", "115/03/31", "--as-of", "115/03"}).exitCode, 2);
     const QString pdf = home.path(QStringLiteral("claim.pdf"));
     r = home.run({"print", "claim", "A-01-1", "--interest-to", "115/03/31", "--pdf", pdf});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();

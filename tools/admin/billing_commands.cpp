@@ -97,7 +97,8 @@ const char kArrearsHelp[] =
     "With --interest-to DAY, every item due before DAY and unpaid is listed instead,\n"
     "unit by unit, with its bill, month, due date, amount, the days since it fell due\n"
     "and the interest on it to DAY at the setting interest-rate (simple interest, a\n"
-    "year of 365 days, rounded half up to a dollar once per item).\n";
+    "year of 365 days, rounded half up to a dollar once per item); --csv FILE writes\n"
+    "that list as CSV.\n";
 
 namespace {
 
@@ -204,8 +205,8 @@ int billCommand(const Args& args) {
 
 int arrearsCommand(const Args& args) {
     if (args.has("--interest-to")) {
-        if (args.has("--as-of") || args.has("--csv"))
-            args.refuse(QStringLiteral("--interest-to goes alone"));
+        if (args.has("--as-of"))
+            args.refuse(QStringLiteral("--interest-to and --as-of go apart: the interest list is of the items due before its day"));
         return arrearsInterestCommand(args);
     }
     const QDate asOf = args.dayOrMonthEnd("--as-of").value_or(QDate());

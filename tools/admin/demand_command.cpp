@@ -99,27 +99,47 @@ int printFollowUpCommand(const Args& args) {
 
 int arrearsInterestCommand(const Args& args) {
     const QDate to = *args.day("--interest-to");
+    const QString csv = args.value("--csv");
+    if (args.has("--force") && csv.isEmpty())
+        args.refuse(QStringLiteral("--force goes with --csv"));
+    checkOutput(args, csv);
     auto db = openAlias(args.alias(0));
     const billing::FollowUp list = billing::followUp(*db, to);
     qint64 owed = 0, interest = 0;
-    say(QStringLiteral("戶號\t單據\t年月\t科目\t繳費期限\t欠繳金額\t日數\t利息"));
+    // Amounts and days as plain numbers: the CSV keeps them so, the screen adds separators.
+    QList<QStringList> table{{QStringLiteral("戶號"), QStringLiteral("單據"), QStringLiteral("年月"), QStringLiteral("科目"),
+                              QStringLiteral("繳費期限"), QStringLiteral("欠繳金額"), QStringLiteral("日數"), QStringLiteral("利息")}};
     for (const billing::FollowUpRow& row : list.rows) {
         const billing::Claim claim = billing::claimOf(*db, row.arrears.unitKey, to);
         // An item paid in part after its due date has a row for each such payment under it.
         for (const billing::ClaimLine& l : claim.lines)
             for (const billing::ClaimRow& r : billing::claimRows(l))
-                say(QStringList{row.arrears.unitNumber, QString::number(l.serial), billing::Month{l.year, l.month}.slashText(),
-                                r.text, r.due, billing::dollars(r.owed), r.days > 0 || r.item ? calendar::countText(r.days) : QString(),
-                                r.last ? billing::dollars(l.interest) : QString()}
-                        .join(u'\t'));
+                table << QStringList{row.arrears.unitNumber, QString::number(l.serial), billing::Month{l.year, l.month}.slashText(),
+                                     r.text, r.due, QString::number(r.owed), r.days > 0 || r.item ? QString::number(r.days) : QString(),
+                                     r.last ? QString::number(l.interest) : QString()};
         if (!claim.lines.empty())
-            say(QStringLiteral("%1\t小計\t\t\t\t%2\t\t%3")
-                    .arg(row.arrears.unitNumber, billing::dollars(claim.owed), billing::dollars(claim.interest)));
+            table << QStringList{row.arrears.unitNumber, QStringLiteral("小計"), QString(), QString(), QString(),
+                                 QString::number(claim.owed), QString(), QString::number(claim.interest)};
         owed += claim.owed;
         interest += claim.interest;
     }
-    say(QStringLiteral("合計\t%1 戶\t\t\t\t%2\t\t%3")
-            .arg(billing::dollars(qint64(list.rows.size())), billing::dollars(owed), billing::dollars(interest)));
+    table << QStringList{QStringLiteral("合計"), QStringLiteral("%1 戶").arg(calendar::countText(qint64(list.rows.size()))), QString(),
+                         QString(), QString(), QString::number(owed), QString(), QString::number(interest)};
+    if (!csv.isEmpty()) {
+        writeCsv(args, csv, table);
+        if (csv != QLatin1String("-"))
+            say(QStringLiteral("Wrote %1, interest %2, to %3")
+                    .arg(counted(qint64(list.rows.size()), "unit", "units"), billing::dollars(interest), csv));
+        return 0;
+    }
+    // A count of days as a count: plain below 10,000.
+    for (QStringList& line : table) {
+        bool whole = false;
+        const qint64 days = line[6].toLongLong(&whole);
+        if (whole)
+            line[6] = calendar::countText(days);
+    }
+    sayTable(table, {5, 7});
     return 0;
 }
 
