@@ -72,6 +72,9 @@ TEST(AdminBooks, EntriesFromAScriptAndTheStatementTheyMake) {
     EXPECT_THAT(lines[2].toStdString(), ::testing::HasSubstr("作廢"));
     EXPECT_THAT(lines[2].toStdString(), ::testing::HasSubstr("重複登錄"));
     EXPECT_THAT(lines[2].toStdString(), ::testing::HasSubstr(("[作廢 " + todayKey() + ' ').toStdString()));  // ROC, local
+    // Written up and voided within January, as the office would: they count in January.
+    home.exec(QStringLiteral("UPDATE books_entries SET entered_at = '2026-01-31 10:00:00', voided_at = CASE WHEN "
+                             "coalesce(voided_at, '') = '' THEN voided_at ELSE '2026-01-31 11:00:00' END"));
 
     // 管理費: 10,000 + 3,500 − 8,000 − 500 = 5,000; 公共基金: 200,000 + 120 − 30,000 + 500.
     const QString csv = home.path(QStringLiteral("jan.csv")), pdf = home.path(QStringLiteral("jan.pdf"));
